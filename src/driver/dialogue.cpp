@@ -1,0 +1,91 @@
+#include "driver/dialogue.h"
+
+#include <cstdlib>
+
+namespace quillon {
+
+std::string ReadLineOrQuit(Console& console, std::size_t max_chars) {
+  console.Flush();
+  std::string line;
+  if (!console.ReadLine(line, max_chars)) QuitProgram(console);
+  return line;
+}
+
+std::string ReadReply(Console& console, std::string_view prompt, std::size_t max_chars) {
+  console.Write(prompt);
+  return ReadLineOrQuit(console, max_chars);
+}
+
+void CheckQuit(Console& console, const std::string& reply) {
+  char only = 0;
+  int count = 0;
+  for (char c : reply) {
+    if (c == ' ') continue;
+    only = c;
+    if (++count > 1) return;
+  }
+  if (count == 1 && (only == 'q' || only == 'Q')) QuitProgram(console);
+}
+
+void Beep(Console& console) {
+  console.Write("\a");
+  console.Flush();
+}
+
+bool ReadYesNo(Console& console) {
+  std::string reply = ReadLineOrQuit(console, 3);
+  if (reply.empty()) return false;
+  char first = reply[0];
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  if (first == 'Q') QuitProgram(console);
+  return first == 'Y';
+}
+
+char AskExistingFile(Console& console, const std::string& name) {
+  console.BlankLine();
+  console.WriteLine(" The file " + name + " already exists");
+  console.BlankLine();
+  console.WriteLine(" Enter option...");
+  console.BlankLine();
+  console.WriteLine("   a - append (default)");
+  console.WriteLine("   o - overwrite");
+  console.WriteLine("   c - cancel");
+  std::string reply = ReadReply(console, " > ", 9);
+  if (reply.empty()) return 'A';
+  char first = reply[0];
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  if (first == 'A' || first == 'C' || first == 'O') return first;
+  return 'C';
+}
+
+bool PressEnter(Console& console) {
+  console.BlankLine();
+  std::string reply = ReadReply(console, " Press Enter to continue... ");
+  CheckQuit(console, reply);
+  return reply.empty();
+}
+
+void Pause(Clock& clock, std::int16_t tenths) {
+  int wait = tenths < 0 ? -static_cast<int>(tenths) : tenths;
+  TimeOfDay t = clock.Now();
+  const int start_minute = t.minute;
+  const std::uint16_t start =
+      static_cast<std::uint16_t>((t.minute * 60 + t.second) * 10 + t.hundredths / 10);
+  std::uint16_t now = start;
+  while (static_cast<std::uint16_t>(now - start) < wait) {
+    t = clock.Now();
+    clock.Yield();
+    int minute = t.minute;
+    if (minute < start_minute) minute += 60;
+    now = static_cast<std::uint16_t>((minute * 60 + t.second) * 10 + t.hundredths / 10);
+  }
+}
+
+void QuitProgram(Console& console) {
+  console.Close();
+  std::exit(0);
+}
+
+void ClearConsole(Console& console) { console.Clear(); }
+
+}  // namespace quillon

@@ -1,0 +1,53 @@
+#pragma once
+// The small set of console exchanges every dialogue is built from. Each read
+// ends the program like QuitProgram when the input has ended, so a script
+// that runs out can never make a prompt loop.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace quillon {
+
+constexpr std::size_t kReplyLength = 255;
+
+// Reads one line (at most max_chars kept) without writing a prompt; ends the
+// program when the input has ended.
+std::string ReadLineOrQuit(Console& console, std::size_t max_chars = kReplyLength);
+
+// Writes the prompt (no line end), flushes and reads the reply.
+std::string ReadReply(Console& console, std::string_view prompt,
+                      std::size_t max_chars = kReplyLength);
+
+// Ends the program when the reply, with every blank removed, is "q" or "Q".
+// The reply itself is never changed.
+void CheckQuit(Console& console, const std::string& reply);
+
+// Sounds the bell.
+void Beep(Console& console);
+
+// Reads a yes/no answer (the caller wrote the question). Empty: false; "y"
+// or "Y" first: true; "q" or "Q" first ends the program; anything else false.
+bool ReadYesNo(Console& console);
+
+// Asks what to do with an existing output file; returns 'A', 'O' or 'C'.
+char AskExistingFile(Console& console, const std::string& name);
+
+// " Press Enter to continue... "; true when the reply was empty. A "q" reply
+// ends the program.
+bool PressEnter(Console& console);
+
+// Waits |tenths| tenths of a second of wall-clock time, yielding meanwhile.
+void Pause(Clock& clock, std::int16_t tenths);
+
+// Closes the console and ends the program with exit code 0; nothing saved.
+[[noreturn]] void QuitProgram(Console& console);
+
+// Clears the console screen.
+void ClearConsole(Console& console);
+
+}  // namespace quillon

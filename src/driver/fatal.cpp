@@ -1,0 +1,59 @@
+#include "driver/fatal.h"
+
+#include <cstdlib>
+
+#include "driver/dialogue.h"
+#include "text/strings.h"
+
+namespace quillon {
+
+void Terminate(Console& console, std::string_view message) {
+  console.BlankLine();
+  console.WriteLine("Terminating Error: " + std::string(message));
+  console.Write("Press Enter to Halt...");
+  console.Flush();
+  std::string reply;
+  // End of input counts as Enter, so a closed input still ends cleanly.
+  if (!console.ReadLine(reply, 5) || reply.empty()) {
+    console.Flush();
+    std::exit(0);
+  }
+  ShowMessageWindow(console, message);
+}
+
+void ReportError(Console& console, ErrorReport& report, std::string_view message,
+                 std::int32_t first_number, std::int32_t second_number) {
+  report.code = std::string(message.substr(0, 4));
+  report.text = message.size() > 4 ? std::string(message.substr(4)) : std::string();
+  report.first_number = first_number;
+  report.second_number = second_number;
+  std::string first = IntToZeroPadded(static_cast<std::int16_t>(first_number), 4);
+  std::string second = IntToZeroPadded(static_cast<std::int16_t>(second_number), 4);
+  char grade = report.code.empty() ? ' ' : report.code[0];
+  std::string word = grade == '9' ? "Fatal Error" : grade == '8' ? "Severe Error" : "Warning";
+  std::string line = word + ": " + report.text + " #" + first;
+  if (grade < '8') {
+    Terminate(console, line + " Ref: " + second);
+  }
+  Terminate(console, line + " " + second);
+}
+
+void CheckIoResult(Console& console, int result_code, int place) {
+  if (result_code == 0) return;
+  ShowMessageWindow(console, "An I/O error has occurred at " + std::to_string(place) +
+                                 ". The result code is " + std::to_string(result_code));
+}
+
+void ShowMessageWindow(Console& console, std::string_view message) {
+  std::string frame(message.size() + 4, '-');
+  std::string window = "\a\n+" + frame + "+\n|  " + std::string(message) + "  |\n+" + frame +
+                       "+\n Press Enter to close this window... ";
+  console.WriteMessageWindow(window);
+  std::string reply;
+  console.ReadLine(reply, kReplyLength);
+  console.WriteMessageWindow("\n");
+  console.Close();
+  std::exit(999);
+}
+
+}  // namespace quillon

@@ -1,0 +1,48 @@
+#pragma once
+// The run: one start of the program, from the settings to the final wait.
+// The Run object owns every table that more than one step uses; each step
+// receives what it needs.
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "driver/run_rec.h"
+#include "gametext/game_table.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "sorting/index_record.h"
+#include "sorting/sort_keys.h"
+
+namespace quillon {
+
+struct Run {
+  Run(Console& console_in, FileSystem& files_in, Clock& clock_in,
+      std::vector<std::string> arguments_in)
+      : console(console_in), files(files_in), clock(clock_in), arguments(std::move(arguments_in)) {}
+
+  Console& console;
+  FileSystem& files;
+  Clock& clock;
+  // argv as given; arguments[0] is the program's own path.
+  std::vector<std::string> arguments;
+  std::mt19937 random;
+
+  std::string program_directory;
+  std::string settings_file_name;
+  std::string input_file_name = "Trial.txt";
+  std::string output_file_name = "TrialOut.txt";
+  RunRec settings;
+  RunOptions options;
+  GameTable games;
+  SortKeyTable keys;
+  IndexTable index;
+  std::string key_work_buffer;
+  bool scoring_trace = false;
+};
+
+// Performs the whole run and ends the process (exit code 0 on a normal end).
+[[noreturn]] void RunProgram(Run& run);
+
+}  // namespace quillon

@@ -1,0 +1,43 @@
+#pragma once
+// The games of the input file, in file order, numbered from 1.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+constexpr int kGameLimit = 4000;
+constexpr int kGameTextLimit = 9000;
+
+// Result codes of a game, from its terminator word.
+enum ResultCode : std::int16_t {
+  kResultUnfinished = 0,
+  kResultWhiteWon = 1,
+  kResultDraw = 2,
+  kResultBlackWon = 3,
+};
+
+struct GameEntry {
+  // Lines squeezed and joined by a single CR, ending with the terminator word.
+  // Never empty for a stored game.
+  std::string text;
+  // Offset of the "1" that starts move 1; 0 when the game has no header.
+  std::int16_t header_length = 0;
+  // Length of text - header length - terminator length - 1.
+  std::int16_t move_text_length = 0;
+  std::int16_t result_code = kResultUnfinished;
+};
+
+struct GameTable {
+  std::vector<GameEntry> entries;  // entries[0] is game 1
+
+  int count() const { return static_cast<int>(entries.size()); }
+  // Game by its 1-based number.
+  GameEntry& game(int number) { return entries[static_cast<std::size_t>(number - 1)]; }
+  const GameEntry& game(int number) const {
+    return entries[static_cast<std::size_t>(number - 1)];
+  }
+};
+
+}  // namespace quillon

@@ -1,0 +1,23 @@
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+
+int main(int argc, char** argv) {
+  quillon::TerminalConsole console;
+  quillon::RealFileSystem files;
+  quillon::SystemClock clock;
+  std::vector<std::string> arguments(argv, argv + argc);
+  quillon::Run run(console, files, clock, std::move(arguments));
+  // Scenario tests fix the random source so sorted orders and random choices
+  // can be compared byte for byte; a user never needs this.
+  if (const char* seed = std::getenv("QUILLON_TEST_SEED")) {
+    run.random.seed(static_cast<std::mt19937::result_type>(std::strtoul(seed, nullptr, 10)));
+  } else {
+    run.random.seed(static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
+  }
+  quillon::RunProgram(run);
+}

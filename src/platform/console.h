@@ -1,0 +1,95 @@
+#pragma once
+// The text console the whole dialogue runs on. Everything the program says
+// and reads passes through this interface, so a test can script the replies
+// and read back the transcript.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Writes text with no line end.
+  virtual void Write(std::string_view text) = 0;
+  // Ends the current line.
+  virtual void EndLine() = 0;
+  // Makes everything written so far visible.
+  virtual void Flush() = 0;
+  // Reads one typed line into `line`, keeping at most `max_chars` characters
+  // (the rest of the line is discarded, a trailing CR is dropped). Returns
+  // false when the input has ended; `line` is then empty.
+  virtual bool ReadLine(std::string& line, std::size_t max_chars) = 0;
+  // Clears the screen (a form feed when the output is not a terminal).
+  virtual void Clear() = 0;
+  // Closes the console; nothing is written after it.
+  virtual void Close() = 0;
+  // Writes to the separate message channel (standard error), used by the
+  // message window that ends the program.
+  virtual void WriteMessageWindow(std::string_view text) = 0;
+
+  // Convenience: text followed by a line end.
+  void WriteLine(std::string_view text) {
+    Write(text);
+    EndLine();
+  }
+  // An empty line.
+  void BlankLine() { EndLine(); }
+};
+
+// The real console on standard input and output.
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole();
+  void Write(std::string_view text) override;
+  void EndLine() override;
+  void Flush() override;
+  bool ReadLine(std::string& line, std::size_t max_chars) override;
+  void Clear() override;
+  void Close() override;
+  void WriteMessageWindow(std::string_view text) override;
+
+ private:
+  bool out_is_terminal_ = false;
+  bool utf8_display_ = false;
+};
+
+// A console for tests: replies come from a list, everything written is kept
+// in a transcript (line ends as "\n", a clear as "\f").
+class ScriptedConsole : public Console {
+ public:
+  explicit ScriptedConsole(std::vector<std::string> replies = {});
+  void Write(std::string_view text) override;
+  void EndLine() override;
+  void Flush() override {}
+  bool ReadLine(std::string& line, std::size_t max_chars) override;
+  void Clear() override;
+  void Close() override { closed_ = true; }
+  void WriteMessageWindow(std::string_view text) override;
+
+  // Everything written so far; replies read are echoed after their prompt
+  // followed by "\n", as a terminal would show them.
+  const std::string& transcript() const { return transcript_; }
+  const std::string& message_window() const { return message_window_; }
+  std::size_t replies_left() const { return replies_.size() - next_reply_; }
+  void AddReply(std::string reply) { replies_.push_back(std::move(reply)); }
+  bool closed() const { return closed_; }
+  void ClearTranscript() { transcript_.clear(); }
+
+ private:
+  std::vector<std::string> replies_;
+  std::size_t next_reply_ = 0;
+  std::string transcript_;
+  std::string message_window_;
+  bool closed_ = false;
+};
+
+// Shows bytes that are not valid UTF-8 as their Windows-1252 characters in
+// UTF-8, so old files display as intended; valid UTF-8 passes unchanged.
+std::string DisplayBytes(std::string_view bytes);
+
+}  // namespace quillon

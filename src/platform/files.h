@@ -1,0 +1,82 @@
+#pragma once
+// The file operations the program needs, behind an interface so tests can
+// inject failures. Every operation reports the system's error number of its
+// failure (0 on success) through an `error` out-parameter; that number is
+// what the dialogue shows as "the result code of the last file operation".
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+// A text file read line by line. Lines end at LF; a CR right before it is
+// dropped. A Ctrl-Z (byte 26) ends the text. A NUL byte reads as a blank.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // True when no further line can be read.
+  virtual bool AtEnd() = 0;
+  // Reads the next line into `line`. At most `max_chars` characters are kept;
+  // the rest of the line is skipped, and `truncated` says so.
+  virtual void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) = 0;
+};
+
+// A file being written. Nothing reaches the target name until Commit: the
+// bytes go to a temporary file in the target's folder, which Commit renames
+// over the target. Abandoning (destroying without Commit) removes the
+// temporary file and leaves the target as it was.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Appends bytes; false (with `error`) when the write failed.
+  virtual bool Write(std::string_view bytes, int& error) = 0;
+  // Finishes the file and puts it in place; false (with `error`) on failure,
+  // in which case the target is untouched.
+  virtual bool Commit(int& error) = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens a text file for reading; null (with `error`) when it cannot.
+  virtual std::unique_ptr<LineSource> OpenLines(const std::string& path, int& error) = 0;
+  // True when the file can be opened for reading.
+  virtual bool CanRead(const std::string& path) = 0;
+  // Reads at most `max_bytes` of the file into `bytes`, setting `size` to the
+  // file's size. False (with `error`) when it cannot be opened.
+  virtual bool ReadBlock(const std::string& path, std::size_t max_bytes, std::string& bytes,
+                         std::int64_t& size, int& error) = 0;
+  // Modification time in whole seconds; false when the file cannot be read.
+  virtual bool ModificationTime(const std::string& path, std::int64_t& seconds) = 0;
+  // True when a regular file (after links) matches the name; the name may
+  // hold shell wildcards.
+  virtual bool RegularFileMatches(const std::string& pattern) = 0;
+  // Creates (or empties) a file; false (with `error`) on failure.
+  virtual bool CreateEmpty(const std::string& path, int& error) = 0;
+  // Erases a file; false (with `error`) on failure.
+  virtual bool Erase(const std::string& path, int& error) = 0;
+  // Starts writing `path` (see OutputFile); with `append` the old content
+  // comes first. Null (with `error`) when it cannot be started.
+  virtual std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
+                                                  int& error) = 0;
+};
+
+// The real file system.
+class RealFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<LineSource> OpenLines(const std::string& path, int& error) override;
+  bool CanRead(const std::string& path) override;
+  bool ReadBlock(const std::string& path, std::size_t max_bytes, std::string& bytes,
+                 std::int64_t& size, int& error) override;
+  bool ModificationTime(const std::string& path, std::int64_t& seconds) override;
+  bool RegularFileMatches(const std::string& pattern) override;
+  bool CreateEmpty(const std::string& path, int& error) override;
+  bool Erase(const std::string& path, int& error) override;
+  std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
+                                          int& error) override;
+};
+
+}  // namespace quillon

@@ -1,0 +1,310 @@
+#include <fcntl.h>
+#include <glob.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+class FileLineSource : public LineSource {
+ public:
+  explicit FileLineSource(int fd) : fd_(fd), buffer_(1 << 16) {}
+  ~FileLineSource() override { ::close(fd_); }
+
+  bool AtEnd() override { return !Fill(); }
+
+  void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
+    line.clear();
+    truncated = false;
+    std::size_t raw_length = 0;
+    char last_raw = 0;
+    while (Fill()) {
+      const char* start = buffer_.data() + pos_;
+      const char* end = buffer_.data() + len_;
+      const char* stop = start;
+      while (stop < end && *stop != '\n' && *stop != kCtrlZ) ++stop;
+      std::size_t n = static_cast<std::size_t>(stop - start);
+      // Keep one byte beyond the limit so a CR ending can be told apart.
+      std::size_t room = max_chars + 1 > line.size() ? max_chars + 1 - line.size() : 0;
+      line.append(start, n < room ? n : room);
+      if (n > 0) last_raw = stop[-1];
+      raw_length += n;
+      pos_ += n;
+      if (stop == end) continue;
+      if (*stop == kCtrlZ) {
+        ended_ = true;
+      } else {
+        ++pos_;  // the line feed
+      }
+      break;
+    }
+    if (last_raw == '\r' && line.size() >= raw_length) line.pop_back();
+    if (last_raw == '\r') --raw_length;
+    if (raw_length > max_chars) {
+      truncated = true;
+      line.resize(max_chars);
+    }
+    for (char& c : line) {
+      if (c == '\0') c = ' ';
+    }
+  }
+
+ private:
+  // True when at least one unread byte is buffered.
+  bool Fill() {
+    if (ended_) return false;
+    if (pos_ < len_) return true;
+    ssize_t got;
+    do {
+      got = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    pos_ = 0;
+    len_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    if (len_ == 0) ended_ = true;
+    if (len_ > 0 && buffer_[0] == kCtrlZ) ended_ = true;
+    return !ended_;
+  }
+
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool ended_ = false;
+};
+
+std::string DirectoryOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size, int& error) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+class AtomicOutputFile : public OutputFile {
+ public:
+  AtomicOutputFile(std::string target, std::string temp, int fd, mode_t mode)
+      : target_(std::move(target)), temp_(std::move(temp)), fd_(fd), mode_(mode) {}
+
+  ~AtomicOutputFile() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+  }
+
+  bool Write(std::string_view bytes, int& error) override {
+    error = 0;
+    if (fd_ < 0) {
+      error = EBADF;
+      return false;
+    }
+    return WriteAll(fd_, bytes.data(), bytes.size(), error);
+  }
+
+  bool Commit(int& error) override {
+    error = 0;
+    if (fd_ < 0) {
+      error = EBADF;
+      return false;
+    }
+    if (::fsync(fd_) != 0 && errno != EINVAL) {
+      error = errno;
+      return false;
+    }
+    ::fchmod(fd_, mode_);
+    if (::close(fd_) != 0) {
+      fd_ = -1;
+      error = errno;
+      return false;
+    }
+    fd_ = -1;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+      error = errno;
+      return false;
+    }
+    committed_ = true;
+    return true;
+  }
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_;
+  mode_t mode_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<LineSource> RealFileSystem::OpenLines(const std::string& path, int& error) {
+  error = 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    error = EISDIR;
+    return nullptr;
+  }
+  return std::make_unique<FileLineSource>(fd);
+}
+
+bool RealFileSystem::CanRead(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return ok;
+}
+
+bool RealFileSystem::ReadBlock(const std::string& path, std::size_t max_bytes, std::string& bytes,
+                               std::int64_t& size, int& error) {
+  error = 0;
+  bytes.clear();
+  size = 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return false;
+  }
+  size = static_cast<std::int64_t>(st.st_size);
+  bytes.resize(max_bytes);
+  std::size_t got = 0;
+  while (got < max_bytes) {
+    ssize_t n = ::read(fd, bytes.data() + got, max_bytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  ::close(fd);
+  return true;
+}
+
+bool RealFileSystem::ModificationTime(const std::string& path, std::int64_t& seconds) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !CanRead(path)) return false;
+  seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  return true;
+}
+
+bool RealFileSystem::RegularFileMatches(const std::string& pattern) {
+  glob_t found{};
+  int rc = ::glob(pattern.c_str(), GLOB_NOSORT, nullptr, &found);
+  bool any = false;
+  if (rc == 0) {
+    for (std::size_t i = 0; i < found.gl_pathc && !any; ++i) {
+      struct stat st {};
+      any = ::stat(found.gl_pathv[i], &st) == 0 && S_ISREG(st.st_mode);
+    }
+  }
+  ::globfree(&found);
+  return any;
+}
+
+bool RealFileSystem::CreateEmpty(const std::string& path, int& error) {
+  error = 0;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+bool RealFileSystem::Erase(const std::string& path, int& error) {
+  error = 0;
+  if (::unlink(path.c_str()) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<OutputFile> RealFileSystem::BeginOutput(const std::string& path, bool append,
+                                                        int& error) {
+  error = 0;
+  struct stat st {};
+  mode_t mode = 0666;
+  bool existed = ::stat(path.c_str(), &st) == 0;
+  if (existed) {
+    if (!S_ISREG(st.st_mode)) {
+      error = EISDIR;
+      return nullptr;
+    }
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string temp_template = DirectoryOf(path) + "/.quillon-XXXXXX";
+  std::vector<char> name(temp_template.begin(), temp_template.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  auto out = std::make_unique<AtomicOutputFile>(path, std::string(name.data()), fd, mode);
+  if (append && existed) {
+    int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+      error = errno;
+      return nullptr;
+    }
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+      ssize_t n = ::read(in, chunk.data(), chunk.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = errno;
+        ::close(in);
+        return nullptr;
+      }
+      if (n == 0) break;
+      if (!out->Write(std::string_view(chunk.data(), static_cast<std::size_t>(n)), error)) {
+        ::close(in);
+        return nullptr;
+      }
+    }
+    ::close(in);
+  }
+  return out;
+}
+
+}  // namespace quillon

@@ -1,0 +1,80 @@
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "platform/console.h"
+
+namespace quillon {
+
+namespace {
+
+bool LocaleIsUtf8() {
+  const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      std::string v(value);
+      for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole() {
+  out_is_terminal_ = isatty(STDOUT_FILENO) != 0;
+  utf8_display_ = out_is_terminal_ && LocaleIsUtf8();
+}
+
+void TerminalConsole::Write(std::string_view text) {
+  if (utf8_display_) {
+    std::string shown = DisplayBytes(text);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+}
+
+void TerminalConsole::EndLine() { std::fputc('\n', stdout); }
+
+void TerminalConsole::Flush() { std::fflush(stdout); }
+
+bool TerminalConsole::ReadLine(std::string& line, std::size_t max_chars) {
+  std::fflush(stdout);
+  line.clear();
+  bool any = false;
+  int c;
+  while ((c = std::fgetc(stdin)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    line.push_back(static_cast<char>(c));
+  }
+  if (!any) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.size() > max_chars) line.resize(max_chars);
+  return true;
+}
+
+void TerminalConsole::Clear() {
+  if (out_is_terminal_) {
+    std::fputs("\x1b[H\x1b[2J\x1b[3J", stdout);
+  } else {
+    std::fputc('\f', stdout);
+  }
+  std::fflush(stdout);
+}
+
+void TerminalConsole::Close() { std::fflush(stdout); }
+
+void TerminalConsole::WriteMessageWindow(std::string_view text) {
+  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace quillon

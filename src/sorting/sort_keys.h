@@ -1,0 +1,42 @@
+#pragma once
+// The sort key table the key dialogue fills and key extraction reads.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace quillon {
+
+constexpr int kMaxSortKeys = 8;
+
+struct SortKey {
+  // First and last column (1-based), or plies when ply_range is on.
+  std::int16_t from = 1;
+  std::int16_t to = 9999;
+  // Upper-case tag name ("WHITE", "ECO") or "NOTA", "RAND", "HEAD", "INVE";
+  // at most 31 characters.
+  std::string tag_name;
+  bool ply_range = false;
+};
+
+struct SortKeyTable {
+  std::int16_t key_count = 0;
+  // Games are duplicates when keys 1..dup_key_count are equal; 0 = none.
+  std::int16_t dup_key_count = 0;
+  std::array<SortKey, kMaxSortKeys> keys{};
+  // Set by an "INVE" key: every key comparison is reversed.
+  bool invert = false;
+  // The macro letter typed at the start prompt, or a blank.
+  char start_macro_letter = ' ';
+
+  SortKey& key(int k) { return keys[static_cast<std::size_t>(k - 1)]; }
+  const SortKey& key(int k) const { return keys[static_cast<std::size_t>(k - 1)]; }
+};
+
+// Per-run options. The macro number is 0 for typed keys, 1 to 4 for macros
+// A to D.
+struct RunOptions {
+  std::uint8_t macro_number = 0;
+};
+
+}  // namespace quillon

@@ -1,0 +1,44 @@
+#include "support/test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace quillon::testing {
+
+std::string SharedDir() { return QUILLON_SHARED_DIR; }
+
+std::string CorpusPath(const std::string& name) { return SharedDir() + "/corpus/" + name; }
+
+std::string TestDataPath(const std::string& name) {
+  return std::string(QUILLON_TEST_DATA_DIR) + "/" + name;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  out << bytes;
+}
+
+TempDir::TempDir() {
+  char name[] = "/tmp/quillon-test-XXXXXX";
+  const char* made = mkdtemp(name);
+  if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = made;
+}
+
+TempDir::~TempDir() {
+  std::string command = "rm -rf '" + path_ + "'";
+  [[maybe_unused]] int rc = std::system(command.c_str());
+}
+
+}  // namespace quillon::testing
