@@ -1,0 +1,31 @@
+#pragma once
+// Reading and replacing header tag values, and converting between plies and
+// move labels such as "17w" and "20b".
+
+#include <cstdint>
+#include <string>
+
+#include "gametext/game_table.h"
+#include "platform/console.h"
+
+namespace quillon {
+
+// The value of the first tag whose name begins with `name` (any case) in a
+// header string of at most 255 characters; empty when absent or "?".
+std::string TagValue(const std::string& name, const std::string& header);
+
+// Replaces the exact line [Name "old"] by [Name "new"] in the game's text
+// (Name as capital first letter) and recomputes the game's lengths. False
+// when the line is not found or the text would be too long; the text is then
+// unchanged.
+bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_value,
+                     const std::string& old_value, int game_number, const std::string& name);
+
+// 1 -> "1w", 2 -> "1b", 33 -> "17w".
+std::string PlyText(std::int16_t ply);
+// "17w" -> 33, "20b" -> 40; -1 for an empty or invalid label.
+std::int16_t PlyOfText(const std::string& label);
+// The first 255 characters of a text.
+std::string TextToString(const std::string& text);
+
+}  // namespace quillon
