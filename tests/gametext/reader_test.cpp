@@ -133,7 +133,8 @@ TEST_F(ReaderTest, ReportsEachBadGameAndGoesOn) {
     int games;
     std::string transcript;
   };
-  const std::string press = "\n Press Enter to continue... \n";
+  // The message line ends, then PressEnter puts its own blank line.
+  const std::string press = "\n\n Press Enter to continue... \n";
   const Case cases[] = {
       {"no move one", "[Event \"x\"]\nxyz 1-0\n1.e4 e5 0-1\n", 1,
        "\nError in game text at or about Line 2, Game 0 or 1\n\nMove 1 not found" + press},
