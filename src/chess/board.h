@@ -33,30 +33,30 @@ enum class Castling : std::uint8_t { kNone = 0, kKingSide = 1, kQueenSide = 2 };
 // repair; the numbers are stable (9 to 11 are unused).
 enum class MoveError : std::uint8_t {
   kNone = 0,
-  kUnreadable = 1,          // the move text cannot be read
-  kAdvanceOccupied = 2,     // pawn advance onto an occupied square
-  kBlocked = 3,             // a piece of that kind is on a line but blocked
-  kBadDoubleStep = 4,       // two-square advance not from the home rank
-  kNoPawn = 5,              // no pawn of the side where it must come from
-  kOffBoard = 6,            // square off the board, or no candidate on the given line
-  kNothingToCapture = 7,    // capture marked but the target is empty
-  kOwnPiece = 8,            // the target holds a piece of the side
-  kCaptureNotMarked = 12,   // the target holds an enemy piece, no "x"
-  kUnreachable = 13,        // no piece of that kind reaches the target
-  kOriginNotNeeded = 14,    // origin given although only one piece can move
-  kAmbiguous = 15,          // two or more pieces can move, no origin given
-  kNoPromotion = 16,        // pawn on the last rank without promotion piece
-  kPromotionOffRank = 17,   // promotion piece on another rank
-  kKingAttacked = 18,       // own king attacked after the move, or castling in check
-  kCheckNotMarked = 19,     // the move checks but has no check sign
-  kCheckNotGiven = 20,      // check sign but no check
-  kPromotionNotPawn = 21,   // promotion piece on a piece move
-  kCastlingBlocked = 22,    // a piece between king and rook
-  kCastlingAttacked = 23,   // castling through or onto an attacked square
-  kCastlingLost = 24,       // castled already, king moved or that rook moved
-  kMateNotMarked = 25,      // the move mates but only a single check sign
-  kMateNotGiven = 26,       // mate marked but no mate
-  kOriginNotUnique = 27,    // the given origin does not single out one candidate
+  kUnreadable = 1,         // the move text cannot be read
+  kAdvanceOccupied = 2,    // pawn advance onto an occupied square
+  kBlocked = 3,            // a piece of that kind is on a line but blocked
+  kBadDoubleStep = 4,      // two-square advance not from the home rank
+  kNoPawn = 5,             // no pawn of the side where it must come from
+  kOffBoard = 6,           // square off the board, or no candidate on the given line
+  kNothingToCapture = 7,   // capture marked but the target is empty
+  kOwnPiece = 8,           // the target holds a piece of the side
+  kCaptureNotMarked = 12,  // the target holds an enemy piece, no "x"
+  kUnreachable = 13,       // no piece of that kind reaches the target
+  kOriginNotNeeded = 14,   // origin given although only one piece can move
+  kAmbiguous = 15,         // two or more pieces can move, no origin given
+  kNoPromotion = 16,       // pawn on the last rank without promotion piece
+  kPromotionOffRank = 17,  // promotion piece on another rank
+  kKingAttacked = 18,      // own king attacked after the move, or castling in check
+  kCheckNotMarked = 19,    // the move checks but has no check sign
+  kCheckNotGiven = 20,     // check sign but no check
+  kPromotionNotPawn = 21,  // promotion piece on a piece move
+  kCastlingBlocked = 22,   // a piece between king and rook
+  kCastlingAttacked = 23,  // castling through or onto an attacked square
+  kCastlingLost = 24,      // castled already, king moved or that rook moved
+  kMateNotMarked = 25,     // the move mates but only a single check sign
+  kMateNotGiven = 26,      // mate marked but no mate
+  kOriginNotUnique = 27,   // the given origin does not single out one candidate
 };
 
 constexpr int kBoardCells = 64;
@@ -172,8 +172,7 @@ class Board {
   // Tries the two stored candidates for the ambiguous move `text`; true with
   // `origin` set when one of them can be played. Leaves the position as it
   // was; `move` and move_text hold the trial text afterwards.
-  bool TryCandidates(Console& console, ErrorReport& report, std::string_view text,
-                     Square& origin);
+  bool TryCandidates(Console& console, ErrorReport& report, std::string_view text, Square& origin);
 
   // 16-bit hash of the piece placement (en passant markers, side to move and
   // castling state do not count).
@@ -195,15 +194,25 @@ class Board {
   std::array<CastlingState, 2> castling{};  // White, Black
   std::array<Attacker, kMaxAttackers> attackers{};
   MoveRec move;
-  std::string move_text;             // at most 8 characters
+  std::string move_text;               // at most 8 characters
   std::array<Square, 2> king_cache{};  // White, Black
 
  private:
   void ResolvePawnAdvance();
   void ResolvePawnCapture();
+  void ResolvePromotionRank();
+  bool TargetAllowsPiece();
   void ResolvePiece(Console& console, ErrorReport& report);
+  void DecideAmongCandidates(Console& console, ErrorReport& report, const Square* found, int count,
+                             bool seen_behind_block);
   void ResolveKing();
   void ResolveCastling(Console& console, ErrorReport& report);
+  bool ParseSuffix(std::string_view suffix);
+  // Square of the king of `colour` through the cache; (0, 0) when none.
+  Square CachedKing(Colour colour);
+  // Whether a piece of `colour` other than the king can move to or capture
+  // on (file, rank), by the rules of the mate estimate.
+  bool DefenderReaches(Colour colour, int file, int rank, bool capture) const;
   void Refuse(MoveError code) {
     move.code = code;
     move.error = true;

@@ -24,7 +24,6 @@ bool RepairMove(Console& console, ErrorReport& report, Board& board, MoveError c
 // Reads a coordinate form (e2e4, e2-e4, Ng1f3, Ng1-f3, ed, exd) as standard
 // text and interprets it with repair; false when the form is not recognised
 // (code kUnreadable) or the move cannot be played.
-bool ConvertCoordinates(Console& console, ErrorReport& report, Board& board,
-                        std::string_view text);
+bool ConvertCoordinates(Console& console, ErrorReport& report, Board& board, std::string_view text);
 
 }  // namespace quillon

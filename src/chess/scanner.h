@@ -23,15 +23,15 @@ struct ScanRec {
   // "AnnHsh"); read at the start of a call when not empty, turned into the
   // flags below, then emptied. At most 31 characters count.
   std::string option_letters;
-  std::int16_t ply_limit = 0;  // stop once this many plies are interpreted
-  bool trm = false;            // cut the last word (the result) off the text
-  bool car = false;            // carriage returns become blanks
-  bool ann = false;            // blank out comments, variations and "$" glyphs
-  bool pur = false;            // blank out move numbers and periods
-  bool hsh = false;            // record a position hash after each ply
-  bool brd = false;            // record the cells after each ply
-  std::int16_t end_index = 0;  // 0-based cut of the text before scanning; <= 0 no cut
-  std::int16_t ply_count = 0;  // out: plies interpreted (only on success)
+  std::int16_t ply_limit = 0;    // stop once this many plies are interpreted
+  bool trm = false;              // cut the last word (the result) off the text
+  bool car = false;              // carriage returns become blanks
+  bool ann = false;              // blank out comments, variations and "$" glyphs
+  bool pur = false;              // blank out move numbers and periods
+  bool hsh = false;              // record a position hash after each ply
+  bool brd = false;              // record the cells after each ply
+  std::int16_t end_index = 0;    // 0-based cut of the text before scanning; <= 0 no cut
+  std::int16_t ply_count = 0;    // out: plies interpreted (only on success)
   std::uint16_t final_hash = 0;  // out: hash after the last ply (Hsh, no hash array)
   BoardBytes final_board{};      // out: cells after the last ply, markers removed
   // Ply p (from 1) writes hash_array[p - 1]; empty = not given. Plies beyond
