@@ -222,6 +222,10 @@ bool ReadSettings(Console& console, FileSystem& files, const std::string& path, 
 void WriteSettings(FileSystem& files, const std::string& path, const RunRec& settings) {
   std::string packed;
   if (!PackSettings(SettingsToImage(settings), packed)) return;
+  // Without enough run codes the line can grow past what ReadSettings
+  // takes; such a file would bring the defaults next time, so the last
+  // readable file is kept instead.
+  if (packed.size() + 2 > kSettingsImageSize) return;
   int error = 0;
   std::unique_ptr<OutputFile> file = files.BeginOutput(path, false, error);
   if (!file) return;
