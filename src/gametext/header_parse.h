@@ -16,11 +16,11 @@ namespace quillon {
 constexpr std::size_t kHeaderTextCapacity = 999;
 
 // Field capacities of the header fields record.
-constexpr std::size_t kLongFieldLength = 255;   // Event, Site, Opening
-constexpr std::size_t kNameFieldLength = 63;    // White, Black
-constexpr std::size_t kShortFieldLength = 31;   // every other field
+constexpr std::size_t kLongFieldLength = 255;  // Event, Site, Opening
+constexpr std::size_t kNameFieldLength = 63;   // White, Black
+constexpr std::size_t kShortFieldLength = 31;  // every other field
 
-struct HeaderFieldsRec {
+struct HeaderFields {
   // In: the header to parse (the game's first header-length characters, cut
   // after the last "]"); the parser edits it in place.
   std::string header_text;
@@ -53,7 +53,7 @@ struct HeaderFieldsRec {
 // Parses fields.header_text (an empty text does nothing) into the fields and
 // normalises them; any broken rule sets non_standard. A text longer than
 // kHeaderTextCapacity is non-standard without being read.
-void ParseHeader(Console& console, HeaderFieldsRec& fields);
+void ParseHeader(Console& console, HeaderFields& fields);
 
 // A value was interrupted at offset q of text (a CR, LF or "["): joins a
 // value broken over lines, or turns a bracketed "[..]" inside it into
@@ -64,16 +64,16 @@ bool RepairValueBreak(std::string& text, std::size_t q, std::size_t& value_end);
 // Stores value (cut to the field's length) in the field named by
 // name_with_blank ("WhiteElo "), any case; an unknown name is ignored.
 // WhiteUSCF, BlackUSCF and LongECO fill their field only while it is empty.
-void StoreHeaderField(HeaderFieldsRec& fields, const std::string& name_with_blank,
+void StoreHeaderField(HeaderFields& fields, const std::string& name_with_blank,
                       const std::string& value);
 
 // Puts the fields read by the parser into standard form and checks them,
 // then clears the check-only fields unless the header is non-standard.
-void NormaliseHeaderFields(Console& console, HeaderFieldsRec& fields);
+void NormaliseHeaderFields(Console& console, HeaderFields& fields);
 
 // Standard form of fields.date ("1995/12/02" -> "1995.12.02"); a date that
 // cannot be made standard sets non_standard. Does nothing once non-standard.
-void NormaliseDate(Console& console, HeaderFieldsRec& fields);
+void NormaliseDate(Console& console, HeaderFields& fields);
 
 // A 3-character Elo gets a leading "0"; a 4-digit Elo of "0000" or below or
 // "3000" or above sets non_standard.
