@@ -1,0 +1,349 @@
+#include "gametext/reader.h"
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "driver/dialogue.h"
+#include "text/strings.h"
+
+namespace quillon {
+
+namespace {
+
+// A line longer than this cannot belong to a game that fits the text limit.
+constexpr std::size_t kLineBufferLength = 65534;
+constexpr int kLongestTerminator = 7;
+
+struct Terminator {
+  std::string_view word;
+  std::int16_t result;
+};
+
+// Searched in this order; the first equal word decides.
+constexpr std::array<Terminator, 18> kTerminators = {{
+    {"1-0", kResultWhiteWon},
+    {"1/2-1/2", kResultDraw},
+    {"1/2", kResultDraw},
+    {"0-1", kResultBlackWon},
+    {"(1-0)", kResultWhiteWon},
+    {"(0-1)", kResultBlackWon},
+    {"(draw)", kResultDraw},
+    {"1:0", kResultWhiteWon},
+    {"0:1", kResultBlackWon},
+    {"0.5", kResultDraw},
+    {"(DRAW)", kResultDraw},
+    {"*", kResultUnfinished},
+    {"DRAW", kResultDraw},
+    {"Draw", kResultDraw},
+    {"\xBD-\xBD", kResultDraw},
+    {"\xAB-\xBB", kResultDraw},
+    {"+-+", kResultDraw},
+    {"4:4", kResultDraw},
+}};
+
+// Why a game could not be stored.
+enum class GameError { kNone, kBlankEnd, kTooLong, kTrailingText, kNoMoveOne };
+
+// Removes blanks before periods, then blanks after periods, so "1. e4 e5 2 .
+// Nf3" becomes "1.e4 e5 2.Nf3". Each pass gives what replacing " ." (then
+// ". ") by "." until none is left gives, in one linear sweep.
+void JoinPeriods(std::string& text) {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '.') {
+      while (out > 0 && text[out - 1] == ' ') --out;
+    }
+    text[out++] = c;
+  }
+  text.resize(out);
+  out = 0;
+  bool after_period = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ' ' && after_period) continue;
+    after_period = c == '.';
+    text[out++] = c;
+  }
+  text.resize(out);
+}
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the string starting with the "1" of a candidate looks like a first
+// move. `before` is the character before the "1" in the game text, or 0 at
+// its start.
+bool IsFirstMove(std::string_view s, bool at_start, char before) {
+  auto at = [&](std::size_t i) { return i < s.size() ? s[i] : '\0'; };
+  char c2 = at(2);
+  char c3 = at(3);
+  if (!((c2 >= 'a' && c2 <= 'h') || c2 == 'N')) return false;
+  auto knight_target = [](char c) {
+    return c == 'a' || c == 'b' || c == 'c' || c == 'f' || c == 'g' || c == 'h';
+  };
+  if (c3 == '2' || c3 == '3' || c3 == '4' || (c2 == 'N' && knight_target(c3))) {
+    if (!at_start && !(before == '\t' || before == '\n' || before == '\r' || before == ' ')) {
+      return false;
+    }
+    return true;
+  }
+  if (c3 == '1' && (c2 == 'b' || c2 == 'g')) {
+    if (at(5) == '3' && knight_target(at(4))) return true;
+    if (at(4) == '-' && at(6) == '3' && knight_target(at(5))) return true;
+  }
+  return false;
+}
+
+class GameReader {
+ public:
+  GameReader(Console& console, LineSource& source) : console_(console), source_(source) {
+    game_text_.reserve(kGameTextLimit + 64);
+    line_.reserve(kLineBufferLength + 1);
+  }
+
+  bool ReadGames(int limit, GameTable& games) {
+    games.entries.clear();
+    bool at_end = source_.AtEnd();
+    while (!at_end && games.count() < limit) {
+      GameEntry entry;
+      GameError error = ReadOneGame(entry, at_end);
+      if (error == GameError::kNone) {
+        games.entries.push_back(std::move(entry));
+        continue;
+      }
+      switch (error) {
+        case GameError::kTooLong:
+          LocationLine(games.count());
+          console_.BlankLine();
+          console_.WriteLine("Too much game text preceding terminator");
+          PressEnter(console_);
+          break;
+        case GameError::kTrailingText:
+          console_.BlankLine();
+          console_.WriteLine("Non-blank text follows last game");
+          PressEnter(console_);
+          break;
+        case GameError::kNoMoveOne:
+          LocationLine(games.count());
+          console_.BlankLine();
+          console_.WriteLine("Move 1 not found");
+          PressEnter(console_);
+          break;
+        default:
+          break;
+      }
+    }
+    if (games.count() == 0) return false;
+    if (games.count() == limit && !source_.AtEnd()) {
+      console_.BlankLine();
+      console_.WriteLine("Games in file exceed " + std::to_string(limit) + ". Balance ignored.");
+      PressEnter(console_);
+    }
+    return true;
+  }
+
+ private:
+  GameError ReadOneGame(GameEntry& entry, bool& at_end) {
+    game_text_.clear();
+    bool found = false;
+    bool too_long = false;
+    std::int16_t result = kResultUnfinished;
+    int terminator_length = 0;
+    for (;;) {
+      bool truncated = false;
+      source_.ReadLine(line_, kLineBufferLength, truncated);
+      ++line_counter_;
+      SqueezeText(line_);
+      at_end = source_.AtEnd();
+      if (line_.empty() && !at_end) continue;
+      found = FindTerminator(line_, result, terminator_length);
+      std::size_t added = line_.size() + (found ? 0 : 1);
+      // A line cut at the buffer is longer than any game may be.
+      if (truncated || game_text_.size() + added > static_cast<std::size_t>(kGameTextLimit)) {
+        too_long = true;
+        break;
+      }
+      game_text_.append(line_);
+      if (!found) game_text_.push_back('\r');
+      if (at_end || found) break;
+    }
+    if (too_long) return GameError::kTooLong;
+    if (!found) {
+      if (game_text_.empty() || game_text_[0] == '\r') return GameError::kBlankEnd;
+      return GameError::kTrailingText;
+    }
+    JoinPeriods(game_text_);
+    int header = FindMoveOne(game_text_);
+    if (header < 0) return GameError::kNoMoveOne;
+    int move_length = static_cast<int>(game_text_.size()) - header - terminator_length - 1;
+    entry.text = game_text_;
+    entry.header_length = static_cast<std::int16_t>(header);
+    entry.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
+    entry.result_code = result;
+    return GameError::kNone;
+  }
+
+  void LocationLine(int games_so_far) {
+    console_.BlankLine();
+    console_.WriteLine("Error in game text at or about Line " + std::to_string(line_counter_) +
+                       ", Game " + std::to_string(games_so_far) + " or " +
+                       std::to_string(games_so_far + 1));
+  }
+
+  Console& console_;
+  LineSource& source_;
+  std::string line_;
+  std::string game_text_;
+  std::int64_t line_counter_ = 0;
+};
+
+// Serves the lines of a text held in memory, as the file reader would.
+class StringLineSource : public LineSource {
+ public:
+  explicit StringLineSource(const std::string& content) : content_(content) {
+    std::size_t z = content_.find('\x1A');
+    end_ = z == std::string::npos ? content_.size() : z;
+  }
+  bool AtEnd() override { return pos_ >= end_; }
+  void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
+    std::size_t stop = content_.find('\n', pos_);
+    if (stop == std::string::npos || stop > end_) stop = end_;
+    std::size_t length = stop - pos_;
+    std::size_t raw = length;
+    if (length > 0 && content_[pos_ + length - 1] == '\r') --length;
+    truncated = length > max_chars;
+    line.assign(content_, pos_, truncated ? max_chars : length);
+    for (char& c : line) {
+      if (c == '\0') c = ' ';
+    }
+    pos_ += raw + (stop < end_ ? 1 : 0);
+  }
+
+ private:
+  const std::string& content_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+};
+
+bool ReadFromSource(Console& console, LineSource& source, const std::string& name,
+                    GameTable& games, std::string& message) {
+  FreeGameTable(games);
+  if (source.AtEnd()) {
+    message = "File " + name + " does not hold any games";
+    return false;
+  }
+  games.entries.reserve(256);
+  GameReader reader(console, source);
+  if (!reader.ReadGames(kGameLimit, games)) {
+    message = "No games to get";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, GameTable& games,
+                  std::string& message) {
+  message.clear();
+  int error = 0;
+  std::unique_ptr<LineSource> source = files.OpenLines(name, error);
+  if (source == nullptr) {
+    FreeGameTable(games);
+    message = "I/O Result : " + IntToZeroPadded(static_cast<std::int16_t>(error), 3) +
+              " Could not open " + name;
+    return false;
+  }
+  return ReadFromSource(console, *source, name, games, message);
+}
+
+bool ReadGameText(Console& console, const std::string& content, const std::string& name,
+                  GameTable& games, std::string& message) {
+  message.clear();
+  StringLineSource source(content);
+  return ReadFromSource(console, source, name, games, message);
+}
+
+bool FindTerminator(const std::string& line, std::int16_t& result_code, int& terminator_length) {
+  result_code = kResultUnfinished;
+  if (line.empty() || line.back() == ']') return false;
+  std::string_view window(line);
+  if (window.size() > 8) window = window.substr(window.size() - 9);
+  std::size_t blank = window.rfind(' ');
+  std::string_view candidate = blank == std::string_view::npos ? window : window.substr(blank + 1);
+  if (candidate.size() > static_cast<std::size_t>(kLongestTerminator)) return false;
+  for (const Terminator& t : kTerminators) {
+    if (candidate == t.word) {
+      result_code = t.result;
+      terminator_length = static_cast<int>(candidate.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+int FindMoveOne(const std::string& text) {
+  std::size_t p = 0;
+  for (;;) {
+    std::size_t one = text.find('1', p);
+    if (one == std::string::npos) return -1;
+    char next = one + 1 < text.size() ? text[one + 1] : '\0';
+    if (next == ' ' || next == '.' || next == '\t') {
+      char after = one + 2 < text.size() ? text[one + 2] : '\0';
+      bool at_start = one == 0;
+      char before = at_start ? '\0' : text[one - 1];
+      bool first_move;
+      if (IsBlankOrTab(after)) {
+        std::string copy = text.substr(one, 30);
+        SqueezeText(copy);
+        std::size_t dot_blank = copy.find(". ");
+        if (dot_blank != std::string::npos) copy.erase(dot_blank + 1, 1);
+        first_move = copy.size() > 1 && (copy[1] == ' ' || copy[1] == '.') &&
+                     IsFirstMove(copy, at_start, before);
+      } else {
+        first_move = IsFirstMove(std::string_view(text).substr(one), at_start, before);
+      }
+      if (first_move) return static_cast<int>(one);
+    }
+    p = one + 1;
+    if (p >= text.size()) return -1;
+  }
+}
+
+void RecomputeGameLengths(Console& console, GameTable& games, int game_number) {
+  GameEntry& game = games.game(game_number);
+  const std::string& text = game.text;
+  char last = text.empty() ? '\0' : text.back();
+  int terminator_length;
+  switch (last) {
+    case '*':
+      terminator_length = 1;
+      break;
+    case '0':
+    case '1':
+      terminator_length = 3;
+      break;
+    case '2':
+      terminator_length = 7;
+      break;
+    default:
+      Beep(console);
+      console.WriteLine("end string error, game#" + std::to_string(game_number) + " ref 8472");
+      return;
+  }
+  int header = FindMoveOne(text);
+  // A text whose move 1 can no longer be found keeps its old lengths rather
+  // than pointing before the text.
+  if (header < 0) return;
+  int move_length = static_cast<int>(text.size()) - header - terminator_length - 1;
+  game.header_length = static_cast<std::int16_t>(header);
+  game.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
+}
+
+void FreeGameTable(GameTable& games) {
+  games.entries.clear();
+  games.entries.shrink_to_fit();
+}
+
+}  // namespace quillon
