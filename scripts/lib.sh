@@ -1,0 +1,30 @@
+# Shared by scripts/demo and scripts/test: make sure the build tools are here.
+# As root, missing packages are installed with apt-get; otherwise the script
+# says exactly what to install and stops.
+
+quillon_need_packages() {
+  local missing=()
+  command -v cmake >/dev/null 2>&1 || missing+=(cmake)
+  command -v g++ >/dev/null 2>&1 || missing+=(g++)
+  command -v make >/dev/null 2>&1 || missing+=(make)
+  for pkg in "$@"; do
+    dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" \
+      || { echo "apt-get could not install: ${missing[*]}"; exit 1; }
+  else
+    echo "Missing: ${missing[*]}"
+    echo "Install them with:  sudo apt-get install ${missing[*]}"
+    exit 1
+  fi
+}
+
+quillon_jobs() {
+  local n
+  n=$(nproc 2>/dev/null || echo 2)
+  [ "$n" -gt 8 ] && n=8
+  echo "$n"
+}

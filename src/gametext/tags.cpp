@@ -1,0 +1,111 @@
+#include "gametext/tags.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "gametext/reader.h"
+#include "text/strings.h"
+
+namespace quillon {
+
+namespace {
+
+// Tag names and move labels are looked at only up to this length.
+constexpr std::size_t kNameLength = 31;
+// A changed game text must fit a work area of this size, terminator included.
+constexpr std::size_t kTagWorkArea = 9050;
+
+std::string TagLine(const std::string& name, const std::string& value) {
+  std::string line = "[" + name + " \"" + value + "\"]";
+  if (line.size() > kShortStringLength) line.resize(kShortStringLength);
+  return line;
+}
+
+}  // namespace
+
+std::string TagValue(const std::string& name, const std::string& header) {
+  std::string upper_header = header.substr(0, kShortStringLength);
+  std::string key = "[" + name.substr(0, kNameLength);
+  UpperAscii(upper_header);
+  UpperAscii(key);
+  int found = PosNoCase(key, upper_header);
+  if (found == 0) return std::string();
+
+  // 0-based from here on: `start` is the first character after the name.
+  const std::size_t length = upper_header.size();
+  std::size_t start = static_cast<std::size_t>(found - 1) + key.size();
+  while (start < length && header[start] == ' ') ++start;
+  if (start >= length || header[start] == ']') return std::string();
+
+  std::size_t stop = start + 1;
+  while (stop < length && header[stop] != '"' && header[stop] != ']') ++stop;
+  if (header[start] == '"') ++start;
+  // The value is start .. stop - 1; a quote right after the opening one
+  // leaves it empty.
+  if (stop <= start) return std::string();
+  std::string value = header.substr(start, stop - start);
+  Squeeze(value);
+  if (value == "?") return std::string();
+  return value;
+}
+
+bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_value,
+                     const std::string& old_value, int game_number, const std::string& name) {
+  if (game_number < 1 || game_number > games.count()) return false;
+  std::string tag_name = name.substr(0, kNameLength);
+  LowerAscii(tag_name);
+  if (!tag_name.empty() && tag_name[0] >= 'a' && tag_name[0] <= 'z') {
+    tag_name[0] = static_cast<char>(tag_name[0] - 'a' + 'A');
+  }
+
+  GameEntry& game = games.game(game_number);
+  if (game.text.size() > static_cast<std::size_t>(kGameTextLimit)) return false;
+
+  const std::string old_line = TagLine(tag_name, old_value);
+  const std::string new_line = TagLine(tag_name, new_value);
+  std::string changed = game.text;
+  std::string work;
+  if (!ReplaceFirstInText(console, new_line, old_line, changed, &work)) return false;
+  if (changed.size() >= kTagWorkArea) return false;
+
+  game.text = std::move(changed);
+  RecomputeGameLengths(console, games, game_number);
+  return true;
+}
+
+std::string PlyText(std::int16_t ply) {
+  // In int, so the last odd ply does not overflow when rounded up.
+  int count = ply;
+  char letter = 'b';
+  if (count % 2 != 0) {
+    letter = 'w';
+    ++count;
+  }
+  return std::to_string(count / 2) + letter;
+}
+
+std::int16_t PlyOfText(const std::string& label) {
+  std::string text = label.substr(0, kNameLength);
+  CleanReply(text);
+  bool black = false;
+  std::size_t b = text.find('B');
+  if (b != std::string::npos) {
+    text.erase(b, 1);
+    black = true;
+  }
+  std::size_t w = text.find('W');
+  if (w != std::string::npos) text.erase(w, 1);
+  // "12 b" leaves "12 " behind, which is still move 12.
+  TrimLeft(text);
+  TrimRight(text);
+  std::int64_t ply = 2 * std::int64_t{TextToInt(text)} - 1 + (black ? 1 : 0);
+  if (ply < INT16_MIN || ply > INT16_MAX) return -1;
+  return static_cast<std::int16_t>(ply);
+}
+
+std::string TextToString(const std::string& text) { return text.substr(0, kShortStringLength); }
+
+}  // namespace quillon

@@ -1,0 +1,93 @@
+#include "driver/fatal.h"
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+// Runs a fatal stop with scripted replies and checks what it showed before
+// ending: the transcript goes to standard error so the death test can see it.
+class EchoingConsole : public ScriptedConsole {
+ public:
+  using ScriptedConsole::ScriptedConsole;
+  void Close() override { Dump(); }
+  void Flush() override { Dump(); }
+
+ private:
+  void Dump() {
+    fprintf(stderr, "%s", transcript().substr(dumped_).c_str());
+    fprintf(stderr, "%s", message_window().substr(window_dumped_).c_str());
+    dumped_ = transcript().size();
+    window_dumped_ = message_window().size();
+  }
+  std::size_t dumped_ = 0;
+  std::size_t window_dumped_ = 0;
+};
+
+TEST(TerminateTest, EnterEndsWithZero) {
+  EXPECT_EXIT(
+      {
+        EchoingConsole console({""});
+        Terminate(console, "Logic 7375");
+      },
+      ::testing::ExitedWithCode(0), "\nTerminating Error: Logic 7375\nPress Enter to Halt...");
+}
+
+TEST(TerminateTest, EndOfInputCountsAsEnter) {
+  EXPECT_EXIT(
+      {
+        EchoingConsole console;
+        Terminate(console, "Logic 7375");
+      },
+      ::testing::ExitedWithCode(0), "Terminating Error: Logic 7375");
+}
+
+TEST(TerminateTest, AnyTextOpensTheMessageWindow) {
+  EXPECT_EXIT(
+      {
+        EchoingConsole console({"x", ""});
+        Terminate(console, "INI logic #7489");
+      },
+      ::testing::ExitedWithCode(999 & 0xFF), "\\|  INI logic #7489  \\|");
+}
+
+TEST(ReportErrorTest, GradesAndNumbers) {
+  struct Case {
+    const char* message;
+    int first;
+    int second;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"9---Logic", 666, 8324, "Terminating Error: Fatal Error: Logic #0666 8324"},
+      {"9---Logic Error", 999, 5060, "Terminating Error: Fatal Error: Logic Error #0999 5060"},
+      {"8---Bad", 1, 2, "Terminating Error: Severe Error: Bad #0001 0002"},
+      {"1---T", 5, 12, "Terminating Error: Warning: T #0005 Ref: 0012"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          EchoingConsole console({""});
+          ErrorReport report;
+          ReportError(console, report, c.message, c.first, c.second);
+        },
+        ::testing::ExitedWithCode(0), c.line)
+        << c.message;
+  }
+}
+
+TEST(CheckIoResultTest, SuccessReturnsFailureShowsTheWindow) {
+  ScriptedConsole console;
+  CheckIoResult(console, 0, 614);
+  EXPECT_EQ(console.transcript(), "");
+  EXPECT_EXIT(
+      {
+        EchoingConsole failing({""});
+        CheckIoResult(failing, 28, 614);
+      },
+      ::testing::ExitedWithCode(999 & 0xFF),
+      "An I/O error has occurred at 614. The result code is 28");
+}
+
+}  // namespace
+}  // namespace quillon

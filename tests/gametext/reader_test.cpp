@@ -1,0 +1,291 @@
+#include "gametext/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/test_support.h"
+
+namespace quillon {
+namespace {
+
+using testing::CorpusPath;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+struct TerminatorCase {
+  const char* line;
+  bool found;
+  int result;
+  int length;
+};
+
+TEST(FindTerminatorTest, RecognisesResultWordsAtLineEnd) {
+  const TerminatorCase cases[] = {
+      {"e4 e5 2.Nf3 Nc6 1-0", true, 1, 3},
+      {"1/2", true, 2, 3},
+      {"1/2-1/2", true, 2, 7},
+      {"White won 1-0", true, 1, 3},
+      {"0-1", true, 3, 3},
+      {"(1-0)", true, 1, 5},
+      {"(0-1)", true, 3, 5},
+      {"Nf3 (draw)", true, 2, 6},
+      {"(DRAW)", true, 2, 6},
+      {"DRAW", true, 2, 4},
+      {"Draw", true, 2, 4},
+      {"draw", false, 0, 0},
+      {"1:0", true, 1, 3},
+      {"0:1", true, 3, 3},
+      {"0.5", true, 2, 3},
+      {"*", true, 0, 1},
+      {"e4 \xBD-\xBD", true, 2, 3},
+      {"\xAB-\xBB", true, 2, 3},
+      {"+-+", true, 2, 3},
+      {"4:4", true, 2, 3},
+      {"[Result \"1-0\"]", false, 0, 0},
+      {"", false, 0, 0},
+      {"e4 e5", false, 0, 0},
+      // The last word must stand within the last nine characters.
+      {"Qxf7#1-0", false, 0, 0},
+      {"1/2-1/2x", false, 0, 0},
+  };
+  for (const TerminatorCase& c : cases) {
+    std::int16_t result = -1;
+    int length = 0;
+    EXPECT_EQ(FindTerminator(c.line, result, length), c.found) << c.line;
+    if (c.found) {
+      EXPECT_EQ(result, c.result) << c.line;
+      EXPECT_EQ(length, c.length) << c.line;
+    }
+  }
+}
+
+TEST(FindMoveOneTest, FindsTheStartOfTheFirstMove) {
+  struct Case {
+    const char* text;
+    int offset;
+  };
+  const Case cases[] = {
+      {"1.e4 e5", 0},
+      {"1 e4 e5", 0},
+      {"[Event \"x\"]\r1.e4 e5", 12},
+      {"11.e4", -1},
+      {"x 21.Nf3", -1},
+      {"1.Nf3 d5", 0},
+      {"1.g1f3 d7d5", 0},
+      {"1.b1-c3 d5", 0},
+      {"x1.g1f3", 1},     // the long knight forms need no blank before them
+      {"x1.e4", -1},      // the short ones do
+      {"1.  e4", 0},      // squeezed copy: "1. e4" then "1.e4"
+      {"[Round \"1\"]\r1.d4", 12},
+      {"[Date \"1921.01.01\"]\r1.d4 d5", 20},
+      {"1-0", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindMoveOne(c.text), c.offset) << c.text;
+}
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  bool Read(const std::string& content, std::vector<std::string> replies = {}) {
+    console_ = std::make_unique<ScriptedConsole>(std::move(replies));
+    return ReadGameText(*console_, content, "test.pgn", games_, message_);
+  }
+  std::unique_ptr<ScriptedConsole> console_;
+  GameTable games_;
+  std::string message_;
+};
+
+TEST_F(ReaderTest, StoresSqueezedLinesJoinedByCarriageReturns) {
+  ASSERT_TRUE(Read("[Event  \"Casual\"]\n\n[White \"A\"]\n\t1. e4   e5 2 . Nf3\n Nc6 1-0\n"));
+  ASSERT_EQ(games_.count(), 1);
+  const GameEntry& g = games_.game(1);
+  EXPECT_EQ(g.text, "[Event \"Casual\"]\r[White \"A\"]\r1.e4 e5 2.Nf3\rNc6 1-0");
+  EXPECT_EQ(g.header_length, 29);
+  EXPECT_EQ(g.move_text_length, static_cast<int>(g.text.size()) - 29 - 3 - 1);
+  EXPECT_EQ(g.result_code, kResultWhiteWon);
+  EXPECT_EQ(console_->transcript(), "");
+}
+
+TEST_F(ReaderTest, SplitsGamesAtTerminatorsAndKeepsFileOrder) {
+  ASSERT_TRUE(Read("1.e4 e5 1-0\n1.d4 d5\n1/2\n\n1.c4 *\r\n"));
+  ASSERT_EQ(games_.count(), 3);
+  EXPECT_EQ(games_.game(1).text, "1.e4 e5 1-0");
+  EXPECT_EQ(games_.game(2).text, "1.d4 d5\r1/2");
+  EXPECT_EQ(games_.game(2).result_code, kResultDraw);
+  EXPECT_EQ(games_.game(2).move_text_length, 7);
+  EXPECT_EQ(games_.game(3).text, "1.c4 *");
+  EXPECT_EQ(games_.game(3).header_length, 0);
+}
+
+TEST_F(ReaderTest, LooseHeadersEndAtTheirResultLine) {
+  ASSERT_TRUE(Read("White: Morphy\nBlack: Duke\n1.e4 e5 2.Nf3 d6\nWhite won 1-0\n"));
+  ASSERT_EQ(games_.count(), 1);
+  EXPECT_EQ(games_.game(1).header_length, 26);
+  EXPECT_EQ(games_.game(1).result_code, kResultWhiteWon);
+}
+
+TEST_F(ReaderTest, ReportsEachBadGameAndGoesOn) {
+  struct Case {
+    const char* name;
+    std::string content;
+    int games;
+    std::string transcript;
+  };
+  // The message line ends, then PressEnter puts its own blank line.
+  const std::string press = "\n\n Press Enter to continue... \n";
+  const Case cases[] = {
+      {"no move one", "[Event \"x\"]\nxyz 1-0\n1.e4 e5 0-1\n", 1,
+       "\nError in game text at or about Line 2, Game 0 or 1\n\nMove 1 not found" + press},
+      {"trailing text", "1.e4 e5 0-1\n1.d4 d5\n", 1, "\nNon-blank text follows last game" + press},
+      {"blank end", "1.e4 e5 0-1\n\n  \t \n", 1, ""},
+      {"too long", "[Event \"" + std::string(9000, 'x') + "\"]\n1.e4 1-0\n1.d4 0-1\n", 2,
+       "\nError in game text at or about Line 1, Game 0 or 1\n\nToo much game text preceding "
+       "terminator" +
+           press},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Read(c.content, {"", "", ""})) << c.name;
+    EXPECT_EQ(games_.count(), c.games) << c.name;
+    EXPECT_EQ(console_->transcript(), c.transcript) << c.name;
+  }
+}
+
+TEST_F(ReaderTest, AcceptsExactlyTheGameTextLimit) {
+  // 8991 characters of header, a CR, then "1.e4 1-0" makes 9000.
+  std::string header(8991, 'h');
+  ASSERT_TRUE(Read(header + "\n1.e4 1-0\n"));
+  ASSERT_EQ(games_.count(), 1);
+  EXPECT_EQ(games_.game(1).text.size(), 9000u);
+  // One more character: the terminator line no longer fits, and reading goes
+  // on after it.
+  ASSERT_TRUE(Read(header + "h\n1.e4 1-0\n1.d4 0-1\n", {""}));
+  ASSERT_EQ(games_.count(), 1);
+  EXPECT_EQ(games_.game(1).text, "1.d4 0-1");
+  EXPECT_EQ(console_->transcript(),
+            "\nError in game text at or about Line 2, Game 0 or 1\n\nToo much game text "
+            "preceding terminator\n\n Press Enter to continue... \n");
+}
+
+TEST_F(ReaderTest, EmptyInputsFail) {
+  EXPECT_FALSE(Read(""));
+  EXPECT_EQ(message_, "File test.pgn does not hold any games");
+  EXPECT_FALSE(Read("\n\n   \n"));
+  EXPECT_EQ(message_, "No games to get");
+  EXPECT_FALSE(Read("just words\n", {""}));
+  EXPECT_EQ(message_, "No games to get");
+  EXPECT_EQ(games_.count(), 0);
+}
+
+TEST_F(ReaderTest, StopsAtTheGameLimit) {
+  std::string content;
+  for (int i = 0; i < kGameLimit + 2; ++i) content += "1.e4 e5 1-0\n";
+  ASSERT_TRUE(Read(content, {""}));
+  EXPECT_EQ(games_.count(), kGameLimit);
+  EXPECT_EQ(console_->transcript(),
+            "\nGames in file exceed 4000. Balance ignored.\n\n Press Enter to continue... \n");
+  // Only blank lines after the limit still count as more text.
+  content.clear();
+  for (int i = 0; i < kGameLimit; ++i) content += "1.e4 e5 1-0\n";
+  ASSERT_TRUE(Read(content + "\n\n", {""}));
+  EXPECT_NE(console_->transcript().find("Games in file exceed 4000."), std::string::npos);
+  ASSERT_TRUE(Read(content));
+  EXPECT_EQ(console_->transcript(), "");
+}
+
+TEST_F(ReaderTest, NulAndCtrlZ) {
+  ASSERT_TRUE(Read(std::string("1.e4\0e5 1-0\n", 12) + "1.d4 d5 0-1\n\x1A" "1.c4 c5 *\n"));
+  ASSERT_EQ(games_.count(), 2);
+  EXPECT_EQ(games_.game(1).text, "1.e4 e5 1-0");
+}
+
+TEST(RecomputeGameLengthsTest, FollowsTheLastCharacter) {
+  ScriptedConsole console;
+  GameTable games;
+  games.entries.resize(7);
+  games.game(7).text = "[Result \"1-0\"]\r1.e4 e5 (1-0)";
+  games.game(7).header_length = 3;
+  games.game(7).move_text_length = 4;
+  RecomputeGameLengths(console, games, 7);
+  EXPECT_EQ(console.transcript(), "\aend string error, game#7 ref 8472\n");
+  EXPECT_EQ(games.game(7).header_length, 3);
+  EXPECT_EQ(games.game(7).move_text_length, 4);
+
+  games.game(1).text = "[A \"b\"]\r1.e4 e5 2.Nf3 Nc6 1/2";
+  RecomputeGameLengths(console, games, 1);
+  EXPECT_EQ(games.game(1).header_length, 8);
+  EXPECT_EQ(games.game(1).move_text_length, 29 - 8 - 7 - 1);
+}
+
+TEST(ReadGameFileTest, MissingFileGivesTheIoMessage) {
+  ScriptedConsole console;
+  RealFileSystem files;
+  GameTable games;
+  std::string message;
+  EXPECT_FALSE(ReadGameFile(console, files, "/nonexistent/x.pgn", games, message));
+  EXPECT_EQ(message, "I/O Result : 002 Could not open /nonexistent/x.pgn");
+}
+
+TEST(ReadGameFileTest, CorpusFilesHoldTheirGames) {
+  struct Case {
+    const char* file;
+    int games;
+    int move_one_missing;
+  };
+  const Case cases[] = {
+      {"Capablanca.pgn", 597, 0},
+      {"London1851.pgn", 251, 0},
+      {"WorldChamp1886.pgn", 20, 0},
+      {"tatamast22.pgn", 87, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> replies(10, "");
+    ScriptedConsole console(replies);
+    RealFileSystem files;
+    GameTable games;
+    std::string message;
+    ASSERT_TRUE(ReadGameFile(console, files, CorpusPath(c.file), games, message)) << message;
+    EXPECT_EQ(games.count(), c.games) << c.file;
+    std::size_t found = 0;
+    int missing = 0;
+    while ((found = console.transcript().find("Move 1 not found", found)) != std::string::npos) {
+      ++missing;
+      ++found;
+    }
+    EXPECT_EQ(missing, c.move_one_missing) << c.file;
+    for (const GameEntry& g : games.entries) {
+      EXPECT_GT(g.move_text_length, 0) << c.file;
+      EXPECT_EQ(g.text[static_cast<std::size_t>(g.header_length)], '1') << c.file;
+    }
+  }
+}
+
+TEST(ReadGameFileTest, BrokenFilesAreReadWithoutHarm) {
+  TempDir dir;
+  std::mt19937 random(7);
+  std::string noise(200000, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  const std::pair<const char*, std::string> files[] = {
+      {"noise.pgn", noise},
+      {"one_line.pgn", std::string(5'000'000, 'e') + " 1-0\n"},
+      {"nuls.pgn", std::string("[Event \"a\0b\"]\n1.e4\0\0e5 1-0\n", 27)},
+      {"ctrlz.pgn", "1.e4 e5 1-0\n\x1A\x1A garbage"},
+  };
+  for (const auto& [name, bytes] : files) {
+    WriteFileBytes(dir.File(name), bytes);
+    ScriptedConsole console(std::vector<std::string>(2000, ""));
+    RealFileSystem fs;
+    GameTable games;
+    std::string message;
+    ReadGameFile(console, fs, dir.File(name), games, message);
+    EXPECT_EQ(ReadFileBytes(dir.File(name)), bytes) << name;
+    for (const GameEntry& g : games.entries) {
+      EXPECT_LE(g.text.size(), static_cast<std::size_t>(kGameTextLimit)) << name;
+      EXPECT_GE(g.move_text_length, 0) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,137 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "support/test_support.h"
+
+namespace quillon {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+std::vector<std::string> ReadAllLines(const std::string& path, std::size_t max_chars,
+                                      std::vector<bool>* truncated = nullptr) {
+  RealFileSystem files;
+  int error = 0;
+  auto source = files.OpenLines(path, error);
+  EXPECT_NE(source, nullptr);
+  std::vector<std::string> lines;
+  while (source != nullptr && !source->AtEnd()) {
+    std::string line;
+    bool cut = false;
+    source->ReadLine(line, max_chars, cut);
+    lines.push_back(line);
+    if (truncated != nullptr) truncated->push_back(cut);
+  }
+  return lines;
+}
+
+TEST(LineSourceTest, LineEndsCtrlZAndNul) {
+  TempDir dir;
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"\n\n", {"", ""}},
+      {"a\x1A" "b\n", {"a"}},
+      {std::string("a\0b\n", 4), {"a b"}},
+      {"", {}},
+      {"a\rb\n", {"a\rb"}},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("f"), c.bytes);
+    EXPECT_EQ(ReadAllLines(dir.File("f"), 100), c.lines);
+  }
+}
+
+TEST(LineSourceTest, LongLinesAreCutAndMarked) {
+  TempDir dir;
+  WriteFileBytes(dir.File("f"), std::string(200000, 'x') + "\nshort\r\n" + "12345\r\n");
+  std::vector<bool> cut;
+  auto lines = ReadAllLines(dir.File("f"), 5, &cut);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "xxxxx");
+  EXPECT_TRUE(cut[0]);
+  EXPECT_EQ(lines[1], "short");
+  EXPECT_FALSE(cut[1]);
+  EXPECT_EQ(lines[2], "12345");
+  EXPECT_FALSE(cut[2]);
+}
+
+TEST(OutputFileTest, CommitReplacesAbandonKeeps) {
+  TempDir dir;
+  RealFileSystem files;
+  WriteFileBytes(dir.File("out.txt"), "old");
+  int error = 0;
+  {
+    auto out = files.BeginOutput(dir.File("out.txt"), false, error);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->Write("new", error));
+    // Destroyed without Commit: the old file stays.
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "old");
+  {
+    auto out = files.BeginOutput(dir.File("out.txt"), true, error);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->Write("+more", error));
+    ASSERT_TRUE(out->Commit(error));
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "old+more");
+  // No temporary file is left behind.
+  EXPECT_FALSE(files.RegularFileMatches(dir.File(".quillon-*")));
+}
+
+TEST(OutputFileTest, ReadOnlyFolderRefusesAndKeepsTheFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  TempDir dir;
+  RealFileSystem files;
+  WriteFileBytes(dir.File("out.txt"), "old");
+  chmod(dir.path().c_str(), 0555);
+  int error = 0;
+  auto out = files.BeginOutput(dir.File("out.txt"), false, error);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_NE(error, 0);
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "old");
+}
+
+TEST(FileSystemTest, WildcardsMatchRegularFilesOnly) {
+  TempDir dir;
+  RealFileSystem files;
+  WriteFileBytes(dir.File("games.pgn"), "x");
+  mkdir(dir.File("folder.pgn").c_str(), 0755);
+  EXPECT_TRUE(files.RegularFileMatches(dir.File("games.pgn")));
+  EXPECT_TRUE(files.RegularFileMatches(dir.File("*.pgn")));
+  EXPECT_TRUE(files.RegularFileMatches(dir.File("g?mes.*")));
+  EXPECT_FALSE(files.RegularFileMatches(dir.File("folder.pgn")));
+  EXPECT_FALSE(files.RegularFileMatches(dir.File("*.txt")));
+  EXPECT_FALSE(files.CanRead(dir.File("folder.pgn")));
+  std::int64_t seconds = 0;
+  EXPECT_TRUE(files.ModificationTime(dir.File("games.pgn"), seconds));
+  EXPECT_GT(seconds, 0);
+  int error = 0;
+  EXPECT_TRUE(files.Erase(dir.File("games.pgn"), error));
+  EXPECT_FALSE(files.Erase(dir.File("games.pgn"), error));
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST(DisplayBytesTest, OldBytesShowAsTheirCharacters) {
+  EXPECT_EQ(DisplayBytes("abc"), "abc");
+  EXPECT_EQ(DisplayBytes("\xB4"), "\xC2\xB4");          // the mark after a name
+  EXPECT_EQ(DisplayBytes("M\xFCller"), "M\xC3\xBCller");  // Latin-1 u umlaut
+  EXPECT_EQ(DisplayBytes("M\xC3\xBCller"), "M\xC3\xBCller");  // already UTF-8
+  EXPECT_EQ(DisplayBytes("\x80"), "\xE2\x82\xAC");
+  EXPECT_EQ(DisplayBytes("\xC3"), "\xC3\x83");  // a lone lead byte
+}
+
+}  // namespace
+}  // namespace quillon
