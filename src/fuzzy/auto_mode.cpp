@@ -66,7 +66,6 @@ void WriteMenu(Console& console) {
   console.WriteLine("   2/h - longest game");
   console.WriteLine("   3/h - game with best headers");
   console.WriteLine("   4/h - combination rule");
-  console.Write(" > ");
 }
 
 // Shows the help of rule 1..4 and asks whether to use it.
@@ -99,7 +98,7 @@ void InstallRule(Console& console, std::unique_ptr<AutoModeRec>& record, RunRec&
 void OptionsMenu(Console& console, std::unique_ptr<AutoModeRec>& record, RunRec& settings) {
   for (;;) {
     WriteMenu(console);
-    std::string reply = ReadLineOrQuit(console, kMenuReplyLength);
+    std::string reply = ReadReply(console, " > ", kMenuReplyLength);
     CheckQuit(console, reply);
     Squeeze(reply);
     if (reply.empty()) return;

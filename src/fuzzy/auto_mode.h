@@ -33,8 +33,8 @@ struct RuleSetEntry {
   std::int16_t ply_count = 0;
   // "*" marks ending the game's comparison bar.
   std::int16_t trailing_conflicts = 0;
-  std::int16_t year = 0;   // 0 when missing or not a number
-  std::int16_t round = 0;  // 0 when missing or not all digits
+  std::int16_t year = 0;         // 0 when missing or not a number
+  std::int16_t round = 0;        // 0 when missing or not all digits
   std::uint8_t result_code = 0;  // 1 White won, 2 draw, 3 Black won, 0 other
   std::string white;
   std::string black;
