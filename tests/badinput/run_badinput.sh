@@ -79,7 +79,7 @@ for replies in "$here"/replies/*.txt; do
       lf=$(tr -cd '\n' < "$written" | wc -c)
       crlf=$(LC_ALL=C grep -c $'\r$' "$written" || true)
       [ "$lf" -eq "$crlf" ] || fail "$name has $lf line ends of which only $crlf are CR LF"
-      [ "$(head -c 2 "$written")" = $'\r\n' ] || fail "$name does not begin with an empty line"
+      [ "$(head -c 2 "$written" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$name does not begin with an empty line"
     fi
   done
 
