@@ -29,6 +29,31 @@ std::size_t TokenEnd(const std::string& text, std::size_t offset) {
 // terminator and the blank in front of it).
 int MoveTextEnd(const GameEntry& game) { return game.header_length + game.move_text_length - 1; }
 
+// True when s has a tab, a blank at either end or two blanks in a row. No
+// early exit, so the loop runs as wide vector operations: it is asked of
+// every game's whole move text.
+bool NeedsSqueeze(std::string_view s) {
+  if (s.empty()) return false;
+  if (s.front() == ' ' || s.back() == ' ') return true;
+  unsigned bad = 0;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    bad |= static_cast<unsigned>(s[i] == '\t') |
+           (static_cast<unsigned>(s[i] == ' ') & static_cast<unsigned>(s[i + 1] == ' '));
+  }
+  return (bad | static_cast<unsigned>(s.back() == '\t')) != 0;
+}
+
+// Copies `in` into `out` trimmed and with blank runs collapsed, tabs (and,
+// with `breaks_as_blanks`, line breaks) counting as blanks. Stored game
+// lines are squeezed already, so usually only the line breaks change.
+void SqueezeInto(std::string_view in, std::string& out, bool breaks_as_blanks) {
+  out.assign(in);
+  if (breaks_as_blanks) {
+    for (char& c : out) c = (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  if (NeedsSqueeze(out)) Squeeze(out);
+}
+
 std::string MoveTextKey(Console& console, const GameEntry& game, const SortKey& key,
                         std::string& work) {
   int start = 0;
@@ -50,11 +75,9 @@ std::string MoveTextKey(Console& console, const GameEntry& game, const SortKey& 
   end = std::min(end, static_cast<int>(game.text.size()) - 1);
   if (end - start + 1 < 1) Terminate(console, "Logic 6396");
 
-  work.assign(game.text, static_cast<std::size_t>(start),
-              static_cast<std::size_t>(end - start + 1));
-  std::replace(work.begin(), work.end(), '\r', ' ');
-  std::replace(work.begin(), work.end(), '\n', ' ');
-  Squeeze(work);
+  const std::string_view window = std::string_view(game.text).substr(
+      static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1));
+  SqueezeInto(window, work, true);
   return std::string(work);
 }
 
@@ -108,8 +131,8 @@ void AllocateIndexTable(IndexTable& index, int game_count) {
 }
 
 std::string IndexHeaderText(const GameEntry& game) {
-  std::string header = TextPrefix(game.text, kIndexHeaderLength);
-  Squeeze(header);
+  std::string header;
+  SqueezeInto(std::string_view(game.text).substr(0, kIndexHeaderLength), header, false);
   const std::size_t last_close = header.rfind(']');
   const std::size_t last_open = header.rfind('[');
   if (last_close != std::string::npos && last_open != std::string::npos && last_close < last_open) {
