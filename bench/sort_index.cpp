@@ -55,8 +55,10 @@ SortKeyTable MacroKeys(char letter) {
   return table;
 }
 
-// One full pass: fresh records, key extraction, sort.
-void BuildAndSort(benchmark::State& state, char letter) {
+// Key extraction into fresh zero-filled records, then the sort: the steps
+// between the key dialogue and duplicate marking. With `allocate` the
+// records are made (and the previous ones freed) inside the timing too.
+void BuildAndSort(benchmark::State& state, char letter, bool allocate) {
   const GameTable& games = Games();
   const SortKeyTable table = MacroKeys(letter);
   QuietConsole console;
@@ -64,7 +66,9 @@ void BuildAndSort(benchmark::State& state, char letter) {
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;
   for (auto _ : state) {
+    if (!allocate) state.PauseTiming();
     AllocateIndexTable(index, games.count());
+    if (!allocate) state.ResumeTiming();
     BuildIndexRecords(console, games, table, random, work, index);
     SortIndexTable(console, table, index, 1, index.count());
     benchmark::DoNotOptimize(index.refs.data());
@@ -102,8 +106,10 @@ void SortOnly(benchmark::State& state, char letter) {
   state.counters["games"] = games.count();
 }
 
-BENCHMARK_CAPTURE(BuildAndSort, macro_A, 'A')->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BuildAndSort, macro_C, 'C')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_A, 'A', false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_C, 'C', false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_A_with_allocation, 'A', true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_C_with_allocation, 'C', true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortOnly, macro_A, 'A')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortOnly, macro_C, 'C')->Unit(benchmark::kMillisecond);
 

@@ -51,6 +51,9 @@ void SqueezeInto(std::string_view in, std::string& out, bool breaks_as_blanks) {
   if (breaks_as_blanks) {
     for (char& c : out) c = (c == '\r' || c == '\n') ? ' ' : c;
   }
+  // A window or a 255-character cut often ends in a blank; dropping it here
+  // keeps the full squeeze for the rare text that needs more.
+  while (!out.empty() && out.back() == ' ') out.pop_back();
   if (NeedsSqueeze(out)) Squeeze(out);
 }
 
@@ -130,8 +133,7 @@ void AllocateIndexTable(IndexTable& index, int game_count) {
   for (int i = 0; i < game_count; ++i) index.refs.push_back(std::make_unique<IndexRec>());
 }
 
-std::string IndexHeaderText(const GameEntry& game) {
-  std::string header;
+void IndexHeaderTextInto(const GameEntry& game, std::string& header) {
   SqueezeInto(std::string_view(game.text).substr(0, kIndexHeaderLength), header, false);
   const std::size_t last_close = header.rfind(']');
   const std::size_t last_open = header.rfind('[');
@@ -144,6 +146,11 @@ std::string IndexHeaderText(const GameEntry& game) {
   }
   ReplaceAllInText(header, "[ ", "[");
   ReplaceAllInText(header, " ]", "]");
+}
+
+std::string IndexHeaderText(const GameEntry& game) {
+  std::string header;
+  IndexHeaderTextInto(game, header);
   return header;
 }
 
@@ -180,12 +187,15 @@ void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTa
                        std::mt19937& random, std::string& work, IndexTable& index) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
+  // One buffer for every game's header text, like the key work buffer.
+  std::string header_text;
+  header_text.reserve(kIndexHeaderLength);
   for (int i = 1; i <= count; ++i) {
     std::unique_ptr<IndexRec>& ref = index.refs[static_cast<std::size_t>(i - 1)];
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
-    const std::string header_text = IndexHeaderText(game);
+    IndexHeaderTextInto(game, header_text);
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;
