@@ -102,8 +102,18 @@ TEST_F(IOUnitTest, OutputPathOkTriesAndLeavesNoTrialFile) {
   EXPECT_FALSE(existed);
   EXPECT_FALSE(files_.RegularFileMatches(dir_.File("new.txt")));
   EXPECT_FALSE(OutputPathOk(Io(), dir_.File("no/such/folder.txt"), existed));
-  files_.refuse_create = "refused";
+  files_.refuse_output_for = "refused";
   EXPECT_FALSE(OutputPathOk(Io(), "refused.txt", existed));
+  // Something under the name that is no regular file is neither taken nor
+  // touched.
+  ASSERT_EQ(::mkfifo(dir_.File("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(dir_.File("sub").c_str(), 0755), 0);
+  EXPECT_FALSE(OutputPathOk(Io(), "pipe", existed));
+  EXPECT_FALSE(OutputPathOk(Io(), "sub", existed));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir_.File("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(OutputPathOk(Io(), dir_.File("missing/"), existed));
 }
 
 TEST_F(IOUnitTest, DefaultExtensionsInTheirOrder) {

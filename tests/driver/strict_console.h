@@ -23,4 +23,22 @@ class StrictConsole : public ScriptedConsole {
   }
 };
 
+// A scripted console that also copies everything it shows to standard
+// error, so a death test can match what was said before the end.
+class EchoToStderrConsole : public ScriptedConsole {
+ public:
+  using ScriptedConsole::ScriptedConsole;
+  void Write(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    ScriptedConsole::Write(text);
+  }
+  void EndLine() override {
+    std::fputc('\n', stderr);
+    ScriptedConsole::EndLine();
+  }
+  void WriteMessageWindow(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+  }
+};
+
 }  // namespace quillon::testing
