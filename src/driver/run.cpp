@@ -3,6 +3,10 @@
 #include "driver/dialogue.h"
 #include "driver/run_steps.h"
 #include "gametext/reader.h"
+#include "sorting/duplicates.h"
+#include "sorting/key_entry.h"
+#include "sorting/key_extraction.h"
+#include "sorting/sort.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -73,6 +77,15 @@ void RunProgram(Run& run) {
 
   PrepareKeyTables(run);
   if (games_read > kManyGames) Beep(console);
+  EnterSortKeys(console, games_read, run.keys, run.options);
+  BuildIndexRecords(console, run.games, run.keys, run.random, run.key_work_buffer, run.index);
+  ProgressLine(console, " Done building indexes");
+  SortIndexTable(console, run.keys, run.index, 1, games_read);
+  ProgressLine(console, " Done sort");
+  if (run.keys.dup_key_count > 0) {
+    const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index);
+    if (groups > 0) ProgressLine(console, " Done setting dups");
+  }
 
   WriteOutput(run);
   ReleaseTables(run);
