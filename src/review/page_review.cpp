@@ -123,10 +123,15 @@ void WriteOptions(Console& console, bool full_help, std::int16_t date_variation)
   console.WriteLine(" Other options:");
   console.WriteLine("   h - help/shortcuts");
   console.WriteLine("   a - auto accept pages till first exception (\"?\" flag, with beep)");
-  console.WriteLine("   i - ignore minor date conflicts while in auto mode " +
-                    std::string(date_variation == 1
-                                    ? "(1 year)"
-                                    : "(" + std::to_string(date_variation) + " years)"));
+  std::string ignore_line = "   i - ignore minor date conflicts while in auto mode ";
+  if (date_variation == 1) {
+    ignore_line += "(1 year)";
+  } else {
+    ignore_line += "(";
+    ignore_line += std::to_string(date_variation);
+    ignore_line += " years)";
+  }
+  console.WriteLine(ignore_line);
   console.WriteLine("   g - go to page");
   console.WriteLine("   r - reset scoring");
   console.WriteLine("   q - quit (abandon run)");
@@ -399,8 +404,12 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
       if (!page.IsTouched(s)) member.dropped = l != best;
     }
 
-    console.WriteLine("(" + std::to_string(s) + ")" + std::string(kGroupLineGap, ' ') +
-                      MoveNumberText(index.at(last).key(kKeyMoves)));
+    std::string group_line = "(";
+    group_line += std::to_string(s);
+    group_line += ")";
+    group_line.append(kGroupLineGap, ' ');
+    group_line += MoveNumberText(index.at(last).key(kKeyMoves));
+    console.WriteLine(group_line);
     for (int l = 1; l <= slot.game_count; ++l) {
       bool beep = false;
       const std::string line = FormatGameLine(index, page, s, l, state.interactive, beep);
