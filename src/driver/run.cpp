@@ -1,7 +1,12 @@
 #include "driver/run.h"
 
 #include "driver/dialogue.h"
+#include "driver/run_steps.h"
 #include "gametext/reader.h"
+#include "sorting/duplicates.h"
+#include "sorting/key_entry.h"
+#include "sorting/key_extraction.h"
+#include "sorting/sort.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -58,6 +63,13 @@ void ReleaseTables(Run& run) {
 void RunProgram(Run& run) {
   Console& console = run.console;
 
+  ConfigureConsole(run);
+  DetermineProgramDirectory(run);
+  PrepareRunRecords(run);
+  LoadSettings(run);
+  SelectFiles(run);
+  SaveSettings(run);
+
   AskStartMacroLetter(run);
   run.key_work_buffer.assign(kKeyWorkBufferLength, '\0');
   ReadGames(run);
@@ -65,15 +77,21 @@ void RunProgram(Run& run) {
 
   PrepareKeyTables(run);
   if (games_read > kManyGames) Beep(console);
+  EnterSortKeys(console, games_read, run.keys, run.options);
+  BuildIndexRecords(console, run.games, run.keys, run.random, run.key_work_buffer, run.index);
+  ProgressLine(console, " Done building indexes");
+  SortIndexTable(console, run.keys, run.index, 1, games_read);
+  ProgressLine(console, " Done sort");
+  if (run.keys.dup_key_count > 0) {
+    const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index);
+    if (groups > 0) ProgressLine(console, " Done setting dups");
+  }
 
+  WriteOutput(run);
   ReleaseTables(run);
   if (games_read > kManyGames) Beep(console);
-  console.BlankLine();
-  console.Write(" Done. Press Enter to exit... ");
-  console.Flush();
-  std::string ignored;
-  // End of input counts as Enter here, so the settings are still saved.
-  console.ReadLine(ignored, kReplyLength);
+  FinalWait(run);
+  SaveAndReleaseSettings(run);
   QuitProgram(console);
 }
 

@@ -59,18 +59,20 @@ class FileLineSource : public LineSource {
   }
 
  private:
-  // True when at least one unread byte is buffered.
+  // True when at least one unread byte is buffered. A Ctrl-Z as the next
+  // byte is the end of the text, so a file whose last line is followed by
+  // one is at its end right after that line, as on the old system.
   bool Fill() {
     if (ended_) return false;
-    if (pos_ < len_) return true;
-    ssize_t got;
-    do {
-      got = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (got < 0 && errno == EINTR);
-    pos_ = 0;
-    len_ = got > 0 ? static_cast<std::size_t>(got) : 0;
-    if (len_ == 0) ended_ = true;
-    if (len_ > 0 && buffer_[0] == kCtrlZ) ended_ = true;
+    if (pos_ >= len_) {
+      ssize_t got;
+      do {
+        got = ::read(fd_, buffer_.data(), buffer_.size());
+      } while (got < 0 && errno == EINTR);
+      pos_ = 0;
+      len_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    if (len_ == 0 || buffer_[pos_] == kCtrlZ) ended_ = true;
     return !ended_;
   }
 

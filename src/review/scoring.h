@@ -49,12 +49,12 @@ void ScoreLastnameInitial(std::string& this_text, std::string& other_text, doubl
 // An empty site-event text against a non-empty one loses 250 instead of a share.
 void ScoreSiteEventLength(const std::string& this_text, const std::string& other_text,
                           double weight, double& score);
-void ScoreSiteEventLimit(const std::string& this_text, const std::string& other_text,
-                         double weight, double& score);
+void ScoreSiteEventLimit(const std::string& this_text, const std::string& other_text, double weight,
+                         double& score);
 void ScoreSiteEventContents(const std::string& this_text, const std::string& other_text,
                             double weight, double& score);
-void ScoreSiteEventStart(const std::string& this_text, const std::string& other_text,
-                         double weight, double& score);
+void ScoreSiteEventStart(const std::string& this_text, const std::string& other_text, double weight,
+                         double& score);
 void ScoreInformRef(const std::string& this_text, const std::string& other_text, double weight,
                     double& score);
 void ScoreRoundPresent(const std::string& this_text, const std::string& other_text, double weight,
@@ -70,8 +70,7 @@ int GradeSiteEvent(const std::string& text);
 // both do, 520 when only this one does. True when the test applied (either
 // text began with the mark), for the trace.
 bool DatePenalty(const std::string& this_date, const std::string& other_date, double& score);
-bool ResultPenalty(const std::string& this_result, const std::string& other_result,
-                   double& score);
+bool ResultPenalty(const std::string& this_result, const std::string& other_result, double& score);
 
 // Sets `exception` (never clears it) when the two copies lack a result or a
 // date, or disagree in player initials, result or year.
