@@ -236,6 +236,49 @@ TEST_F(FieldEditTest, OverwriteWithUnknownValuesMakesTheKeyAbsent) {
   EXPECT_EQ(Key(1, kKeyDate), "????.??.??");
 }
 
+TEST_F(FieldEditTest, EditSiteByUnderwriting) {
+  SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 1);
+  Run({"e s", "      ****", "", ""});
+  EXPECT_TRUE(Contains(Transcript(),
+                       "e s\n\n Underwrite with changes or press Enter to accept.\n"
+                       "\n Site > Havana CUB\n      > "))
+      << Transcript();
+  EXPECT_TRUE(Contains(Text(1), "\r[Site \"Havana\"]\r")) << Text(1);
+  EXPECT_EQ(Key(1, kKeySite), "Havana");
+  EXPECT_TRUE(Contains(Transcript(), " Site   Havana\n"));
+}
+
+struct UnderwriteCase {
+  std::vector<std::string> replies;
+  int key;
+  const char* line;  // the header line afterwards
+};
+
+TEST_F(FieldEditTest, EditCommandsThroughTheUnderwriteEditor) {
+  const UnderwriteCase cases[] = {
+      // One letter has no second character: "r" is Round, not Result.
+      {{"e r", "7", ""}, kKeyRound, "[Round \"7\"]"},
+      // A lone q comes back from the editor as "Q" and is written as it is.
+      {{"e s", "q"}, kKeySite, "[Site \"Q\"]"},
+      {{"E WHITE", "    blanca", ""}, kKeyWhite, "[White \"Capablanca\"]"},
+      {{"e", "", "b", "Zorzo", ""}, kKeyBlack, "[Black \"Zorzo\"]"},
+      // Blanking the whole value brings the original back.
+      {{"e e", "      ", ""}, kKeyEvent, "[Event \"Havana\"]"},
+  };
+  for (const UnderwriteCase& c : cases) {
+    SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 1);
+    std::vector<std::string> replies = c.replies;
+    replies.push_back("");
+    Run(replies);
+    EXPECT_TRUE(Contains(Text(1), std::string(c.line) + "\r")) << c.replies[0] << "\n" << Text(1);
+    std::string value = c.line;
+    value = value.substr(value.find('"') + 1);
+    value.pop_back();
+    value.pop_back();
+    EXPECT_EQ(Key(1, c.key), value) << c.replies[0];
+  }
+}
+
 struct OverwriteCase {
   const char* name;
   const char* value;
