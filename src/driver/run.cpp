@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include "driver/dialogue.h"
+#include "driver/run_steps.h"
 #include "gametext/reader.h"
 #include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
@@ -62,6 +63,13 @@ void ReleaseTables(Run& run) {
 void RunProgram(Run& run) {
   Console& console = run.console;
 
+  ConfigureConsole(run);
+  DetermineProgramDirectory(run);
+  PrepareRunRecords(run);
+  LoadSettings(run);
+  SelectFiles(run);
+  SaveSettings(run);
+
   AskStartMacroLetter(run);
   run.key_work_buffer.assign(kKeyWorkBufferLength, '\0');
   ReadGames(run);
@@ -79,14 +87,11 @@ void RunProgram(Run& run) {
     if (groups > 0) ProgressLine(console, " Done setting dups");
   }
 
+  WriteOutput(run);
   ReleaseTables(run);
   if (games_read > kManyGames) Beep(console);
-  console.BlankLine();
-  console.Write(" Done. Press Enter to exit... ");
-  console.Flush();
-  std::string ignored;
-  // End of input counts as Enter here, so the settings are still saved.
-  console.ReadLine(ignored, kReplyLength);
+  FinalWait(run);
+  SaveAndReleaseSettings(run);
   QuitProgram(console);
 }
 

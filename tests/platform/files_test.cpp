@@ -42,7 +42,13 @@ TEST(LineSourceTest, LineEndsCtrlZAndNul) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
       {"\n\n", {"", ""}},
-      {"a\x1A" "b\n", {"a"}},
+      {"a\x1A"
+       "b\n",
+       {"a"}},
+      {"a\n\x1A", {"a"}},  // a Ctrl-Z after the last line ends the file there
+      {"\x1A"
+       "a\n",
+       {}},
       {std::string("a\0b\n", 4), {"a b"}},
       {"", {}},
       {"a\rb\n", {"a\rb"}},
@@ -126,8 +132,8 @@ TEST(FileSystemTest, WildcardsMatchRegularFilesOnly) {
 
 TEST(DisplayBytesTest, OldBytesShowAsTheirCharacters) {
   EXPECT_EQ(DisplayBytes("abc"), "abc");
-  EXPECT_EQ(DisplayBytes("\xB4"), "\xC2\xB4");          // the mark after a name
-  EXPECT_EQ(DisplayBytes("M\xFCller"), "M\xC3\xBCller");  // Latin-1 u umlaut
+  EXPECT_EQ(DisplayBytes("\xB4"), "\xC2\xB4");                // the mark after a name
+  EXPECT_EQ(DisplayBytes("M\xFCller"), "M\xC3\xBCller");      // Latin-1 u umlaut
   EXPECT_EQ(DisplayBytes("M\xC3\xBCller"), "M\xC3\xBCller");  // already UTF-8
   EXPECT_EQ(DisplayBytes("\x80"), "\xE2\x82\xAC");
   EXPECT_EQ(DisplayBytes("\xC3"), "\xC3\x83");  // a lone lead byte

@@ -1,0 +1,299 @@
+#include "chess/board.h"
+
+#include <cstring>
+
+namespace quillon {
+
+namespace {
+
+// Multipliers of the position hash, one per byte of the cells: 1, then the
+// primes from 3 on. A constant table, so every board shares it.
+constexpr std::array<std::uint16_t, kBoardBytes> MakeHashPrimes() {
+  std::array<std::uint16_t, kBoardBytes> primes{};
+  primes[0] = 1;
+  int found = 1;
+  for (int n = 3; found < kBoardBytes; n += 2) {
+    bool prime = true;
+    for (int d = 3; d * d <= n; d += 2) {
+      if (n % d == 0) {
+        prime = false;
+        break;
+      }
+    }
+    if (prime) primes[static_cast<std::size_t>(found++)] = static_cast<std::uint16_t>(n);
+  }
+  return primes;
+}
+constexpr std::array<std::uint16_t, kBoardBytes> kHashPrimes = MakeHashPrimes();
+static_assert(kHashPrimes[1] == 3 && kHashPrimes[2] == 5 && kHashPrimes[191] == 1163);
+
+constexpr bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
+constexpr bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
+
+// Piece kind of a piece letter of the notation, kNone for any other letter.
+constexpr Piece PieceOfLetter(char c) {
+  switch (c) {
+    case 'N':
+      return Piece::kKnight;
+    case 'B':
+      return Piece::kBishop;
+    case 'R':
+      return Piece::kRook;
+    case 'Q':
+      return Piece::kQueen;
+    case 'K':
+      return Piece::kKing;
+    default:
+      return Piece::kNone;
+  }
+}
+
+constexpr Piece PromotionOfLetter(char c) {
+  Piece kind = PieceOfLetter(c);
+  return kind == Piece::kKing ? Piece::kNone : kind;
+}
+
+std::int16_t FileOf(char c) { return static_cast<std::int16_t>(c - 'a' + 1); }
+std::int16_t RankOf(char c) { return static_cast<std::int16_t>(c - '0'); }
+
+// One hash term: the byte times its multiplier, shifted by 8 at even byte
+// positions (counted from 1), all modulo 65536.
+constexpr std::uint16_t HashTerm(unsigned byte, int position) {
+  unsigned v = (byte * kHashPrimes[static_cast<std::size_t>(position - 1)]) & 0xFFFFu;
+  if (position % 2 == 0) v = (v << 8) & 0xFFFFu;
+  return static_cast<std::uint16_t>(v);
+}
+
+}  // namespace
+
+void Board::ResetBoard() {
+  constexpr Piece kBackRank[8] = {Piece::kRook, Piece::kKnight, Piece::kBishop, Piece::kQueen,
+                                  Piece::kKing, Piece::kBishop, Piece::kKnight, Piece::kRook};
+  cells.fill(Cell{});
+  for (int file = 1; file <= 8; ++file) {
+    At(file, 1) = Cell{kBackRank[file - 1], Colour::kWhite, 0};
+    At(file, 2) = Cell{Piece::kPawn, Colour::kWhite, 0};
+    At(file, 7) = Cell{Piece::kPawn, Colour::kBlack, 0};
+    At(file, 8) = Cell{kBackRank[file - 1], Colour::kBlack, 0};
+  }
+  ply_count = 0;
+  castling = {};
+  king_cache = {};
+  move.code = MoveError::kNone;
+  move.error = false;
+}
+
+bool Board::ParseMove(std::string_view text) {
+  text = text.substr(0, std::min(text.size(), kMoveTextLength));
+  move_text.assign(text);
+  move = MoveRec{};
+  move.side = ply_count % 2 == 0 ? Colour::kWhite : Colour::kBlack;
+  const std::size_t length = text.size();
+  if (length < 2) {
+    Refuse(MoveError::kUnreadable);
+    return false;
+  }
+  const char first = text[0];
+  std::size_t suffix = 0;
+  if (IsFileLetter(first)) {
+    // Pawn move. Target characters are not checked here: anything but a
+    // file letter or rank digit gives a value that ResolveMove refuses.
+    move.kind = Piece::kPawn;
+    move.from_file = FileOf(first);
+    if (text[1] == 'x') {
+      if (length < 4) {
+        Refuse(MoveError::kUnreadable);
+        return false;
+      }
+      move.capture_marked = true;
+      move.to_file = FileOf(text[2]);
+      move.to_rank = RankOf(text[3]);
+      suffix = 4;
+    } else {
+      move.to_file = move.from_file;
+      move.to_rank = RankOf(text[1]);
+      suffix = 2;
+    }
+  } else if (PieceOfLetter(first) != Piece::kNone) {
+    move.kind = PieceOfLetter(first);
+    // The target is the last rank digit; its position c (from 1) decides
+    // the form: Nf3, Nxf3, Ngf3, Ngxf3.
+    std::size_t c = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      if (IsRankDigit(text[i])) c = i + 1;
+    }
+    if (c < 3 || c > 5 || !IsFileLetter(text[c - 2])) {
+      Refuse(MoveError::kUnreadable);
+      return false;
+    }
+    move.to_file = FileOf(text[c - 2]);
+    move.to_rank = RankOf(text[c - 1]);
+    if (c > 3) {
+      bool origin_given = true;
+      if (text[c - 3] == 'x') {
+        move.capture_marked = true;
+        origin_given = c == 5;
+      } else if (c != 4) {
+        Refuse(MoveError::kUnreadable);
+        return false;
+      }
+      if (origin_given) {
+        if (IsRankDigit(text[1])) {
+          move.from_rank = RankOf(text[1]);
+        } else if (IsFileLetter(text[1])) {
+          move.from_file = FileOf(text[1]);
+        } else {
+          Refuse(MoveError::kUnreadable);
+          return false;
+        }
+      }
+    }
+    suffix = c;
+  } else if (first == 'O' || first == '0') {
+    move.kind = Piece::kCastling;
+    std::string_view head5 = text.substr(0, 5);
+    std::string_view head3 = text.substr(0, 3);
+    if (head5 == "O-O-O" || head5 == "0-0-0") {
+      move.castling = Castling::kQueenSide;
+      suffix = 5;
+    } else if (head3 == "O-O" || head3 == "0-0") {
+      move.castling = Castling::kKingSide;
+      suffix = 3;
+    } else {
+      Refuse(MoveError::kUnreadable);
+      return false;
+    }
+  } else {
+    Refuse(MoveError::kUnreadable);
+    return false;
+  }
+  return ParseSuffix(text.substr(suffix));
+}
+
+bool Board::ParseSuffix(std::string_view suffix) {
+  if (!suffix.empty() && suffix[0] == '=') suffix.remove_prefix(1);
+  if (!suffix.empty() && PromotionOfLetter(suffix[0]) != Piece::kNone) {
+    move.promotion = PromotionOfLetter(suffix[0]);
+    suffix.remove_prefix(1);
+    if (suffix.empty()) return true;
+  }
+  if (suffix.size() > 3 ||
+      (suffix.size() == 3 && suffix[0] == suffix[1] && suffix[1] == suffix[2])) {
+    Refuse(MoveError::kUnreadable);
+    return false;
+  }
+  for (std::size_t j = 0; j < suffix.size(); ++j) {
+    const char c = suffix[j];
+    bool readable = c == '!' || c == '#' || c == '+' || c == '?';
+    if (c == '+') {
+      if (j == 0) {
+        move.check_marked = true;
+      } else if (j == 1 && suffix[0] == '+') {
+        move.mate_marked = true;
+      } else {
+        readable = false;
+      }
+    } else if (c == '#' && j == 0) {
+      move.check_marked = true;
+      move.mate_marked = true;
+    }
+    if (!readable) {
+      Refuse(MoveError::kUnreadable);
+      return false;
+    }
+  }
+  return true;
+}
+
+void Board::ApplyMove(Console& console, ErrorReport& report) {
+  const Cells remembered = cells;
+  const Colour side = move.side;
+  const int to_file = move.to_file;
+  const int to_rank = move.to_rank;
+  if (move.kind == Piece::kPawn && move.capture_marked && At(to_file, to_rank).en_passant != 0) {
+    // En passant: the pawn that passed stands behind the marker.
+    Cell& passed = At(to_file, to_rank - PawnStep(side));
+    passed.kind = Piece::kNone;
+    passed.colour = Colour::kNone;
+  }
+  for (Cell& cell : cells) {
+    if (cell.en_passant != 0) {
+      cell.colour = Colour::kNone;
+      cell.en_passant = 0;
+    }
+  }
+  Cell& origin = At(move.from_file, move.from_rank);
+  Cell& target = At(to_file, to_rank);
+  target = origin;
+  origin.kind = Piece::kNone;
+  origin.colour = Colour::kNone;
+  if (move.kind == Piece::kCastling) {
+    const int home = HomeRank(side);
+    const bool king_side = move.castling == Castling::kKingSide;
+    Cell& corner = At(king_side ? 8 : 1, home);
+    At(king_side ? 6 : 4, home) = corner;
+    corner.kind = Piece::kNone;
+    corner.colour = Colour::kNone;
+  }
+  if (move.kind == Piece::kPawn) {
+    if (to_rank - move.from_rank == 2 * PawnStep(side)) {
+      Cell& passed_over = At(to_file, move.from_rank + PawnStep(side));
+      passed_over.colour = side;
+      passed_over.en_passant = 1;
+    }
+    if (move.promotion != Piece::kNone) target.kind = move.promotion;
+  }
+
+  const Colour opponent = Opponent(side);
+  MoveError code = MoveError::kNone;
+  if (IsKingAttacked(console, report, side, false)) {
+    code = MoveError::kKingAttacked;
+  } else {
+    const bool gives_check = IsKingAttacked(console, report, opponent, false);
+    if (gives_check && !move.check_marked) code = MoveError::kCheckNotMarked;
+    if (!gives_check && move.check_marked) code = MoveError::kCheckNotGiven;
+    if (code == MoveError::kNone && move.check_marked) {
+      const bool mate = IsMate(console, report, opponent);
+      if (mate && !move.mate_marked) code = MoveError::kMateNotMarked;
+      if (!mate && move.mate_marked) code = MoveError::kMateNotGiven;
+    }
+  }
+  if (code != MoveError::kNone) {
+    Refuse(code);
+    cells = remembered;
+    return;
+  }
+
+  ++ply_count;
+  CastlingState& state = castling[SideIndex(side)];
+  if (move.kind == Piece::kCastling) state.castled = true;
+  if (move.kind == Piece::kRook && !state.castled && move.from_rank == HomeRank(side)) {
+    if (move.from_file == 1) state.a_rook_moved = true;
+    if (move.from_file == 8) state.h_rook_moved = true;
+  }
+  if (move.kind == Piece::kKing) state.king_moved = true;
+}
+
+std::uint16_t Board::PositionHash() const {
+  unsigned sum = 0;
+  for (int k = 0; k < kBoardCells; ++k) {
+    const Cell& cell = cells[static_cast<std::size_t>(k)];
+    if (cell.en_passant != 0 || cell.kind == Piece::kNone) continue;
+    sum += HashTerm(static_cast<unsigned>(cell.kind), 3 * k + 1);
+    sum += HashTerm(static_cast<unsigned>(cell.colour), 3 * k + 2);
+  }
+  return static_cast<std::uint16_t>(sum & 0xFFFFu);
+}
+
+void Board::SnapshotBoard(bool clear_markers, BoardBytes& destination) const {
+  static_assert(sizeof(Cells) == sizeof(BoardBytes));
+  std::memcpy(destination.data(), cells.data(), kBoardBytes);
+  if (!clear_markers) return;
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    if (cells[k].en_passant != 0) {
+      destination[3 * k] = destination[3 * k + 1] = destination[3 * k + 2] = 0;
+    }
+  }
+}
+
+}  // namespace quillon

@@ -1,0 +1,225 @@
+#pragma once
+// One chess position and the move record through which a move written in
+// algebraic notation is read, resolved and played. The position is 64 flat
+// three-byte cells; a refused move is undone by copying the cells back.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "driver/fatal.h"
+#include "platform/console.h"
+
+namespace quillon {
+
+enum class Colour : std::uint8_t { kNone = 0, kWhite = 1, kBlack = 2 };
+
+// Piece kinds; kCastling only ever appears in the move record.
+enum class Piece : std::uint8_t {
+  kNone = 0,
+  kPawn = 1,
+  kKnight = 2,
+  kBishop = 3,
+  kRook = 4,
+  kQueen = 5,
+  kKing = 6,
+  kCastling = 7,
+};
+
+enum class Castling : std::uint8_t { kNone = 0, kKingSide = 1, kQueenSide = 2 };
+
+// Why a move was refused. One vocabulary for parsing, resolution, playing and
+// repair; the numbers are stable (9 to 11 are unused).
+enum class MoveError : std::uint8_t {
+  kNone = 0,
+  kUnreadable = 1,         // the move text cannot be read
+  kAdvanceOccupied = 2,    // pawn advance onto an occupied square
+  kBlocked = 3,            // a piece of that kind is on a line but blocked
+  kBadDoubleStep = 4,      // two-square advance not from the home rank
+  kNoPawn = 5,             // no pawn of the side where it must come from
+  kOffBoard = 6,           // square off the board, or no candidate on the given line
+  kNothingToCapture = 7,   // capture marked but the target is empty
+  kOwnPiece = 8,           // the target holds a piece of the side
+  kCaptureNotMarked = 12,  // the target holds an enemy piece, no "x"
+  kUnreachable = 13,       // no piece of that kind reaches the target
+  kOriginNotNeeded = 14,   // origin given although only one piece can move
+  kAmbiguous = 15,         // two or more pieces can move, no origin given
+  kNoPromotion = 16,       // pawn on the last rank without promotion piece
+  kPromotionOffRank = 17,  // promotion piece on another rank
+  kKingAttacked = 18,      // own king attacked after the move, or castling in check
+  kCheckNotMarked = 19,    // the move checks but has no check sign
+  kCheckNotGiven = 20,     // check sign but no check
+  kPromotionNotPawn = 21,  // promotion piece on a piece move
+  kCastlingBlocked = 22,   // a piece between king and rook
+  kCastlingAttacked = 23,  // castling through or onto an attacked square
+  kCastlingLost = 24,      // castled already, king moved or that rook moved
+  kMateNotMarked = 25,     // the move mates but only a single check sign
+  kMateNotGiven = 26,      // mate marked but no mate
+  kOriginNotUnique = 27,   // the given origin does not single out one candidate
+};
+
+constexpr int kBoardCells = 64;
+constexpr int kBoardBytes = 192;
+constexpr int kMaxCandidates = 10;
+constexpr int kMaxAttackers = 16;
+constexpr std::size_t kMoveTextLength = 8;
+
+// One square of the position: piece kind, colour (kNone when empty) and the
+// en passant flag. An en passant marker is an empty cell whose colour is that
+// of the pawn that just passed over it and whose flag is 1.
+struct Cell {
+  Piece kind = Piece::kNone;
+  Colour colour = Colour::kNone;
+  std::uint8_t en_passant = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+static_assert(sizeof(Cell) == 3);
+
+using Cells = std::array<Cell, kBoardCells>;
+static_assert(sizeof(Cells) == kBoardBytes);
+// The 192 bytes of a position in board order (a1, b1, ... h1, a2, ... h8),
+// three per cell: kind, colour, flag.
+using BoardBytes = std::array<std::uint8_t, kBoardBytes>;
+
+constexpr Colour Opponent(Colour c) {
+  return c == Colour::kWhite ? Colour::kBlack : Colour::kWhite;
+}
+// Files and ranks run 1 to 8 (file 1 is a).
+constexpr bool OnBoard(int file, int rank) {
+  return file >= 1 && file <= 8 && rank >= 1 && rank <= 8;
+}
+// Index into Cells of an on-board square.
+constexpr int CellIndex(int file, int rank) { return (rank - 1) * 8 + (file - 1); }
+constexpr int HomeRank(Colour c) { return c == Colour::kWhite ? 1 : 8; }
+// The rank step of a pawn of colour c.
+constexpr int PawnStep(Colour c) { return c == Colour::kWhite ? 1 : -1; }
+
+struct Square {
+  std::int16_t file = 0;  // 0 = unknown
+  std::int16_t rank = 0;
+  friend bool operator==(const Square&, const Square&) = default;
+};
+
+struct Attacker {
+  Piece kind = Piece::kNone;
+  std::int16_t file = 0;
+  std::int16_t rank = 0;
+};
+
+// Castling rights as they were used up, per side.
+struct CastlingState {
+  bool castled = false;
+  bool king_moved = false;
+  bool a_rook_moved = false;
+  bool h_rook_moved = false;
+};
+
+// The move being interpreted. Coordinates 0 mean "not given".
+struct MoveRec {
+  std::int16_t from_file = 0;
+  std::int16_t from_rank = 0;
+  std::int16_t to_file = 0;
+  std::int16_t to_rank = 0;
+  MoveError code = MoveError::kNone;
+  Colour side = Colour::kNone;
+  Piece kind = Piece::kNone;       // kPawn..kKing, or kCastling
+  Piece promotion = Piece::kNone;  // kNone or kKnight..kQueen
+  Castling castling = Castling::kNone;
+  bool capture_marked = false;
+  bool error = false;
+  bool check_marked = false;
+  bool mate_marked = false;
+};
+
+// The position and the machinery that interprets moves against it. Moves are
+// interpreted in three steps: ParseMove, ResolveMove, ApplyMove; each step that
+// refuses leaves a code in `move` and sets move.error, and the cells, ply
+// count and castling state stay as they were.
+class Board {
+ public:
+  Board() { ResetBoard(); }
+  virtual ~Board() = default;
+
+  // The initial position, ply count 0, castling state, king caches and the
+  // move's code and error flag cleared.
+  void ResetBoard();
+
+  // Reads a move text (first 8 characters kept in move_text) into `move`;
+  // false with code kUnreadable when it cannot be read. Values out of range
+  // are left for ResolveMove to refuse.
+  bool ParseMove(std::string_view text);
+
+  // Checks the target and finds the origin of the parsed move; true when the
+  // error flag is clear. An unknown piece kind or an inconsistent candidate
+  // trial ends the run through ReportError.
+  bool ResolveMove(Console& console, ErrorReport& report);
+
+  // Plays the resolved move, checking the own king and the check and mate
+  // signs. On refusal the error flag is set and the position is unchanged.
+  void ApplyMove(Console& console, ErrorReport& report);
+
+  // True when the king of `colour` is attacked by the other colour; with
+  // `collect` every attacker is listed (at most 16). No such king ends the
+  // run (internal error 5019).
+  bool IsKingAttacked(Console& console, ErrorReport& report, Colour colour, bool collect);
+
+  // Estimate of mate for the king of `colour`, which must be in check: king
+  // escapes, double check, capture of the checker, interposition; pins are
+  // not considered. Inconsistencies end the run (5030, 5040, 5050).
+  bool IsMate(Console& console, ErrorReport& report, Colour colour);
+
+  // Tries the two stored candidates for the ambiguous move `text`; true with
+  // `origin` set when one of them can be played. Leaves the position as it
+  // was; `move` and move_text hold the trial text afterwards.
+  bool TryCandidates(Console& console, ErrorReport& report, std::string_view text, Square& origin);
+
+  // 16-bit hash of the piece placement (en passant markers, side to move and
+  // castling state do not count).
+  std::uint16_t PositionHash() const;
+
+  // Copies the cells in board order; with clear_markers every cell carrying
+  // the en passant flag is copied as three zero bytes.
+  void SnapshotBoard(bool clear_markers, BoardBytes& destination) const;
+
+  // Cell at an on-board square.
+  const Cell& At(int file, int rank) const { return cells[CellIndex(file, rank)]; }
+  Cell& At(int file, int rank) { return cells[CellIndex(file, rank)]; }
+
+  std::int16_t ply_count = 0;  // White to move when even
+  std::int16_t attacker_count = 0;
+  std::int16_t candidate_count = 0;
+  std::array<Square, kMaxCandidates> candidates{};
+  Cells cells{};
+  std::array<CastlingState, 2> castling{};  // White, Black
+  std::array<Attacker, kMaxAttackers> attackers{};
+  MoveRec move;
+  std::string move_text;               // at most 8 characters
+  std::array<Square, 2> king_cache{};  // White, Black
+
+ private:
+  void ResolvePawnAdvance();
+  void ResolvePawnCapture();
+  void ResolvePromotionRank();
+  bool TargetAllowsPiece();
+  void ResolvePiece(Console& console, ErrorReport& report);
+  void DecideAmongCandidates(Console& console, ErrorReport& report, const Square* found, int count,
+                             bool seen_behind_block);
+  void ResolveKing();
+  void ResolveCastling(Console& console, ErrorReport& report);
+  bool ParseSuffix(std::string_view suffix);
+  // Square of the king of `colour` through the cache; (0, 0) when none.
+  Square CachedKing(Colour colour);
+  // Whether a piece of `colour` other than the king can move to or capture
+  // on (file, rank), by the rules of the mate estimate.
+  bool DefenderReaches(Colour colour, int file, int rank, bool capture) const;
+  void Refuse(MoveError code) {
+    move.code = code;
+    move.error = true;
+  }
+};
+
+// Index of a colour in the per-side tables (White 0, Black 1).
+constexpr int SideIndex(Colour c) { return c == Colour::kBlack ? 1 : 0; }
+
+}  // namespace quillon

@@ -1,0 +1,336 @@
+// Finding the square a parsed move comes from.
+
+#include <algorithm>
+
+#include "chess/board.h"
+
+namespace quillon {
+
+namespace {
+
+struct Step {
+  int rank;
+  int file;
+};
+
+constexpr Step kDiagonals[4] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+constexpr Step kStraights[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+constexpr Step kKnightJumps[8] = {{2, 1},   {1, 2},   {-1, 2}, {-2, 1},
+                                  {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
+constexpr Step kKingNeighbours[8] = {{1, 1},   {0, 1},  {-1, 1}, {-1, 0},
+                                     {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+
+Square MakeSquare(int file, int rank) {
+  return Square{static_cast<std::int16_t>(file), static_cast<std::int16_t>(rank)};
+}
+
+}  // namespace
+
+bool Board::ResolveMove(Console& console, ErrorReport& report) {
+  if (move.kind != Piece::kCastling && !OnBoard(move.to_file, move.to_rank)) {
+    Refuse(MoveError::kOffBoard);
+    return false;
+  }
+  if (move.promotion != Piece::kNone && move.kind != Piece::kPawn) {
+    Refuse(MoveError::kPromotionNotPawn);
+    return false;
+  }
+  switch (move.kind) {
+    case Piece::kPawn:
+      if (move.from_file < 1 || move.from_file > 8) {
+        Refuse(MoveError::kOffBoard);
+      } else if (move.capture_marked) {
+        ResolvePawnCapture();
+      } else {
+        ResolvePawnAdvance();
+      }
+      break;
+    case Piece::kKnight:
+    case Piece::kBishop:
+    case Piece::kRook:
+    case Piece::kQueen:
+      if (TargetAllowsPiece()) ResolvePiece(console, report);
+      break;
+    case Piece::kKing:
+      if (TargetAllowsPiece()) ResolveKing();
+      break;
+    case Piece::kCastling:
+      ResolveCastling(console, report);
+      break;
+    default:
+      ReportError(console, report, "9---Logic Error", 999, 5060);
+  }
+  return !move.error;
+}
+
+void Board::ResolvePromotionRank() {
+  const bool last_rank = move.to_rank == 1 || move.to_rank == 8;
+  if (last_rank && move.promotion == Piece::kNone) Refuse(MoveError::kNoPromotion);
+  if (!last_rank && move.promotion != Piece::kNone) Refuse(MoveError::kPromotionOffRank);
+}
+
+void Board::ResolvePawnAdvance() {
+  // A promotion code stands unless a later step replaces it.
+  ResolvePromotionRank();
+  const Colour side = move.side;
+  const int file = move.to_file;
+  const int back = -PawnStep(side);
+  if (At(file, move.to_rank).kind != Piece::kNone) {
+    Refuse(MoveError::kAdvanceOccupied);
+    return;
+  }
+  const int r1 = move.to_rank + back;
+  if (r1 < 1 || r1 > 8) {
+    Refuse(MoveError::kOffBoard);
+    return;
+  }
+  const Cell& behind = At(file, r1);
+  if (behind.kind == Piece::kPawn && behind.colour == side) {
+    move.from_rank = static_cast<std::int16_t>(r1);
+    return;
+  }
+  if (behind.kind != Piece::kNone) {
+    Refuse(MoveError::kBlocked);
+    return;
+  }
+  const int r2 = move.to_rank + 2 * back;
+  if (r2 != (side == Colour::kWhite ? 2 : 7)) {
+    Refuse(MoveError::kBadDoubleStep);
+    return;
+  }
+  const Cell& home = At(file, r2);
+  if (home.kind == Piece::kPawn && home.colour == side) {
+    move.from_rank = static_cast<std::int16_t>(r2);
+  } else {
+    Refuse(MoveError::kNoPawn);
+  }
+}
+
+void Board::ResolvePawnCapture() {
+  const Colour side = move.side;
+  const Cell& target = At(move.to_file, move.to_rank);
+  if (target.kind == Piece::kNone) {
+    if (target.en_passant == 0 || target.colour != Opponent(side)) {
+      Refuse(MoveError::kNothingToCapture);
+      return;
+    }
+  } else if (target.colour == side) {
+    Refuse(MoveError::kOwnPiece);
+    return;
+  }
+  // The remaining checks all run; the last code set stands.
+  const int from_rank = move.to_rank - PawnStep(side);
+  move.from_rank = static_cast<std::int16_t>(from_rank);
+  const bool pawn_there = OnBoard(move.from_file, from_rank) &&
+                          At(move.from_file, from_rank).kind == Piece::kPawn &&
+                          At(move.from_file, from_rank).colour == side;
+  if (!pawn_there) Refuse(MoveError::kNoPawn);
+  if (move.from_file - move.to_file != 1 && move.to_file - move.from_file != 1) {
+    Refuse(MoveError::kUnreachable);
+  }
+  ResolvePromotionRank();
+}
+
+bool Board::TargetAllowsPiece() {
+  const Cell& target = At(move.to_file, move.to_rank);
+  const bool occupied = target.kind != Piece::kNone;
+  if (occupied && target.colour == move.side) {
+    Refuse(MoveError::kOwnPiece);
+  } else if (move.capture_marked && !occupied) {
+    Refuse(MoveError::kNothingToCapture);
+  } else if (!move.capture_marked && occupied) {
+    Refuse(MoveError::kCaptureNotMarked);
+  }
+  return !move.error;
+}
+
+void Board::ResolvePiece(Console& console, ErrorReport& report) {
+  const Piece kind = move.kind;
+  const Colour side = move.side;
+  Square found[kMaxCandidates];
+  int count = 0;
+  bool seen_behind_block = false;
+  auto add = [&](int file, int rank) {
+    if (count < kMaxCandidates) found[count] = MakeSquare(file, rank);
+    ++count;
+  };
+  auto search_lines = [&](const Step(&steps)[4]) {
+    for (const Step& s : steps) {
+      bool blocked = false;
+      int file = move.to_file + s.file;
+      int rank = move.to_rank + s.rank;
+      for (; OnBoard(file, rank); file += s.file, rank += s.rank) {
+        const Cell& cell = At(file, rank);
+        if (cell.kind == Piece::kNone) continue;
+        const bool mover = cell.kind == kind && cell.colour == side;
+        if (mover && !blocked) {
+          add(file, rank);
+          break;
+        }
+        if (mover) {
+          seen_behind_block = true;
+          break;
+        }
+        blocked = true;
+      }
+    }
+  };
+  if (kind == Piece::kKnight) {
+    for (const Step& s : kKnightJumps) {
+      const int file = move.to_file + s.file;
+      const int rank = move.to_rank + s.rank;
+      if (!OnBoard(file, rank)) continue;
+      const Cell& cell = At(file, rank);
+      if (cell.kind == Piece::kKnight && cell.colour == side) add(file, rank);
+    }
+  } else {
+    if (kind == Piece::kBishop || kind == Piece::kQueen) search_lines(kDiagonals);
+    if (kind == Piece::kRook || kind == Piece::kQueen) search_lines(kStraights);
+  }
+  DecideAmongCandidates(console, report, found, count, seen_behind_block);
+}
+
+void Board::DecideAmongCandidates(Console& console, ErrorReport& report, const Square* found,
+                                  int count, bool seen_behind_block) {
+  const bool origin_given = move.from_file != 0 || move.from_rank != 0;
+  if (count == 0) {
+    Refuse(seen_behind_block ? MoveError::kBlocked : MoveError::kUnreachable);
+    return;
+  }
+  if (count == 1) {
+    if (origin_given) {
+      Refuse(MoveError::kOriginNotNeeded);
+      return;
+    }
+    move.from_file = found[0].file;
+    move.from_rank = found[0].rank;
+    return;
+  }
+  const int listed = std::min(count, kMaxCandidates);
+  if (!origin_given) {
+    candidate_count = static_cast<std::int16_t>(listed);
+    std::copy(found, found + listed, candidates.begin());
+    // The trial overwrites the move text, so the outer one is kept aside.
+    const std::string outer_text = move_text;
+    Square origin;
+    if (TryCandidates(console, report, outer_text, origin)) {
+      move.from_file = origin.file;
+      move.from_rank = origin.rank;
+      move.code = MoveError::kNone;
+      move.error = false;
+    } else {
+      Refuse(MoveError::kAmbiguous);
+    }
+    return;
+  }
+  const bool by_file = move.from_file != 0;
+  for (int i = 0; i < listed; ++i) {
+    for (int j = i + 1; j < listed; ++j) {
+      const bool same = by_file ? found[i].file == found[j].file : found[i].rank == found[j].rank;
+      if (same) {
+        Refuse(MoveError::kOriginNotUnique);
+        return;
+      }
+    }
+  }
+  for (int i = 0; i < listed; ++i) {
+    if (by_file ? found[i].file == move.from_file : found[i].rank == move.from_rank) {
+      move.from_file = found[i].file;
+      move.from_rank = found[i].rank;
+      return;
+    }
+  }
+  Refuse(MoveError::kOffBoard);
+}
+
+void Board::ResolveKing() {
+  Square origin;
+  for (const Step& s : kKingNeighbours) {
+    const int file = move.to_file + s.file;
+    const int rank = move.to_rank + s.rank;
+    if (!OnBoard(file, rank)) continue;
+    const Cell& cell = At(file, rank);
+    if (cell.kind == Piece::kKing && cell.colour == move.side) origin = MakeSquare(file, rank);
+  }
+  if (move.from_file != 0 || move.from_rank != 0) {
+    Refuse(MoveError::kOriginNotNeeded);
+  } else if (origin.file == 0) {
+    Refuse(MoveError::kUnreachable);
+  } else {
+    move.from_file = origin.file;
+    move.from_rank = origin.rank;
+  }
+}
+
+void Board::ResolveCastling(Console& console, ErrorReport& report) {
+  const Colour side = move.side;
+  const CastlingState& state = castling[SideIndex(side)];
+  if (state.castled || state.king_moved) {
+    Refuse(MoveError::kCastlingLost);
+    return;
+  }
+  const int home = HomeRank(side);
+  const bool king_side = move.castling == Castling::kKingSide;
+  move.from_file = 5;
+  move.from_rank = static_cast<std::int16_t>(home);
+  move.to_rank = static_cast<std::int16_t>(home);
+  if (king_side ? state.h_rook_moved : state.a_rook_moved) {
+    Refuse(MoveError::kCastlingLost);
+    return;
+  }
+  move.to_file = king_side ? 7 : 3;
+  const int first_between = king_side ? 6 : 2;
+  const int last_between = king_side ? 7 : 4;
+  for (int file = first_between; file <= last_between; ++file) {
+    if (At(file, home).kind != Piece::kNone) {
+      Refuse(MoveError::kCastlingBlocked);
+      return;
+    }
+  }
+  if (IsKingAttacked(console, report, side, false)) {
+    Refuse(MoveError::kKingAttacked);
+    return;
+  }
+  // The king walks over the square next to it and onto its target.
+  const Cells remembered = cells;
+  const int step = king_side ? 1 : -1;
+  bool attacked = false;
+  for (int file = 5; file != move.to_file && !attacked;) {
+    At(file + step, home) = At(file, home);
+    At(file, home) = Cell{};
+    file += step;
+    attacked = IsKingAttacked(console, report, side, false);
+  }
+  cells = remembered;
+  if (attacked) Refuse(MoveError::kCastlingAttacked);
+}
+
+bool Board::TryCandidates(Console& console, ErrorReport& report, std::string_view text,
+                          Square& origin) {
+  if (candidate_count != 2) return false;
+  const Square pair[2] = {candidates[0], candidates[1]};
+  const bool by_file = pair[0].file != pair[1].file;
+  const std::string outer_text(text);
+  for (const Square& candidate : pair) {
+    std::string trial = outer_text;
+    const char mark = by_file ? static_cast<char>('a' + candidate.file - 1)
+                              : static_cast<char>('0' + candidate.rank);
+    trial.insert(trial.begin() + std::min<std::size_t>(1, trial.size()), mark);
+    if (trial.size() > kMoveTextLength) trial.resize(kMoveTextLength);
+    if (!ParseMove(trial) || !ResolveMove(console, report)) {
+      ReportError(console, report, "9---Logic", 666, 8324);
+    }
+    const Cells remembered = cells;
+    ApplyMove(console, report);
+    const bool played = !move.error;
+    cells = remembered;
+    if (played) {
+      --ply_count;
+      origin = Square{move.from_file, move.from_rank};
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace quillon

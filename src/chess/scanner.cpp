@@ -1,0 +1,216 @@
+#include "chess/scanner.h"
+
+#include <algorithm>
+#include <string>
+
+#include "chess/repair.h"
+#include "text/strings.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsNumberChar(char c) { return IsDigitChar(c) || c == '.'; }
+
+void ReadOptionWords(ScanRec& rec) {
+  const std::string_view letters =
+      std::string_view(rec.option_letters).substr(0, kScanOptionLength);
+  auto has = [&](std::string_view word) { return letters.find(word) != std::string_view::npos; };
+  rec.trm = rec.trm || has("Trm");
+  rec.car = rec.car || has("Car");
+  rec.ann = rec.ann || has("Ann");
+  rec.pur = rec.pur || has("Pur");
+  rec.brd = rec.brd || has("Brd");
+  rec.hsh = rec.hsh || has("Hsh");
+  rec.option_letters.clear();
+}
+
+// Comments, variations (one depth for all three kinds of bracket) and "$"
+// glyphs become blanks. A closing bracket always becomes a blank, even one
+// that takes the depth below 0.
+void BlankAnnotations(std::string& text) {
+  if (text.find_first_of("${([") == std::string::npos) return;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char& c = text[i];
+    if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+      if (depth > 0) c = ' ';
+    } else if (c == ')' || c == ']' || c == '}') {
+      c = ' ';
+      --depth;
+    } else if (depth > 0) {
+      c = ' ';
+    } else if (c == '$') {
+      for (; i < text.size() && text[i] != ' '; ++i) text[i] = ' ';
+    }
+  }
+  // Blanks before a line break go, so a line does not end in blanks.
+  std::size_t out = 0;
+  for (char c : text) {
+    if (c == '\r') {
+      while (out > 0 && text[out - 1] == ' ') --out;
+    }
+    text[out++] = c;
+  }
+  text.resize(out);
+  SqueezeText(text);
+}
+
+// Move numbers and periods become blanks; digits inside a word (the 4 of
+// e4) stay.
+void BlankMoveNumbers(std::string& text) {
+  if (text.empty()) return;
+  text[0] = ' ';
+  bool blanked_digit = false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const char before = text[i - 1];
+    char& c = text[i];
+    if (c == '.') {
+      c = ' ';
+      blanked_digit = false;
+    } else if (IsDigitChar(c) && (before == ' ' || before == '.' || blanked_digit)) {
+      c = ' ';
+      blanked_digit = true;
+    } else {
+      blanked_digit = false;
+    }
+  }
+  SqueezeText(text);
+}
+
+// The move a token holds, or false when it holds none (a move number such
+// as 12. or 12..., or a bare number).
+bool MoveOfToken(std::string_view token, std::string_view& move) {
+  if (token.empty()) return false;
+  if (!IsNumberChar(token[0])) {
+    move = token;
+    return true;
+  }
+  if (token.back() == '0') {
+    // Castling written with zeros, possibly glued to its move number.
+    const std::size_t castle = token.find("0-0");
+    if (castle != std::string_view::npos) {
+      move = token.substr(castle);
+      return true;
+    }
+    const std::size_t period = token.find('.');
+    const std::string_view part =
+        period == std::string_view::npos ? token : token.substr(period + 1);
+    if (part == "000") {
+      move = "0-0-0";
+    } else if (part == "00") {
+      move = "0-0";
+    } else if (!part.empty() && std::all_of(part.begin(), part.end(), IsDigitChar)) {
+      return false;
+    } else {
+      move = part;
+    }
+    return true;
+  }
+  std::size_t number_length = 0;
+  while (number_length < token.size() && IsNumberChar(token[number_length])) ++number_length;
+  if (number_length == token.size()) return false;
+  move = token.substr(number_length);
+  return true;
+}
+
+std::string BadMoveMessage(int ply, std::string_view token) {
+  std::string message =
+      "Bad move: (" + std::to_string((ply + 1) / 2) + (ply % 2 == 1 ? "." : "...");
+  message.append(token.substr(0, std::min<std::size_t>(token.size(), kMoveTextLength)));
+  message.push_back(')');
+  if (message.size() > kScanMessageLength) message.resize(kScanMessageLength);
+  return message;
+}
+
+}  // namespace
+
+bool ScanMoves(Console& console, ErrorReport& report, Board& board, std::string_view text,
+               ScanRec& rec) {
+  text = text.substr(0, std::min(text.size(), text.find('\0')));
+  if (!rec.option_letters.empty()) ReadOptionWords(rec);
+
+  // The caller's text is never written: in place it is only viewed, and the
+  // clean-ups work on a copy, so the cut needs no undoing.
+  const bool in_place = !(rec.trm || rec.car || rec.ann || rec.pur);
+  std::string per_call_copy;
+  std::string* copy = nullptr;
+  std::size_t end_index = rec.end_index > 0 ? static_cast<std::size_t>(rec.end_index) : 0;
+  if (in_place) {
+    if (rec.working_buffer != nullptr) Terminate(console, "pgmr err 7325");
+  } else if (rec.working_buffer != nullptr) {
+    copy = rec.working_buffer;
+    const std::size_t capacity = rec.working_buffer_size > 0 ? rec.working_buffer_size - 1u : 0u;
+    copy->assign(text.substr(0, std::min(text.size(), capacity)));
+    if (end_index > capacity) {
+      // Back to the last blank, so no half token is scanned.
+      end_index = copy->size();
+      while (end_index > 1 && (end_index >= copy->size() || (*copy)[end_index] != ' ')) {
+        --end_index;
+      }
+    }
+  } else {
+    per_call_copy.assign(text);
+    copy = &per_call_copy;
+  }
+  std::string_view view = copy != nullptr ? std::string_view(*copy) : text;
+
+  std::size_t length = view.size();
+  if (end_index > 0) {
+    length = std::min(length, end_index);
+  } else if (rec.trm) {
+    // The result word is the last word; the search starts three characters
+    // before the end.
+    std::size_t blank = 0;
+    for (std::size_t i = view.size() >= 3 ? view.size() - 3 : 0; i >= 1; --i) {
+      if (i < view.size() && view[i] == ' ') {
+        blank = i;
+        break;
+      }
+    }
+    if (blank == 0) {
+      rec.message = "No moves";
+      return false;
+    }
+    length = blank;
+  }
+  if (copy != nullptr) {
+    copy->resize(length);
+    if (rec.car) std::replace(copy->begin(), copy->end(), '\r', ' ');
+    if (rec.ann) BlankAnnotations(*copy);
+    if (rec.pur) BlankMoveNumbers(*copy);
+    view = *copy;
+  } else {
+    view = view.substr(0, length);
+  }
+
+  board.ResetBoard();
+  int ply = 0;
+  std::size_t pos = 0;
+  do {
+    const std::size_t blank = std::min(view.find(' ', pos), view.size());
+    const std::string_view token = view.substr(pos, blank - pos);
+    pos = blank < view.size() ? blank + 1 : blank;
+    std::string_view move;
+    if (!MoveOfToken(token, move)) continue;
+    ++ply;
+    if (!InterpretMove(console, report, board,
+                       move.substr(0, std::min(move.size(), kMoveTextLength)))) {
+      rec.message = BadMoveMessage(ply, token);
+      return false;
+    }
+    const auto entry = static_cast<std::size_t>(ply - 1);
+    if (rec.hsh && entry < rec.hash_array.size()) rec.hash_array[entry] = board.PositionHash();
+    if (rec.brd && entry < rec.board_array.size())
+      board.SnapshotBoard(true, rec.board_array[entry]);
+  } while (ply < rec.ply_limit && pos < view.size());
+
+  rec.ply_count = static_cast<std::int16_t>(ply);
+  if (rec.hsh && rec.hash_array.empty()) rec.final_hash = board.PositionHash();
+  if (rec.brd && rec.board_array.empty()) board.SnapshotBoard(true, rec.final_board);
+  return true;
+}
+
+}  // namespace quillon

@@ -1,0 +1,174 @@
+// Replays every game of the real game files, as the comparison bars take
+// their move text (line breaks as blanks), and again after the move texts
+// are written the sloppy ways hand-made files use.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chess/board.h"
+#include "chess/scanner.h"
+#include "gametext/reader.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+#include "text/strings.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kMaxPlies = 1000;
+
+struct Replay {
+  int games = 0;
+  long plies = 0;
+  std::vector<std::string> failures;               // "<file> game <n>: <message>"
+  std::vector<std::vector<std::uint16_t>> hashes;  // per game, per ply
+};
+
+// The game's move text with line breaks turned into blanks, as a move-text
+// key holds it.
+std::string MoveTextKey(const GameEntry& game) {
+  std::string text = game.text.substr(static_cast<std::size_t>(game.header_length),
+                                      static_cast<std::size_t>(game.move_text_length));
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  SqueezeText(text);
+  return text;
+}
+
+std::vector<std::string> CorpusMoveTexts(const std::string& path) {
+  std::vector<std::string> replies(50, "");
+  ScriptedConsole console(replies);
+  RealFileSystem files;
+  GameTable games;
+  std::string message;
+  EXPECT_TRUE(ReadGameFile(console, files, path, games, message)) << path << ": " << message;
+  std::vector<std::string> texts;
+  for (const GameEntry& game : games.entries) texts.push_back(MoveTextKey(game));
+  return texts;
+}
+
+Replay ReplayAll(const std::string& name, const std::vector<std::string>& texts) {
+  ScriptedConsole console;
+  ErrorReport report;
+  Board board;
+  ScanRec rec;
+  rec.option_letters = "AnnHsh";
+  std::string buffer;
+  buffer.reserve(9000);
+  rec.working_buffer = &buffer;
+  rec.working_buffer_size = 9000;
+  std::vector<std::uint16_t> hashes(kMaxPlies);
+  rec.hash_array = hashes;
+  Replay replay;
+  for (const std::string& text : texts) {
+    ++replay.games;
+    rec.ply_limit = kMaxPlies;
+    rec.end_index = static_cast<std::int16_t>(text.size());
+    rec.ply_count = 0;
+    if (!ScanMoves(console, report, board, text, rec)) {
+      replay.failures.push_back(name + " game " + std::to_string(replay.games) + ": " +
+                                rec.message);
+      replay.hashes.emplace_back();
+      continue;
+    }
+    replay.plies += rec.ply_count;
+    replay.hashes.emplace_back(hashes.begin(), hashes.begin() + rec.ply_count);
+  }
+  return replay;
+}
+
+// Writes each move the sloppy ways hand-made files use: captures without
+// "x", castling in small letters or zeros, promotions without "=", and the
+// check sign dropped from every other check (a mate that keeps its sign
+// keeps a single "+").
+std::string Sloppy(const std::string& text) {
+  constexpr const char* kKingSide[] = {"o-o", "0-0", "00", "oo"};
+  constexpr const char* kQueenSide[] = {"o-o-o", "0-0-0", "000"};
+  std::string out;
+  int checks = 0;
+  int castlings = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = std::min(text.find(' ', pos), text.size());
+    std::string token = text.substr(pos, end - pos);
+    pos = end + 1;
+    std::size_t number = 0;
+    while (number < token.size() && (IsDigit(token[number]) || token[number] == '.')) ++number;
+    std::string move = token.substr(number);
+    std::string sloppy;
+    if (move.rfind("O-O-O", 0) == 0) {
+      sloppy = kQueenSide[castlings++ % 3];
+    } else if (move.rfind("O-O", 0) == 0) {
+      sloppy = kKingSide[castlings++ % 4];
+    } else {
+      for (char c : move) {
+        if (c != 'x' && c != '=') sloppy.push_back(c);
+      }
+      // Castling signs are always dropped: "0-0+" glued to a move number
+      // reads as a number.
+    }
+    if (move.find('+') != std::string::npos) {
+      std::size_t plus = sloppy.find('+');
+      if (checks++ % 2 == 0 && plus != std::string::npos) sloppy.erase(plus);
+    }
+    if (!out.empty()) out.push_back(' ');
+    out += token.substr(0, number) + sloppy;
+  }
+  return out;
+}
+
+struct CorpusFile {
+  const char* name;
+  int games;
+  long plies;
+};
+
+constexpr CorpusFile kCorpus[] = {
+    {"Capablanca.pgn", 597, 46577},
+    {"London1851.pgn", 251, 19866},
+    {"WorldChamp1886.pgn", 20, 1680},
+    {"tatamast22.pgn", 87, 7012},
+};
+
+TEST(CorpusReplayTest, EveryGameReplaysToItsEnd) {
+  int games = 0;
+  long plies = 0;
+  for (const CorpusFile& file : kCorpus) {
+    Replay r = ReplayAll(file.name, CorpusMoveTexts(testing::CorpusPath(file.name)));
+    EXPECT_EQ(r.games, file.games) << file.name;
+    EXPECT_EQ(r.plies, file.plies) << file.name;
+    EXPECT_TRUE(r.failures.empty()) << r.failures.front();
+    games += r.games;
+    plies += r.plies;
+  }
+  EXPECT_EQ(games, 955);
+  EXPECT_EQ(plies, 75135);
+}
+
+TEST(CorpusReplayTest, SloppyTextsReplayToTheSamePositions) {
+  for (const CorpusFile& file : kCorpus) {
+    std::vector<std::string> texts = CorpusMoveTexts(testing::CorpusPath(file.name));
+    Replay clean = ReplayAll(file.name, texts);
+    int changed = 0;
+    for (std::string& text : texts) {
+      std::string sloppy = Sloppy(text);
+      changed += sloppy != text;
+      text = sloppy;
+    }
+    // Only a few very short games have no capture, check or castling.
+    EXPECT_GE(changed, file.games - 2) << file.name;
+    Replay sloppy = ReplayAll(file.name, texts);
+    EXPECT_TRUE(sloppy.failures.empty()) << sloppy.failures.front();
+    EXPECT_EQ(sloppy.plies, file.plies) << file.name;
+    ASSERT_EQ(sloppy.hashes.size(), clean.hashes.size());
+    for (std::size_t g = 0; g < clean.hashes.size(); ++g) {
+      EXPECT_EQ(sloppy.hashes[g], clean.hashes[g]) << file.name << " game " << g + 1;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillon
