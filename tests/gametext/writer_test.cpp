@@ -153,13 +153,18 @@ TEST_F(WriterTest, BadResolveNameIsAskedAgainAndTheGoodOneKept) {
   Order({{1, kToResolve}, {2, kToOutput}});
   settings_.resolve_file_name = "nodir/Res.txt";
   std::string transcript;
-  // Accepting the bad name, then a lone "*", then typing a good one.
-  EXPECT_TRUE(Write({"", "*", "Set.txt", ""}, &transcript));
+  // Accepting the bad name, then a lone "*", then the output file's name,
+  // then typing a good one.
+  EXPECT_TRUE(Write({"", "*", directory_ + "OUT.txt", "", "Set.txt", ""}, &transcript));
   EXPECT_EQ(settings_.resolve_file_name, "Set.txt");
   EXPECT_EQ(ReadFileBytes(dir_.File("Set.txt")), Bytes1());
   const std::string bad = "\a\n bad filename\n";
   EXPECT_NE(transcript.find("> \n" + bad + "\n Underwrite"), std::string::npos);
   EXPECT_NE(transcript.find("> *\n" + bad + "\n Underwrite"), std::string::npos);
+  EXPECT_NE(transcript.find("> <dir>/OUT.txt\n\n Resolve file > <dir>/OUT.txt (press Enter if "
+                            "ok)\n              > \n" +
+                            bad),
+            std::string::npos);
   EXPECT_NE(transcript.find("\n File Set.txt written with 1 games for resolution\n"),
             std::string::npos);
 }
