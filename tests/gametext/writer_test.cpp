@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,6 +240,29 @@ TEST_F(WriterTest, FailedWriteStopsAndLeavesTheOldFile) {
     EXPECT_EQ(Out(), "old");
     EXPECT_EQ(Listing(), std::vector<std::string>{"out.txt"});
   }
+}
+
+// The same with the real file system refusing the write: a file size limit
+// makes the system answer EFBIG (27) once a file passes 2000 bytes (what
+// the test writes to standard error stays below that).
+TEST_F(WriterTest, SystemRefusingAWriteLeavesTheOldFile) {
+  WriteFileBytes(dir_.File("out.txt"), "old");
+  games_.entries.push_back(GameEntry{.text = "1.e4 {" + std::string(5000, 'x') + "} *"});
+  Order({{1, kToOutput}, {4, kToOutput}});
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 2000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RealFileSystem real;
+        testing::EchoToStderrConsole console({"o", ""});
+        WriteSortedGames(IOUnit{console, real, directory_}, settings_, "out.txt", games_, index_);
+      },
+      ::testing::ExitedWithCode(999 & 0xFF),
+      "An I/O error has occurred at 614. The result code is 27");
+  EXPECT_EQ(Out(), "old");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"out.txt"});
 }
 
 }  // namespace
