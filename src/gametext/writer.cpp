@@ -122,8 +122,9 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
-      if (int error = WriteGame(*output, games.game(record.game_number).text))
+      if (int error = WriteGame(*output, games.game(record.game_number).text)) {
         StopOnWriteError(console, output, resolve, error);
+      }
     } else if (record.disposition == kToResolve && resolve.enabled) {
       ++resolve.games;
       if (!resolve.file) {
