@@ -151,6 +151,17 @@ TEST_F(WriterTest, GamesForResolutionGoToTheResolveFile) {
             "\n File out.txt written with 1 games (2 dups dropped)\n");
 }
 
+TEST_F(WriterTest, ResolveFileCanBeAppendedTo) {
+  WriteFileBytes(dir_.File("Resolve.txt"), "old\r\n");
+  Order({{1, kToResolve}, {2, kToOutput}});
+  std::string transcript;
+  EXPECT_TRUE(Write({"", "a"}, &transcript));
+  EXPECT_EQ(ReadFileBytes(dir_.File("Resolve.txt")), "old\r\n" + Bytes1());
+  EXPECT_NE(transcript.find("\n The file <dir>/Resolve.txt already exists\n"), std::string::npos);
+  EXPECT_NE(transcript.find("\n File Resolve.txt appended with 1 games for resolution\n"),
+            std::string::npos);
+}
+
 TEST_F(WriterTest, BadResolveNameIsAskedAgainAndTheGoodOneKept) {
   Order({{1, kToResolve}, {2, kToOutput}});
   settings_.resolve_file_name = "nodir/Res.txt";
