@@ -435,8 +435,7 @@ ReviewHooks RecordingHooks(Calls& calls) {
     calls.groups.emplace_back(slot, rest);
     state.current().Touch(slot);
   };
-  hooks.save_settings = [&calls] { ++calls.saves; };
-  hooks.set_defaults = [](RunRec& s) { s = DefaultPoints(); };
+  hooks.save_settings = [&calls](RunRec&) { ++calls.saves; };
   return hooks;
 }
 
