@@ -319,8 +319,8 @@ TEST(BuildNextPageTest, PagesOfWholeGroupsOfAboutTwentyLines) {
 }
 
 // Lays out and shows the first page of a table, with output on standard
-// error for the death tests.
-void ShowFirstPage(IndexTable& index) {
+// error for the death tests; `last_group` above 0 overrides the page's.
+void ShowFirstPage(IndexTable& index, int last_group = 0) {
   testing::StderrConsole console;
   GameTable games;
   RunRec settings = DefaultPoints();
@@ -328,6 +328,7 @@ void ShowFirstPage(IndexTable& index) {
   ReviewContext context{console, games, index, settings, trace};
   PageReviewState state;
   BuildNextPage(context, state);
+  if (last_group > 0) state.current().last_group = static_cast<std::int16_t>(last_group);
   ShowPage(context, state);
 }
 
@@ -404,6 +405,13 @@ TEST(ShowPageTest, ScoresPreselectsAndWritesTheGroups) {
   const std::vector<int> after = {kToResolve, kToResolve, kDeleted, kDeleted,
                                   kToOutput,  kDeleted,   kToOutput};
   for (int p = 1; p <= 7; ++p) EXPECT_EQ(f.index.at(p).disposition, after[p - 1]) << p;
+}
+
+TEST(ShowPageTest, AGroupMissingFromThePageStops) {
+  // The page's group range names a group its positions lack.
+  IndexTable index;
+  AddGroups(index, 1, 2);
+  EXPECT_EXIT(ShowFirstPage(index, 2), ::testing::ExitedWithCode(0), "Logic 4528");
 }
 
 TEST(ShowPageTest, AGroupOfMoreThanTwentyGamesCannotContinue) {
