@@ -2,6 +2,7 @@
 
 #include "driver/dialogue.h"
 #include "driver/run_steps.h"
+#include "fuzzy/resolution.h"
 #include "gametext/reader.h"
 #include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr std::size_t kKeyWorkBufferLength = 9001;
 constexpr int kManyGames = 500;
+// Macro A runs go to the page review of full duplicates, every other run to
+// the fuzzy resolution dialogue.
+constexpr std::uint8_t kMacroA = 1;
 
 void ProgressLine(Console& console, std::string_view text) {
   console.BlankLine();
@@ -84,7 +88,13 @@ void RunProgram(Run& run) {
   ProgressLine(console, " Done sort");
   if (run.keys.dup_key_count > 0) {
     const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index);
-    if (groups > 0) ProgressLine(console, " Done setting dups");
+    if (groups > 0) {
+      ProgressLine(console, " Done setting dups");
+      if (run.options.macro_number != kMacroA) {
+        ResolveGroups(console, run.index, games_read, run.keys, run.options, run.settings,
+                      run.random);
+      }
+    }
   }
 
   WriteOutput(run);
