@@ -4,6 +4,7 @@
 // disposition marks the writer obeys.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "review/page_records.h"
@@ -22,6 +23,9 @@ struct ReviewHooks {
   std::function<void(ReviewContext& context, PageReviewState& state, int slot,
                      const std::string& rest)>
       review_group;
+  // Creates the header fields record the group dialogue shows and edits;
+  // the review keeps it until it ends.
+  std::function<std::shared_ptr<HeaderFields>()> make_header_fields;
 };
 
 // The whole review of a macro A run; returns when the user confirms the last

@@ -32,6 +32,14 @@ TEST(CompareKeyStringsTest, FoldsOnlyLowerCaseLetters) {
       {"1.e4", "1.E4", 0},
       {"1.e4 e5", "1.e4", 1},
       {"x", "x", 0},
+      // Long texts: case differences and the first real difference lie
+      // beyond the first eight bytes, and beyond a multiple of eight.
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4", "1.E4 E5 2.NF3 NC6 3.BB5 A6 4.BA4", 0},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4", "1.E4 E5 2.NF3 NC6 3.BB5 A6 4.BA5", -1},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf5", 1},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O", "1.e4 e5 2.NF3 Nc6 3.Bb5 a6 4.Ba4 Nf6", 1},
+      {"1.e4 e5 2.nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6", "1.e4 e5 2.NF3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O", -1},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6", "1.e4 e5 2.Nf3 [c6 3.Bb5 a6", -1},
   };
   for (const Case& c : cases) {
     const int result = CompareKeyStrings(c.a, c.b);
