@@ -18,21 +18,6 @@
 namespace quillon {
 namespace {
 
-// Answers every question of the reader with Enter and keeps nothing.
-class EnterConsole : public Console {
- public:
-  void Write(std::string_view) override {}
-  void EndLine() override {}
-  void Flush() override {}
-  bool ReadLine(std::string& line, std::size_t) override {
-    line.clear();
-    return true;
-  }
-  void Clear() override {}
-  void Close() override {}
-  void WriteMessageWindow(std::string_view) override {}
-};
-
 // The corpus file with bytes that matter to key extraction sprinkled in:
 // brackets, quotes, periods, digits, line breaks and blanks.
 std::string Damaged(const std::string& file, std::mt19937& random) {
@@ -83,11 +68,12 @@ bool WellFormedMoveKey(const std::string& key) {
 
 TEST(SortingRobustnessTest, DamagedFilesAndOddKeys) {
   std::mt19937 random(20261222);
-  EnterConsole console;
   int games_seen = 0;
   for (const char* name : {"London1851.pgn", "tatamast22.pgn", "WorldChamp1886.pgn"}) {
     const std::string file = testing::ReadFileBytes(testing::CorpusPath(name));
     for (int round = 0; round < 6; ++round) {
+      // Enough Enter replies for every "Press Enter" of the reader.
+      ScriptedConsole console(std::vector<std::string>(20000, ""));
       GameTable games;
       std::string message;
       if (!ReadGameText(console, Damaged(file, random), name, games, message)) continue;
