@@ -85,10 +85,16 @@ void AskOutputName(const IOUnit& io, FileChoice& choice) {
 
 // Writing the input back over itself destroys the original order; it is
 // only done for a user who says there is a backup.
-void ConfirmWriteBack(Console& console, RunRec& settings, const FileChoice& choice) {
+// The input name is a full name by now and the output name is made full
+// when it is opened, so both are compared in full: a bare output name in the
+// program directory is the same file.
+void ConfirmWriteBack(const IOUnit& io, RunRec& settings, const FileChoice& choice) {
+  Console& console = io.console;
   settings.written_back = false;
   settings.written_back_name.clear();
-  if (CompareNoCase(choice.input_name, choice.output_name) != 0) return;
+  if (CompareNoCase(FullName(io, choice.input_name), FullName(io, choice.output_name)) != 0) {
+    return;
+  }
   console.BlankLine();
   console.Write(" Do you have backup? y/n > ");
   if (!ReadYesNo(console)) QuitProgram(console);
@@ -143,7 +149,7 @@ void ChooseFiles(const IOUnit& io, const std::vector<std::string>& arguments, Ru
   std::string reply = AskInputReply(console, settings, choice);
   choice.input_name = CheckInputName(io, reply, choice.input_name);
   AskOutputName(io, choice);
-  ConfirmWriteBack(console, settings, choice);
+  ConfirmWriteBack(io, settings, choice);
 
   console.BlankLine();
   console.WriteLine("  Input:  " + choice.input_name);

@@ -51,12 +51,13 @@ bool OutputPathOk(const IOUnit& io, const std::string& name, bool& existed) {
     existed = true;
     return true;
   }
-  const std::string full = FullName(io, name);
+  // Starting the output and abandoning it is the sure test: it is how the
+  // file will be written (beside the target, then renamed), and abandoning
+  // leaves nothing behind. Creating and erasing the target itself could
+  // truncate or remove something that stands under that name and is no
+  // regular file (a device, a link to nowhere).
   int error = 0;
-  // Creating and closing an empty file is the one sure test that the folder
-  // takes a new file; the trial file must not stay behind.
-  if (!io.files.CreateEmpty(full, error)) return false;
-  return io.files.Erase(full, error);
+  return io.files.BeginOutput(FullName(io, name), false, error) != nullptr;
 }
 
 std::string FindExtension(const IOUnit& io, const std::string& extensions,

@@ -48,8 +48,9 @@ bool IsBadFileName(const std::string& name);
 // "***bad file name".
 bool FileExists(const IOUnit& io, const std::string& name);
 
-// True when the file exists (`existed` is then set) or can be created; the
-// trial file is erased again. Any failure gives false.
+// True when the file exists (`existed` is then set) or can be written: a
+// trial output is started and abandoned, so nothing is left behind. Any
+// failure gives false.
 bool OutputPathOk(const IOUnit& io, const std::string& name, bool& existed);
 
 // A name holding "." (or an empty list) comes back as its full name.

@@ -6,6 +6,7 @@
 
 #include "driver/dialogue.h"
 #include "driver/fatal.h"
+#include "driver/underwrite.h"
 #include "gametext/tags.h"
 #include "review/group_dialogue.h"
 #include "review/scoring.h"
@@ -172,7 +173,11 @@ void EditCommand(GroupSession& session, const std::string& reply) {
   }
   const std::string& field_name = abbreviation;
   std::string new_value = current_value;
-  if (cleaned[0] == 'O') OverwriteField(console, field_name, new_value);
+  if (cleaned[0] == 'E') {
+    UnderwriteEdit(console, field_name, new_value);
+  } else if (cleaned[0] == 'O') {
+    OverwriteField(console, field_name, new_value);
+  }
   // The replacement runs even when nothing changed: a line replaced by
   // itself leaves the game as it was.
   ReplaceSelectedField(session, field_name, current_value, new_value);

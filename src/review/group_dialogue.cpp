@@ -244,6 +244,8 @@ void ReviewGroup(ReviewContext& context, PageReviewState& state, int slot,
   session.member_count = page.slot(slot).game_count;
   session.selected_item = 1;
   session.shortcut = IsShortcut(rest);
+  // A slot the page review has not filled has no copy to show or change.
+  if (session.member_count < 1 || session.member_count > kMaxGroupGames) return;
 
   std::string first_reply = rest;
   if (!session.shortcut) {

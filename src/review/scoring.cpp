@@ -78,12 +78,14 @@ void ReplaceFirstComma(std::string& name) {
 // Counts the marks that tell a site-event text starting with a category
 // abbreviation ("IT", "CAT" ...) rather than a place.
 int CountStartMarks(const std::string& text) {
-  static constexpr const char* kMarks[] = {"IT ", "CAT", "T ", "OL ", "IZ"};
+  // Each "_" of a listed mark stands for a blank.
+  static constexpr const char* kMarkList = "IT_ CAT T_ OL_ IZ";
   std::string upper = text;
   UpperAscii(upper);
   int count = 0;
-  for (const char* mark_text : kMarks) {
-    const std::string mark = mark_text;
+  for (int n = 1; n <= WordCount(kMarkList); ++n) {
+    std::string mark = WordAt(kMarkList, n);
+    std::replace(mark.begin(), mark.end(), '_', ' ');
     std::size_t at = upper.find(mark);
     if (at != std::string::npos && at <= 1) ++count;
     std::string bare = mark;

@@ -10,8 +10,6 @@
 namespace quillon {
 namespace {
 
-bool IsPartialMacroLetter(char letter) { return letter == 'B' || letter == 'C' || letter == 'D'; }
-
 void ReplaceAllInText(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
@@ -28,6 +26,34 @@ std::size_t TokenEnd(const std::string& text, std::size_t offset) {
 // Offset of the last character of the move text (the text before the
 // terminator and the blank in front of it).
 int MoveTextEnd(const GameEntry& game) { return game.header_length + game.move_text_length - 1; }
+
+// True when s has a tab, a blank at either end or two blanks in a row. No
+// early exit, so the loop runs as wide vector operations: it is asked of
+// every game's whole move text.
+bool NeedsSqueeze(std::string_view s) {
+  if (s.empty()) return false;
+  if (s.front() == ' ' || s.back() == ' ') return true;
+  unsigned bad = 0;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    bad |= static_cast<unsigned>(s[i] == '\t') |
+           (static_cast<unsigned>(s[i] == ' ') & static_cast<unsigned>(s[i + 1] == ' '));
+  }
+  return (bad | static_cast<unsigned>(s.back() == '\t')) != 0;
+}
+
+// Copies `in` into `out` trimmed and with blank runs collapsed, tabs (and,
+// with `breaks_as_blanks`, line breaks) counting as blanks. Stored game
+// lines are squeezed already, so usually only the line breaks change.
+void SqueezeInto(std::string_view in, std::string& out, bool breaks_as_blanks) {
+  out.assign(in);
+  if (breaks_as_blanks) {
+    for (char& c : out) c = (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  // A window or a 255-character cut often ends in a blank; dropping it here
+  // keeps the full squeeze for the rare text that needs more.
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (NeedsSqueeze(out)) Squeeze(out);
+}
 
 std::string MoveTextKey(Console& console, const GameEntry& game, const SortKey& key,
                         std::string& work) {
@@ -50,11 +76,9 @@ std::string MoveTextKey(Console& console, const GameEntry& game, const SortKey& 
   end = std::min(end, static_cast<int>(game.text.size()) - 1);
   if (end - start + 1 < 1) Terminate(console, "Logic 6396");
 
-  work.assign(game.text, static_cast<std::size_t>(start),
-              static_cast<std::size_t>(end - start + 1));
-  std::replace(work.begin(), work.end(), '\r', ' ');
-  std::replace(work.begin(), work.end(), '\n', ' ');
-  Squeeze(work);
+  const std::string_view window = std::string_view(game.text).substr(
+      static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1));
+  SqueezeInto(window, work, true);
   return std::string(work);
 }
 
@@ -83,8 +107,7 @@ std::string TagKey(Console& console, const std::string& header_text, const SortK
   // A partial-duplicate run started from the first prompt sorts on the place
   // and the event together, so games of one event at one site stay apart
   // from others of the same site.
-  if (IsPartialMacroLetter(table.start_macro_letter) && !key.tag_name.empty() &&
-      key.tag_name[0] == 'S') {
+  if (table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S') {
     value = TagValue("Site", header_text) + " " + TagValue("Event", header_text);
     TrimRight(value);
   } else {
@@ -107,9 +130,8 @@ void AllocateIndexTable(IndexTable& index, int game_count) {
   for (int i = 0; i < game_count; ++i) index.refs.push_back(std::make_unique<IndexRec>());
 }
 
-std::string IndexHeaderText(const GameEntry& game) {
-  std::string header = TextPrefix(game.text, kIndexHeaderLength);
-  Squeeze(header);
+void IndexHeaderTextInto(const GameEntry& game, std::string& header) {
+  SqueezeInto(std::string_view(game.text).substr(0, kIndexHeaderLength), header, false);
   const std::size_t last_close = header.rfind(']');
   const std::size_t last_open = header.rfind('[');
   if (last_close != std::string::npos && last_open != std::string::npos && last_close < last_open) {
@@ -121,6 +143,11 @@ std::string IndexHeaderText(const GameEntry& game) {
   }
   ReplaceAllInText(header, "[ ", "[");
   ReplaceAllInText(header, " ]", "]");
+}
+
+std::string IndexHeaderText(const GameEntry& game) {
+  std::string header;
+  IndexHeaderTextInto(game, header);
   return header;
 }
 
@@ -157,12 +184,15 @@ void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTa
                        std::mt19937& random, std::string& work, IndexTable& index) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
+  // One buffer for every game's header text, like the key work buffer.
+  std::string header_text;
+  header_text.reserve(kIndexHeaderLength);
   for (int i = 1; i <= count; ++i) {
     std::unique_ptr<IndexRec>& ref = index.refs[static_cast<std::size_t>(i - 1)];
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
-    const std::string header_text = IndexHeaderText(game);
+    IndexHeaderTextInto(game, header_text);
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;

@@ -33,6 +33,8 @@ void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTa
 // characters, squeezed, cut after the last tag (a tag cut by the 255 limit is
 // closed with "\"]").
 std::string IndexHeaderText(const GameEntry& game);
+// The same into a buffer the caller keeps.
+void IndexHeaderTextInto(const GameEntry& game, std::string& header);
 
 // The key string of one key for one game; empty when the game yields
 // nothing for it.

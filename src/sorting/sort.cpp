@@ -1,6 +1,8 @@
 #include "sorting/sort.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "driver/fatal.h"
 
@@ -16,10 +18,28 @@ constexpr unsigned char Fold(char c) {
 
 int CompareKeyStrings(const std::string& a, const std::string& b) {
   const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const unsigned char x = Fold(a[i]);
-    const unsigned char y = Fold(b[i]);
-    if (x != y) return x < y ? -1 : 1;
+  // Copies of one game have identical move texts, so the common case is
+  // settled by one block compare; otherwise equal stretches are skipped
+  // eight bytes at a time and only differing bytes are folded.
+  if (std::memcmp(a.data(), b.data(), common) != 0) {
+    std::size_t i = 0;
+    for (;;) {
+      while (i + 8 <= common) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+        i += 8;
+      }
+      const std::size_t stop = std::min(common, i + 8);
+      for (; i < stop; ++i) {
+        const unsigned char x = Fold(a[i]);
+        const unsigned char y = Fold(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+      }
+      if (i >= common) break;
+    }
   }
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;

@@ -19,8 +19,8 @@ class FaultyFileSystem : public RealFileSystem {
   long fail_write_after = -1;
   // Committing an output file fails.
   bool fail_commit = false;
-  // Creating a trial file fails for names holding this text.
-  std::string refuse_create;
+  // Starting an output fails for names holding this text.
+  std::string refuse_output_for;
   // A block read delivers this many bytes fewer than the file holds.
   std::size_t short_read = 0;
   // Every file whose output was started, in order.
@@ -33,19 +33,12 @@ class FaultyFileSystem : public RealFileSystem {
     return true;
   }
 
-  bool CreateEmpty(const std::string& path, int& error) override {
-    if (!refuse_create.empty() && path.find(refuse_create) != std::string::npos) {
-      error = EACCES;
-      return false;
-    }
-    return RealFileSystem::CreateEmpty(path, error);
-  }
-
   std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
                                           int& error) override {
     outputs_started.push_back(path);
-    if (refuse_output != 0) {
-      error = refuse_output;
+    if (refuse_output != 0 ||
+        (!refuse_output_for.empty() && path.find(refuse_output_for) != std::string::npos)) {
+      error = refuse_output != 0 ? refuse_output : EACCES;
       return nullptr;
     }
     std::unique_ptr<OutputFile> real = RealFileSystem::BeginOutput(path, append, error);

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/strict_console.h"
+
 namespace quillon {
 namespace {
 
 std::string Edit(const std::string& label, std::string value, std::vector<std::string> lines,
                  std::string* transcript = nullptr) {
-  ScriptedConsole console(std::move(lines));
+  testing::StrictConsole console(std::move(lines));
   UnderwriteEdit(console, label, value);
   if (transcript) *transcript = console.transcript();
   EXPECT_EQ(console.replies_left(), 0u);

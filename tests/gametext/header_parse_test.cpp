@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,28 @@ TEST(ParseHeaderTest, EveryCorpusHeaderIsStandard) {
       ++parsed;
     }
     EXPECT_EQ(parsed, games.count());
+  }
+}
+
+// Broken headers of every shape: the parser never reads outside the text
+// and never stores a value longer than its field.
+TEST(ParseHeaderTest, ArbitraryBytesStayWithinTheFields) {
+  const std::string alphabet = "[]\"\"  \r\nEventSiDaWhBlRsu019./?-,\x7F\x80\xFF\t";
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = "[";
+    const int length = static_cast<int>(random() % 400);
+    for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    text += "]";
+    const HeaderFields f = Parse(text);
+    for (const std::string* v : {&f.event, &f.site, &f.opening}) {
+      EXPECT_LE(v->size(), kLongFieldLength) << text;
+    }
+    EXPECT_LE(f.white.size(), kNameFieldLength) << text;
+    EXPECT_LE(f.black.size(), kNameFieldLength) << text;
+    for (const std::string* v : {&f.date, &f.round, &f.result, &f.eco, &f.white_elo}) {
+      EXPECT_LE(v->size(), kShortFieldLength) << text;
+    }
   }
 }
 

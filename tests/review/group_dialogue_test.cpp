@@ -419,5 +419,14 @@ TEST_F(GroupDialogueTest, WithNothingSelectedEditsGoToTheLastSelectedCopy) {
   EXPECT_EQ(Key(2, kKeySite), "Linares");
 }
 
+TEST_F(GroupDialogueTest, EmptySlotIsLeftAlone) {
+  SetUpGroup({CorpusHeader(), OtherSourceHeader()}, 1);
+  state_.current().slot(2).game_count = 0;
+  console_.ClearTranscript();
+  ReviewGroup(context_, state_, 2, "");
+  EXPECT_EQ(Transcript(), "");
+  EXPECT_FALSE(state_.current().IsTouched(2));
+}
+
 }  // namespace
 }  // namespace quillon

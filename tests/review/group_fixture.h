@@ -64,6 +64,8 @@ class GroupFixture : public ::testing::Test {
   // index records as a macro A run keys them, and lays them out as group 1
   // on slot 1 of page 1 with copy `selected` selected (0: none).
   void SetUpGroup(const std::vector<std::vector<std::string>>& headers, int selected = 1) {
+    games_.entries.clear();
+    console_.ClearTranscript();
     const std::string moves = CorpusMoves();
     std::string file;
     for (const std::vector<std::string>& header : headers) {

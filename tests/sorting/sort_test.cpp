@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sorting/echo_console.h"
+#include "sorting/index_fixture.h"
 
 namespace quillon {
 namespace {
@@ -32,6 +33,14 @@ TEST(CompareKeyStringsTest, FoldsOnlyLowerCaseLetters) {
       {"1.e4", "1.E4", 0},
       {"1.e4 e5", "1.e4", 1},
       {"x", "x", 0},
+      // Long texts: case differences and the first real difference lie
+      // beyond the first eight bytes, and beyond a multiple of eight.
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4", "1.E4 E5 2.NF3 NC6 3.BB5 A6 4.BA4", 0},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4", "1.E4 E5 2.NF3 NC6 3.BB5 A6 4.BA5", -1},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf5", 1},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O", "1.e4 e5 2.NF3 Nc6 3.Bb5 a6 4.Ba4 Nf6", 1},
+      {"1.e4 e5 2.nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6", "1.e4 e5 2.NF3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O", -1},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6", "1.e4 e5 2.Nf3 [c6 3.Bb5 a6", -1},
   };
   for (const Case& c : cases) {
     const int result = CompareKeyStrings(c.a, c.b);
@@ -39,18 +48,7 @@ TEST(CompareKeyStringsTest, FoldsOnlyLowerCaseLetters) {
   }
 }
 
-// Records with the given key strings (one vector per game, "" = absent),
-// game numbers 1, 2, 3 ...
-IndexTable MakeIndex(const std::vector<std::vector<std::string>>& keys) {
-  IndexTable index;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    auto record = std::make_unique<IndexRec>();
-    record->game_number = static_cast<std::int16_t>(i + 1);
-    for (std::size_t k = 0; k < keys[i].size(); ++k) record->keys[k] = keys[i][k];
-    index.refs.push_back(std::move(record));
-  }
-  return index;
-}
+using testing::MakeIndex;
 
 std::vector<int> SortedGameNumbers(IndexTable& index, int key_count, bool invert) {
   SortKeyTable table;
