@@ -36,7 +36,9 @@ reader_enters() {  # replies
 # sets are kept, or set aside and kept in turn.
 tail_of() {
   case "$1" in
-    macro-A*) printf 'A\ny\n' ;;
+    # At the page prompt, the last page's question and a group prompt, some
+    # reply of this cycle always moves on, whatever its alignment.
+    macro-A*) printf 'A\ny\n\ny\n' ;;
     keys-resolve) printf 'r\n\n' ;;
     macro-[BCD]) printf 'o\n1\na\n' ;;
     *) printf '\n' ;;
