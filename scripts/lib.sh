@@ -28,3 +28,15 @@ quillon_jobs() {
   [ "$n" -gt 8 ] && n=8
   echo "$n"
 }
+
+# True when clang++ can link a libFuzzer program here.
+quillon_has_libfuzzer() {
+  local dir
+  dir=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+    > "$dir/probe.cpp"
+  clang++ -fsanitize=fuzzer "$dir/probe.cpp" -o "$dir/probe" >/dev/null 2>&1
+  local ok=$?
+  rm -rf "$dir"
+  return $ok
+}

@@ -1,7 +1,14 @@
 #include "driver/run.h"
 
 #include "driver/dialogue.h"
+#include "driver/run_steps.h"
+#include "fuzzy/resolution.h"
 #include "gametext/reader.h"
+#include "review/page_review.h"
+#include "sorting/duplicates.h"
+#include "sorting/key_entry.h"
+#include "sorting/key_extraction.h"
+#include "sorting/sort.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -10,6 +17,11 @@ namespace {
 
 constexpr std::size_t kKeyWorkBufferLength = 9001;
 constexpr int kManyGames = 500;
+constexpr std::int16_t kHintRuns = 4;  // runs that still get the help hint
+constexpr std::int16_t kHintPauseTenths = 40;
+// Macro A runs go to the page review of full duplicates, every other run to
+// the fuzzy resolution dialogue.
+constexpr std::uint8_t kMacroA = 1;
 
 void ProgressLine(Console& console, std::string_view text) {
   console.BlankLine();
@@ -45,6 +57,19 @@ void PrepareKeyTables(Run& run) {
   }
 }
 
+// Macro A: a hint for the first runs, then the page review of the groups.
+void ReviewFullDuplicates(Run& run) {
+  if (run.settings.run_counter < kHintRuns) {
+    Beep(run.console);
+    run.console.BlankLine();
+    run.console.WriteLine(std::string(" Request Help at all prompts to see ") + "4.0" +
+                          " features");
+    Pause(run.clock, kHintPauseTenths);
+  }
+  ReviewContext context{run.console, run.games, run.index, run.settings, run.scoring_trace};
+  ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
+}
+
 void ReleaseTables(Run& run) {
   run.index.refs.clear();
   run.keys = SortKeyTable{};
@@ -58,6 +83,13 @@ void ReleaseTables(Run& run) {
 void RunProgram(Run& run) {
   Console& console = run.console;
 
+  ConfigureConsole(run);
+  DetermineProgramDirectory(run);
+  PrepareRunRecords(run);
+  LoadSettings(run);
+  SelectFiles(run);
+  SaveSettings(run);
+
   AskStartMacroLetter(run);
   run.key_work_buffer.assign(kKeyWorkBufferLength, '\0');
   ReadGames(run);
@@ -65,15 +97,29 @@ void RunProgram(Run& run) {
 
   PrepareKeyTables(run);
   if (games_read > kManyGames) Beep(console);
+  EnterSortKeys(console, games_read, run.keys, run.options);
+  BuildIndexRecords(console, run.games, run.keys, run.random, run.key_work_buffer, run.index);
+  ProgressLine(console, " Done building indexes");
+  SortIndexTable(console, run.keys, run.index, 1, games_read);
+  ProgressLine(console, " Done sort");
+  if (run.keys.dup_key_count > 0) {
+    const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index);
+    if (groups > 0) {
+      ProgressLine(console, " Done setting dups");
+      if (run.options.macro_number == kMacroA) {
+        ReviewFullDuplicates(run);
+      } else {
+        ResolveGroups(console, run.index, games_read, run.keys, run.options, run.settings,
+                      run.random);
+      }
+    }
+  }
 
+  WriteOutput(run);
   ReleaseTables(run);
   if (games_read > kManyGames) Beep(console);
-  console.BlankLine();
-  console.Write(" Done. Press Enter to exit... ");
-  console.Flush();
-  std::string ignored;
-  // End of input counts as Enter here, so the settings are still saved.
-  console.ReadLine(ignored, kReplyLength);
+  FinalWait(run);
+  SaveAndReleaseSettings(run);
   QuitProgram(console);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/console_window.h"
 #include "driver/run_rec.h"
 #include "gametext/game_table.h"
 #include "platform/clock.h"
@@ -28,6 +29,7 @@ struct Run {
   // argv as given; arguments[0] is the program's own path.
   std::vector<std::string> arguments;
   std::mt19937 random;
+  ConsoleWindowSettings window;
 
   std::string program_directory;
   std::string settings_file_name;

@@ -12,14 +12,14 @@ constexpr int kRuleItems = 9;
 constexpr std::size_t kSettingsNameLength = 127;
 
 struct RunRec {
-  std::string version;                      // "@4.0"; at most 7 characters
+  std::string version;                            // "@4.0"; at most 7 characters
   std::array<std::int16_t, kRuleItems> points{};  // item i is points[i - 1]
-  std::string resolve_file_name;            // at most 127 characters
-  std::string written_back_name;            // at most 127 characters
+  std::string resolve_file_name;                  // at most 127 characters
+  std::string written_back_name;                  // at most 127 characters
   std::int16_t run_counter = 0;
-  std::int16_t date_variation = 0;          // allowable date variation, years
+  std::int16_t date_variation = 0;  // allowable date variation, years
   bool written_back = false;
-  std::uint8_t installed_rule = 0;          // 0 none, 1 to 4
+  std::uint8_t installed_rule = 0;  // 0 none, 1 to 4
 };
 
 }  // namespace quillon

@@ -1,6 +1,10 @@
 #include "gametext/reader.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -45,31 +49,131 @@ constexpr std::array<Terminator, 18> kTerminators = {{
 // Why a game could not be stored.
 enum class GameError { kNone, kBlankEnd, kTooLong, kTrailingText, kNoMoveOne };
 
-// Removes blanks before periods, then blanks after periods, so "1. e4 e5 2 .
-// Nf3" becomes "1.e4 e5 2.Nf3". Each pass gives what replacing " ." (then
-// ". ") by "." until none is left gives, in one linear sweep.
-void JoinPeriods(std::string& text) {
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '.') {
-      while (out > 0 && text[out - 1] == ' ') --out;
-    }
-    text[out++] = c;
-  }
-  text.resize(out);
-  out = 0;
-  bool after_period = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == ' ' && after_period) continue;
-    after_period = c == '.';
-    text[out++] = c;
-  }
-  text.resize(out);
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// One input line as the game text keeps it. The line is squeezed (tabs to
+// blanks, blanks trimmed, runs made single) and then every blank next to a
+// period goes, so "1. e4 e5 2 . Nf3" is kept as "1.e4 e5 2.Nf3". Removing
+// " ." and then ". " until none is left from the whole game gives the same
+// text: a squeezed line has single blanks and none at its ends, lines are
+// joined by a carriage return, so no such pair spans two lines, and a single
+// blank between x and y is removed exactly when x or y is a period. Doing it
+// line by line in one pass keeps reading linear.
+struct SqueezedLine {
+  // Length of the squeezed line before the period rule; the game text limit
+  // counts these.
+  std::size_t squeezed_length = 0;
+  // Its last (at most 9) characters, where a result word is looked for.
+  std::string tail;
+};
+
+static_assert(std::endian::native == std::endian::little,
+              "the word-wise line scan reads byte j of a word at bits 8j..8j+7");
+constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7FULL;
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// Bytes of a 64-bit word equal to `byte`, as 0x80 in each such byte and 0
+// elsewhere (exact: the masked sum cannot carry into the next byte).
+inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t t = word ^ (kEveryByte * byte);
+  return ~(((t & kLowSeven) + kLowSeven) | t | kLowSeven);
 }
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+// The common case, eight bytes at a time, as long as the line is squeezed
+// already (no tab, no blank at either end, no two blanks together): then
+// only the blanks next to periods go. Writes the kept characters of the
+// line from its start to `out` and returns the offset in `raw` where that
+// stopped being true (raw.size() when it never did). At that offset no
+// blank is pending: the bytes before it are final and the byte before it
+// is not a blank.
+std::size_t KeepSqueezedPart(std::string_view raw, char*& out) {
+  const std::size_t n = raw.size();
+  if (n == 0 || IsBlankOrTab(raw.front()) || IsBlankOrTab(raw.back())) return 0;
+  std::uint64_t blank_before = 0;  // 0x80 when the byte before the word is a blank
+  std::uint64_t period_before = 0;
+  for (std::size_t i = 0; i < n; i += 8) {
+    const std::size_t count = n - i < 8 ? n - i : 8;
+    std::uint64_t word = 0;  // a short last word is padded with NULs, which match nothing
+    std::memcpy(&word, raw.data() + i, count);
+    const std::uint64_t blanks = BytesEqual(word, ' ');
+    if ((BytesEqual(word, '\t') | (blanks & ((blanks << 8) | blank_before))) != 0) {
+      // Hand over at the start of this word. A blank just before it was
+      // kept or dropped on the guess that it stood alone; take it back.
+      if (blank_before != 0) {
+        if (out[-1] == ' ') --out;
+        return i - 1;
+      }
+      return i;
+    }
+    const std::uint64_t periods = BytesEqual(word, '.');
+    const std::uint64_t period_after =
+        i + 8 < n && raw[i + 8] == '.' ? std::uint64_t{0x80} << 56 : 0;
+    const std::uint64_t dropped =
+        blanks & ((periods << 8) | period_before | (periods >> 8) | period_after);
+    if (dropped == 0) {
+      std::memcpy(out, &word, 8);
+      out += count;
+    } else {
+      for (std::size_t j = 0; j < count; ++j) {
+        *out = static_cast<char>(word >> (8 * j));
+        out += ((dropped >> (8 * j + 7)) & 1) ^ 1;
+      }
+    }
+    blank_before = blanks >> 56;
+    period_before = periods >> 56;
+  }
+  return n;
+}
+
+// Appends the kept form of `raw` to `text` and describes its squeezed form.
+void AppendKeptLine(std::string_view raw, std::string& text, SqueezedLine& line) {
+  const std::size_t old_size = text.size();
+  // Every input character gives at most one output character (a kept blank
+  // stands for the run it replaces); the word-wise part may store up to 8
+  // characters beyond what it keeps.
+  text.resize(old_size + raw.size() + 8);
+  char* const first = text.data() + old_size;
+  char* out = first;
+  const std::size_t start = KeepSqueezedPart(raw, out);
+  // The rest, byte by byte. Without branches on the characters: blanks come
+  // every few characters in move text, so branching on them would be
+  // mispredicted all the time.
+  std::size_t squeezed = start;
+  bool pending_blank = false;
+  char previous = start > 0 ? raw[start - 1] : '\0';
+  for (std::size_t i = start; i < raw.size(); ++i) {
+    const char c = raw[i];
+    const bool blank = IsBlankOrTab(c);
+    const bool ends_run = pending_blank && !blank;
+    *out = ' ';
+    out += ends_run && c != '.' && previous != '.';
+    squeezed += ends_run;
+    *out = c;
+    out += !blank;
+    squeezed += !blank;
+    previous = blank ? previous : c;
+    pending_blank = blank && squeezed > 0;
+  }
+  text.resize(old_size + static_cast<std::size_t>(out - first));
+  line.squeezed_length = squeezed;
+
+  // The tail of the squeezed line, read backwards from the raw line's end.
+  constexpr std::size_t kTailLength = 9;
+  char tail[kTailLength];
+  std::size_t kept = 0;
+  std::size_t i = raw.size();
+  while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
+  while (i > 0 && kept < kTailLength) {
+    if (IsBlankOrTab(raw[i - 1])) {
+      while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
+      if (i == 0) break;  // leading blanks are trimmed
+      tail[kept++] = ' ';
+    } else {
+      tail[kept++] = raw[--i];
+    }
+  }
+  line.tail.assign(std::make_reverse_iterator(tail + kept), std::make_reverse_iterator(tail));
+}
 
 // Whether the string starting with the "1" of a candidate looks like a first
 // move. `before` is the character before the "1" in the game text, or 0 at
@@ -146,34 +250,35 @@ class GameReader {
  private:
   GameError ReadOneGame(GameEntry& entry, bool& at_end) {
     game_text_.clear();
+    // Length of the game as squeezed lines joined by CRs, before blanks next
+    // to periods are removed: the game text limit applies to this.
+    std::size_t squeezed_total = 0;
     bool found = false;
-    bool too_long = false;
     std::int16_t result = kResultUnfinished;
     int terminator_length = 0;
+    SqueezedLine line;
     for (;;) {
       bool truncated = false;
       source_.ReadLine(line_, kLineBufferLength, truncated);
       ++line_counter_;
-      SqueezeText(line_);
       at_end = source_.AtEnd();
-      if (line_.empty() && !at_end) continue;
-      found = FindTerminator(line_, result, terminator_length);
-      std::size_t added = line_.size() + (found ? 0 : 1);
+      const std::size_t kept_before = game_text_.size();
+      AppendKeptLine(line_, game_text_, line);
+      if (line.squeezed_length == 0 && !at_end) continue;
+      found = FindTerminator(line.tail, result, terminator_length);
+      squeezed_total += line.squeezed_length + (found ? 0 : 1);
       // A line cut at the buffer is longer than any game may be.
-      if (truncated || game_text_.size() + added > static_cast<std::size_t>(kGameTextLimit)) {
-        too_long = true;
-        break;
+      if (truncated || squeezed_total > static_cast<std::size_t>(kGameTextLimit)) {
+        game_text_.resize(kept_before);
+        return GameError::kTooLong;
       }
-      game_text_.append(line_);
       if (!found) game_text_.push_back('\r');
       if (at_end || found) break;
     }
-    if (too_long) return GameError::kTooLong;
     if (!found) {
       if (game_text_.empty() || game_text_[0] == '\r') return GameError::kBlankEnd;
       return GameError::kTrailingText;
     }
-    JoinPeriods(game_text_);
     int header = FindMoveOne(game_text_);
     if (header < 0) return GameError::kNoMoveOne;
     int move_length = static_cast<int>(game_text_.size()) - header - terminator_length - 1;
@@ -214,8 +319,8 @@ class StringLineSource : public LineSource {
     if (length > 0 && content_[pos_ + length - 1] == '\r') --length;
     truncated = length > max_chars;
     line.assign(content_, pos_, truncated ? max_chars : length);
-    for (char& c : line) {
-      if (c == '\0') c = ' ';
+    for (std::size_t nul = line.find('\0'); nul != std::string::npos; nul = line.find('\0', nul)) {
+      line[nul] = ' ';
     }
     pos_ += raw + (stop < end_ ? 1 : 0);
   }
@@ -226,8 +331,8 @@ class StringLineSource : public LineSource {
   std::size_t end_ = 0;
 };
 
-bool ReadFromSource(Console& console, LineSource& source, const std::string& name,
-                    GameTable& games, std::string& message) {
+bool ReadFromSource(Console& console, LineSource& source, const std::string& name, GameTable& games,
+                    std::string& message) {
   FreeGameTable(games);
   if (source.AtEnd()) {
     message = "File " + name + " does not hold any games";
@@ -272,9 +377,13 @@ bool FindTerminator(const std::string& line, std::int16_t& result_code, int& ter
   if (window.size() > 8) window = window.substr(window.size() - 9);
   std::size_t blank = window.rfind(' ');
   std::string_view candidate = blank == std::string_view::npos ? window : window.substr(blank + 1);
-  if (candidate.size() > static_cast<std::size_t>(kLongestTerminator)) return false;
+  if (candidate.empty() || candidate.size() > static_cast<std::size_t>(kLongestTerminator)) {
+    return false;
+  }
   for (const Terminator& t : kTerminators) {
-    if (candidate == t.word) {
+    // Most lines end in a move; the last character rules nearly all of them
+    // out before any comparison.
+    if (t.word.back() == candidate.back() && candidate == t.word) {
       result_code = t.result;
       terminator_length = static_cast<int>(candidate.size());
       return true;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "gametext/reader.h"
@@ -24,19 +25,40 @@ std::string TagLine(const std::string& name, const std::string& value) {
   return line;
 }
 
+constexpr char UpperOf(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperOf(a[i]) != UpperOf(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string TagValue(const std::string& name, const std::string& header) {
-  std::string upper_header = header.substr(0, kShortStringLength);
-  std::string key = "[" + name.substr(0, kNameLength);
-  UpperAscii(upper_header);
-  UpperAscii(key);
-  int found = PosNoCase(key, upper_header);
-  if (found == 0) return std::string();
+  // Finds "[" + name in any case: every "[" is tried in turn against the
+  // name folded to upper case. This is called for every tag key of every
+  // game, so it folds only the characters it compares.
+  const std::string_view seen = std::string_view(header).substr(0, kShortStringLength);
+  const std::string_view wanted = std::string_view(name).substr(0, kNameLength);
+  const std::size_t length = seen.size();
+  std::size_t found = std::string_view::npos;
+  for (std::size_t open = seen.find('['); open != std::string_view::npos;
+       open = seen.find('[', open + 1)) {
+    if (length - open - 1 < wanted.size()) break;
+    if (EqualNoCase(seen.substr(open + 1, wanted.size()), wanted)) {
+      found = open;
+      break;
+    }
+  }
+  if (found == std::string_view::npos) return std::string();
 
-  // 0-based from here on: `start` is the first character after the name.
-  const std::size_t length = upper_header.size();
-  std::size_t start = static_cast<std::size_t>(found - 1) + key.size();
+  // `start` is the first character after the name.
+  std::size_t start = found + 1 + wanted.size();
   while (start < length && header[start] == ' ') ++start;
   if (start >= length || header[start] == ']') return std::string();
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/files.h"
@@ -29,23 +31,21 @@ class FileLineSource : public LineSource {
     char last_raw = 0;
     while (Fill()) {
       const char* start = buffer_.data() + pos_;
-      const char* end = buffer_.data() + len_;
-      const char* stop = start;
-      while (stop < end && *stop != '\n' && *stop != kCtrlZ) ++stop;
-      std::size_t n = static_cast<std::size_t>(stop - start);
+      const std::size_t available = len_ - pos_;
+      const void* feed = std::memchr(start, '\n', available);
+      std::size_t n = feed == nullptr
+                          ? available
+                          : static_cast<std::size_t>(static_cast<const char*>(feed) - start);
       // Keep one byte beyond the limit so a CR ending can be told apart.
       std::size_t room = max_chars + 1 > line.size() ? max_chars + 1 - line.size() : 0;
       line.append(start, n < room ? n : room);
-      if (n > 0) last_raw = stop[-1];
+      if (n > 0) last_raw = start[n - 1];
       raw_length += n;
       pos_ += n;
-      if (stop == end) continue;
-      if (*stop == kCtrlZ) {
-        ended_ = true;
-      } else {
+      if (feed != nullptr) {
         ++pos_;  // the line feed
+        break;
       }
-      break;
     }
     if (last_raw == '\r' && line.size() >= raw_length) line.pop_back();
     if (last_raw == '\r') --raw_length;
@@ -53,25 +53,34 @@ class FileLineSource : public LineSource {
       truncated = true;
       line.resize(max_chars);
     }
-    for (char& c : line) {
-      if (c == '\0') c = ' ';
-    }
   }
 
  private:
-  // True when at least one unread byte is buffered.
+  // True when at least one unread byte is buffered. Each chunk read is
+  // prepared once: a NUL reads as a blank, so nothing after it in its line
+  // is lost, and a Ctrl-Z ends the text, so the chunk stops before it and
+  // nothing more is read.
   bool Fill() {
-    if (ended_) return false;
     if (pos_ < len_) return true;
+    if (ended_) return false;
     ssize_t got;
     do {
       got = ::read(fd_, buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR);
     pos_ = 0;
     len_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    if (const void* ctrl_z = std::memchr(buffer_.data(), kCtrlZ, len_)) {
+      len_ = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer_.data());
+      ended_ = true;
+    }
     if (len_ == 0) ended_ = true;
-    if (len_ > 0 && buffer_[0] == kCtrlZ) ended_ = true;
-    return !ended_;
+    char* const first = buffer_.data();
+    for (char* nul = static_cast<char*>(std::memchr(first, '\0', len_)); nul != nullptr;
+         nul = static_cast<char*>(
+             std::memchr(nul, '\0', len_ - static_cast<std::size_t>(nul - first)))) {
+      *nul = ' ';
+    }
+    return pos_ < len_;
   }
 
   int fd_;
@@ -272,7 +281,17 @@ std::unique_ptr<OutputFile> RealFileSystem::BeginOutput(const std::string& path,
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string temp_template = DirectoryOf(path) + "/.quillon-XXXXXX";
+  // Writing through a link must change the file it points to, not put a
+  // new file in place of the link.
+  std::string target = path;
+  struct stat link {};
+  if (existed && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  std::string temp_template = DirectoryOf(target) + "/.quillon-XXXXXX";
   std::vector<char> name(temp_template.begin(), temp_template.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
@@ -280,7 +299,7 @@ std::unique_ptr<OutputFile> RealFileSystem::BeginOutput(const std::string& path,
     error = errno;
     return nullptr;
   }
-  auto out = std::make_unique<AtomicOutputFile>(path, std::string(name.data()), fd, mode);
+  auto out = std::make_unique<AtomicOutputFile>(target, std::string(name.data()), fd, mode);
   if (append && existed) {
     int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {

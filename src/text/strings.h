@@ -89,11 +89,14 @@ void SqueezeText(std::string& text);
 // Replaces the first old by new in text. A longer replacement needs a work
 // area (any non-null string); without one the program stops with
 // "pgmr err 2846; 2nd nil". False when old is absent or empty.
-bool ReplaceFirstInText(Console& console, const std::string& new_text,
-                        const std::string& old_text, std::string& text, std::string* work);
+bool ReplaceFirstInText(Console& console, const std::string& new_text, const std::string& old_text,
+                        std::string& text, std::string* work);
 // Characters from..to (offsets, inclusive), at most 255; empty when to < from.
 std::string TextSlice(const std::string& text, int from, int to);
 // The first n characters, at most 255.
 std::string TextPrefix(const std::string& text, int n);
+// A text holding s. An absent text is the empty string, so an empty s gives
+// an absent text.
+inline std::string NewTextFromString(const std::string& s) { return s; }
 
 }  // namespace quillon

@@ -30,7 +30,7 @@ TEST(ReadYesNoTest, FirstCharacterDecides) {
     const char* reply;
     bool yes;
   };
-  const Case cases[] = {{"yes", true}, {"Y", true}, {"y and more", true}, {"", false},
+  const Case cases[] = {{"yes", true}, {"Y", true},  {"y and more", true}, {"", false},
                         {"n", false},  {"x", false}, {" y", false}};
   for (const Case& c : cases) {
     ScriptedConsole console({c.reply});
@@ -49,7 +49,7 @@ TEST(AskExistingFileTest, ShowsTheOptionsAndReadsOneLetter) {
     const char* reply;
     char option;
   };
-  const Case cases[] = {{"", 'A'}, {"a", 'A'}, {"o", 'O'}, {"Overwrite", 'O'},
+  const Case cases[] = {{"", 'A'},  {"a", 'A'}, {"o", 'O'}, {"Overwrite", 'O'},
                         {"c", 'C'}, {"x", 'C'}, {"q", 'C'}};
   for (const Case& c : cases) {
     ScriptedConsole console({c.reply});

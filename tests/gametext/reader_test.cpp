@@ -75,9 +75,9 @@ TEST(FindMoveOneTest, FindsTheStartOfTheFirstMove) {
       {"1.Nf3 d5", 0},
       {"1.g1f3 d7d5", 0},
       {"1.b1-c3 d5", 0},
-      {"x1.g1f3", 1},     // the long knight forms need no blank before them
-      {"x1.e4", -1},      // the short ones do
-      {"1.  e4", 0},      // squeezed copy: "1. e4" then "1.e4"
+      {"x1.g1f3", 1},  // the long knight forms need no blank before them
+      {"x1.e4", -1},   // the short ones do
+      {"1.  e4", 0},   // squeezed copy: "1. e4" then "1.e4"
       {"[Round \"1\"]\r1.d4", 12},
       {"[Date \"1921.01.01\"]\r1.d4 d5", 20},
       {"1-0", -1},
@@ -195,7 +195,8 @@ TEST_F(ReaderTest, StopsAtTheGameLimit) {
 }
 
 TEST_F(ReaderTest, NulAndCtrlZ) {
-  ASSERT_TRUE(Read(std::string("1.e4\0e5 1-0\n", 12) + "1.d4 d5 0-1\n\x1A" "1.c4 c5 *\n"));
+  ASSERT_TRUE(Read(std::string("1.e4\0e5 1-0\n", 12) + "1.d4 d5 0-1\n\x1A"
+                                                       "1.c4 c5 *\n"));
   ASSERT_EQ(games_.count(), 2);
   EXPECT_EQ(games_.game(1).text, "1.e4 e5 1-0");
 }
@@ -227,38 +228,60 @@ TEST(ReadGameFileTest, MissingFileGivesTheIoMessage) {
   EXPECT_EQ(message, "I/O Result : 002 Could not open /nonexistent/x.pgn");
 }
 
+// What the reader writes when a game has no move 1, with its location line.
+std::string MoveOneMissing(int line, int games_so_far) {
+  return "\nError in game text at or about Line " + std::to_string(line) + ", Game " +
+         std::to_string(games_so_far) + " or " + std::to_string(games_so_far + 1) +
+         "\n\nMove 1 not found\n\n Press Enter to continue... \n";
+}
+
 TEST(ReadGameFileTest, CorpusFilesHoldTheirGames) {
   struct Case {
     const char* file;
     int games;
-    int move_one_missing;
+    std::string transcript;
   };
+  // The four forfeited games of the Tata Steel file have a result but no
+  // moves; each is reported where it stands and reading goes on.
   const Case cases[] = {
-      {"Capablanca.pgn", 597, 0},
-      {"London1851.pgn", 251, 0},
-      {"WorldChamp1886.pgn", 20, 0},
-      {"tatamast22.pgn", 87, 4},
+      {"Capablanca.pgn", 597, ""},
+      {"London1851.pgn", 251, ""},
+      {"WorldChamp1886.pgn", 20, ""},
+      {"tatamast22.pgn", 87,
+       MoveOneMissing(1231, 48) + MoveOneMissing(1933, 75) + MoveOneMissing(2096, 81) +
+           MoveOneMissing(2267, 87)},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> replies(10, "");
-    ScriptedConsole console(replies);
+    ScriptedConsole console(std::vector<std::string>(10, ""));
     RealFileSystem files;
     GameTable games;
     std::string message;
     ASSERT_TRUE(ReadGameFile(console, files, CorpusPath(c.file), games, message)) << message;
     EXPECT_EQ(games.count(), c.games) << c.file;
-    std::size_t found = 0;
-    int missing = 0;
-    while ((found = console.transcript().find("Move 1 not found", found)) != std::string::npos) {
-      ++missing;
-      ++found;
-    }
-    EXPECT_EQ(missing, c.move_one_missing) << c.file;
+    EXPECT_EQ(console.transcript(), c.transcript) << c.file;
     for (const GameEntry& g : games.entries) {
       EXPECT_GT(g.move_text_length, 0) << c.file;
       EXPECT_EQ(g.text[static_cast<std::size_t>(g.header_length)], '1') << c.file;
+      EXPECT_EQ(g.text.find('\n'), std::string::npos) << c.file;
+      EXPECT_EQ(g.text.find(". "), std::string::npos) << c.file;
     }
   }
+}
+
+// Every line the reader may write while it reads, whatever the input.
+bool IsReaderLine(const std::string& line) {
+  static const char* const kFixed[] = {
+      "",
+      "Too much game text preceding terminator",
+      "Non-blank text follows last game",
+      "Move 1 not found",
+      "Games in file exceed 4000. Balance ignored.",
+      " Press Enter to continue... ",
+  };
+  for (const char* fixed : kFixed) {
+    if (line == fixed) return true;
+  }
+  return line.rfind("Error in game text at or about Line ", 0) == 0;
 }
 
 TEST(ReadGameFileTest, BrokenFilesAreReadWithoutHarm) {
@@ -266,23 +289,68 @@ TEST(ReadGameFileTest, BrokenFilesAreReadWithoutHarm) {
   std::mt19937 random(7);
   std::string noise(200000, '\0');
   for (char& c : noise) c = static_cast<char>(random() & 0xFF);
-  const std::pair<const char*, std::string> files[] = {
-      {"noise.pgn", noise},
-      {"one_line.pgn", std::string(5'000'000, 'e') + " 1-0\n"},
-      {"nuls.pgn", std::string("[Event \"a\0b\"]\n1.e4\0\0e5 1-0\n", 27)},
-      {"ctrlz.pgn", "1.e4 e5 1-0\n\x1A\x1A garbage"},
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool read;
+    int games;
+    // Checked only when not empty (the noise file says whatever it says).
+    std::string transcript;
+    std::string first_text;
   };
-  for (const auto& [name, bytes] : files) {
-    WriteFileBytes(dir.File(name), bytes);
-    ScriptedConsole console(std::vector<std::string>(2000, ""));
+  const Case cases[] = {
+      {"noise.pgn", noise, false, -1, "", ""},
+      {"one_line.pgn", std::string(5'000'000, 'e') + " 1-0\n", false, 0,
+       "\nError in game text at or about Line 1, Game 0 or 1\n\nToo much game text preceding "
+       "terminator\n\n Press Enter to continue... \n",
+       ""},
+      {"nuls.pgn", std::string("[Event \"a\0b\"]\n1.e4\0\0e5 1-0\n", 27), true, 1, "",
+       "[Event \"a b\"]\r1.e4 e5 1-0"},
+      {"ctrlz.pgn", "1.e4 e5 1-0\n\x1A\x1A garbage", true, 1, "", "1.e4 e5 1-0"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File(c.name), c.bytes);
+    ScriptedConsole console(std::vector<std::string>(5000, ""));
     RealFileSystem fs;
     GameTable games;
     std::string message;
-    ReadGameFile(console, fs, dir.File(name), games, message);
-    EXPECT_EQ(ReadFileBytes(dir.File(name)), bytes) << name;
+    const bool read = ReadGameFile(console, fs, dir.File(c.name), games, message);
+    EXPECT_EQ(ReadFileBytes(dir.File(c.name)), c.bytes) << c.name;
+    if (c.games >= 0) {
+      EXPECT_EQ(read, c.read) << c.name;
+      EXPECT_EQ(games.count(), c.games) << c.name;
+      EXPECT_EQ(console.transcript(), c.transcript) << c.name;
+      if (!read) {
+        EXPECT_EQ(message, "No games to get") << c.name;
+      }
+    }
+    if (!c.first_text.empty() && games.count() > 0) {
+      EXPECT_EQ(games.game(1).text, c.first_text) << c.name;
+    }
+    std::size_t start = 0;
+    const std::string& transcript = console.transcript();
+    while (start < transcript.size()) {
+      std::size_t end = transcript.find('\n', start);
+      if (end == std::string::npos) end = transcript.size();
+      EXPECT_TRUE(IsReaderLine(transcript.substr(start, end - start)))
+          << c.name << ": " << transcript.substr(start, end - start);
+      start = end + 1;
+    }
     for (const GameEntry& g : games.entries) {
-      EXPECT_LE(g.text.size(), static_cast<std::size_t>(kGameTextLimit)) << name;
-      EXPECT_GE(g.move_text_length, 0) << name;
+      EXPECT_LE(g.text.size(), static_cast<std::size_t>(kGameTextLimit)) << c.name;
+      EXPECT_GE(g.move_text_length, 0) << c.name;
+    }
+
+    // Reading the same bytes from memory gives the same games and messages.
+    ScriptedConsole again(std::vector<std::string>(5000, ""));
+    GameTable same;
+    std::string same_message;
+    EXPECT_EQ(ReadGameText(again, c.bytes, dir.File(c.name), same, same_message), read) << c.name;
+    EXPECT_EQ(same_message, message) << c.name;
+    EXPECT_EQ(again.transcript(), console.transcript()) << c.name;
+    ASSERT_EQ(same.count(), games.count()) << c.name;
+    for (int i = 1; i <= games.count(); ++i) {
+      EXPECT_EQ(same.game(i).text, games.game(i).text) << c.name << " game " << i;
     }
   }
 }

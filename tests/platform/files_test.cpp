@@ -42,7 +42,13 @@ TEST(LineSourceTest, LineEndsCtrlZAndNul) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
       {"\n\n", {"", ""}},
-      {"a\x1A" "b\n", {"a"}},
+      {"a\x1A"
+       "b\n",
+       {"a"}},
+      {"a\n\x1A", {"a"}},  // a Ctrl-Z after the last line ends the file there
+      {"\x1A"
+       "a\n",
+       {}},
       {std::string("a\0b\n", 4), {"a b"}},
       {"", {}},
       {"a\rb\n", {"a\rb"}},
@@ -90,6 +96,27 @@ TEST(OutputFileTest, CommitReplacesAbandonKeeps) {
   EXPECT_FALSE(files.RegularFileMatches(dir.File(".quillon-*")));
 }
 
+TEST(OutputFileTest, WritingThroughALinkChangesTheLinkedFile) {
+  TempDir dir;
+  RealFileSystem files;
+  mkdir(dir.File("games").c_str(), 0755);
+  WriteFileBytes(dir.File("games/real.txt"), "old");
+  ASSERT_EQ(symlink("games/real.txt", dir.File("link.txt").c_str()), 0);
+  int error = 0;
+  const std::pair<bool, const char*> steps[] = {{true, "old+new"}, {false, "+new"}};
+  for (const auto& [append, content] : steps) {
+    auto out = files.BeginOutput(dir.File("link.txt"), append, error);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->Write("+new", error));
+    ASSERT_TRUE(out->Commit(error));
+    EXPECT_EQ(ReadFileBytes(dir.File("games/real.txt")), content);
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.File("link.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(files.RegularFileMatches(dir.File("games/.quillon-*")));
+}
+
 TEST(OutputFileTest, ReadOnlyFolderRefusesAndKeepsTheFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempDir dir;
@@ -126,8 +153,8 @@ TEST(FileSystemTest, WildcardsMatchRegularFilesOnly) {
 
 TEST(DisplayBytesTest, OldBytesShowAsTheirCharacters) {
   EXPECT_EQ(DisplayBytes("abc"), "abc");
-  EXPECT_EQ(DisplayBytes("\xB4"), "\xC2\xB4");          // the mark after a name
-  EXPECT_EQ(DisplayBytes("M\xFCller"), "M\xC3\xBCller");  // Latin-1 u umlaut
+  EXPECT_EQ(DisplayBytes("\xB4"), "\xC2\xB4");                // the mark after a name
+  EXPECT_EQ(DisplayBytes("M\xFCller"), "M\xC3\xBCller");      // Latin-1 u umlaut
   EXPECT_EQ(DisplayBytes("M\xC3\xBCller"), "M\xC3\xBCller");  // already UTF-8
   EXPECT_EQ(DisplayBytes("\x80"), "\xE2\x82\xAC");
   EXPECT_EQ(DisplayBytes("\xC3"), "\xC3\x83");  // a lone lead byte

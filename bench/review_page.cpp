@@ -1,0 +1,103 @@
+// Showing one full review page: seven duplicate pairs of real games, every
+// copy scored against its partner, preselected and written as a game line.
+// The signature counter (the page's score total) makes a change in the
+// scoring visible.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "gametext/reader.h"
+#include "gametext/tags.h"
+#include "platform/console.h"
+#include "review/page_review.h"
+#include "review/scoring.h"
+#include "support/bench_support.h"
+
+namespace quillon {
+namespace {
+
+// Output goes nowhere, so only the review's own work is measured.
+class NullConsole : public Console {
+ public:
+  void Write(std::string_view) override {}
+  void EndLine() override {}
+  void Flush() override {}
+  bool ReadLine(std::string& line, std::size_t) override {
+    line.clear();
+    return false;
+  }
+  void Clear() override {}
+  void Close() override {}
+  void WriteMessageWindow(std::string_view) override {}
+};
+
+std::unique_ptr<IndexRec> RecordOf(const GameEntry& game, int number, int group) {
+  auto record = std::make_unique<IndexRec>();
+  const std::string header = TextToString(game.text);
+  record->game_number = static_cast<std::int16_t>(number);
+  record->group_number = static_cast<std::int16_t>(group);
+  std::string moves = game.text.substr(static_cast<std::size_t>(game.header_length),
+                                       static_cast<std::size_t>(game.move_text_length));
+  for (char& c : moves) {
+    if (c == '\r') c = ' ';
+  }
+  record->key(kKeyMoves) = moves;
+  record->key(kKeyWhite) = TagValue("White", header);
+  record->key(kKeyBlack) = TagValue("Black", header);
+  record->key(kKeyEvent) = TagValue("Event", header);
+  record->key(kKeySite) = TagValue("Site", header);
+  record->key(kKeyDate) = TagValue("Date", header);
+  record->key(kKeyRound) = TagValue("Round", header);
+  record->key(kKeyResult) = TagValue("Result", header);
+  return record;
+}
+
+void BM_ShowPageOfSevenPairs(benchmark::State& state) {
+  NullConsole console;
+  GameTable games;
+  std::string message;
+  ReadGameText(console, bench::CorpusBytes("Capablanca.pgn"), "Capablanca.pgn", games, message);
+
+  // Each pair: a real game and a copy whose header is less complete
+  // (surname only, no round), as duplicates in collected files look.
+  IndexTable index;
+  for (int g = 1; g <= kMaxPageGroups; ++g) {
+    const int number = g * 40;
+    index.refs.push_back(RecordOf(games.game(number), number, g));
+    auto copy = RecordOf(games.game(number), number, g);
+    copy->key(kKeyWhite) = copy->key(kKeyWhite).substr(0, copy->key(kKeyWhite).find(','));
+    copy->key(kKeyRound).clear();
+    index.refs.push_back(std::move(copy));
+  }
+  RunRec settings;
+  for (int i = 0; i < kRuleItems; ++i) {
+    settings.points[static_cast<std::size_t>(i)] = kDefaultRulePoints[i];
+  }
+  bool trace = false;
+  ReviewContext context{console, games, index, settings, trace};
+  PageReviewState review;
+  BuildNextPage(context, review);
+
+  int total = 0;
+  for (auto _ : state) {
+    ShowPage(context, review);
+    ApplyPageMarks(context, review);
+    total = 0;
+    for (int s = 1; s <= review.current().group_count; ++s) {
+      for (int l = 1; l <= review.current().slot(s).game_count; ++l) {
+        total += review.current().slot(s).member(l).score;
+      }
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["groups"] = review.current().group_count;
+  state.counters["score_total"] = total;
+  state.SetItemsProcessed(state.iterations() * index.count());
+}
+BENCHMARK(BM_ShowPageOfSevenPairs);
+
+}  // namespace
+}  // namespace quillon
+
+BENCHMARK_MAIN();

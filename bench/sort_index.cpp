@@ -1,0 +1,119 @@
+// Building the index records and sorting them for a full game table (4000
+// real games), with the keys of macro A (whole move texts first) and of
+// macro C (an eight-ply window first). Prints the groups found as a
+// signature figure: an unintended change of the order shows up there.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "gametext/reader.h"
+#include "sorting/duplicates.h"
+#include "sorting/key_entry.h"
+#include "sorting/key_extraction.h"
+#include "sorting/sort.h"
+#include "support/bench_support.h"
+
+namespace quillon {
+namespace {
+
+constexpr int kGames = 4000;
+
+// A console that swallows output and answers every question with Enter.
+class QuietConsole : public Console {
+ public:
+  void Write(std::string_view) override {}
+  void EndLine() override {}
+  void Flush() override {}
+  bool ReadLine(std::string& line, std::size_t) override {
+    line.clear();
+    return true;
+  }
+  void Clear() override {}
+  void Close() override {}
+  void WriteMessageWindow(std::string_view) override {}
+};
+
+const GameTable& Games() {
+  static const GameTable games = [] {
+    QuietConsole console;
+    GameTable table;
+    std::string message;
+    ReadGameText(console, bench::AssembledGames(kGames), "assembled", table, message);
+    return table;
+  }();
+  return games;
+}
+
+SortKeyTable MacroKeys(char letter) {
+  SortKeyTable table;
+  RunOptions options;
+  table.start_macro_letter = letter;
+  InstallMacro(letter, table, options);
+  table.dup_key_count = 1;
+  return table;
+}
+
+// Key extraction into fresh zero-filled records, then the sort: the steps
+// between the key dialogue and duplicate marking. With `allocate` the
+// records are made (and the previous ones freed) inside the timing too.
+void BuildAndSort(benchmark::State& state, char letter, bool allocate) {
+  const GameTable& games = Games();
+  const SortKeyTable table = MacroKeys(letter);
+  QuietConsole console;
+  std::mt19937 random(1);
+  std::string work(kKeyWorkBufferSize, '\0');
+  IndexTable index;
+  for (auto _ : state) {
+    if (!allocate) state.PauseTiming();
+    AllocateIndexTable(index, games.count());
+    if (!allocate) state.ResumeTiming();
+    BuildIndexRecords(console, games, table, random, work, index);
+    SortIndexTable(console, table, index, 1, index.count());
+    benchmark::DoNotOptimize(index.refs.data());
+  }
+  // Signature: groups of duplicates in the sorted order (no game changed).
+  int groups = 0;
+  for (int i = 1; i < index.count(); ++i) {
+    if (SameDuplicate(console, table, &index.at(i), &index.at(i + 1)) &&
+        (i == 1 || !SameDuplicate(console, table, &index.at(i - 1), &index.at(i)))) {
+      ++groups;
+    }
+  }
+  state.counters["games"] = games.count();
+  state.counters["groups"] = groups;
+}
+
+// The sort alone, on records already built and shuffled back to file order.
+void SortOnly(benchmark::State& state, char letter) {
+  const GameTable& games = Games();
+  const SortKeyTable table = MacroKeys(letter);
+  QuietConsole console;
+  std::mt19937 random(1);
+  std::string work(kKeyWorkBufferSize, '\0');
+  IndexTable index;
+  AllocateIndexTable(index, games.count());
+  BuildIndexRecords(console, games, table, random, work, index);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::sort(index.refs.begin(), index.refs.end(),
+              [](const auto& a, const auto& b) { return a->game_number < b->game_number; });
+    state.ResumeTiming();
+    SortIndexTable(console, table, index, 1, index.count());
+    benchmark::DoNotOptimize(index.refs.data());
+  }
+  state.counters["games"] = games.count();
+}
+
+BENCHMARK_CAPTURE(BuildAndSort, macro_A, 'A', false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_C, 'C', false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_A_with_allocation, 'A', true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_C_with_allocation, 'C', true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SortOnly, macro_A, 'A')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SortOnly, macro_C, 'C')->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quillon
+
+BENCHMARK_MAIN();

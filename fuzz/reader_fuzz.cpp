@@ -1,0 +1,106 @@
+// Feeds arbitrary bytes to the game file reader, once from memory and once
+// through a real file, and checks that both give the same table and the same
+// dialogue, and that every stored game has the form the later steps rely on.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gametext/reader.h"
+#include "support/fuzz_console.h"
+
+namespace {
+
+using quillon::fuzz::Fail;
+
+const std::string& ScratchFile() {
+  static const std::string path = [] {
+    char name[] = "/tmp/quillon-fuzz-reader-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) Fail("cannot create a scratch file");
+    close(fd);
+    static std::string kept = name;
+    std::atexit([] { unlink(kept.c_str()); });
+    return kept;
+  }();
+  return path;
+}
+
+void CheckTable(const quillon::GameTable& games, bool ok, const std::string& message) {
+  if (!ok) {
+    if (games.count() != 0) Fail("a failed read left games in the table");
+    if (message.empty()) Fail("a failed read gave no message");
+    return;
+  }
+  if (games.count() < 1 || games.count() > quillon::kGameLimit) Fail("game count out of range");
+  for (const quillon::GameEntry& game : games.entries) {
+    const std::string& text = game.text;
+    if (text.empty()) Fail("empty game text");
+    if (text.size() > static_cast<std::size_t>(quillon::kGameTextLimit)) Fail("game too long");
+    if (game.header_length < 0 || static_cast<std::size_t>(game.header_length) >= text.size()) {
+      Fail("header length outside the text");
+    }
+    if (text[static_cast<std::size_t>(game.header_length)] != '1') Fail("move 1 not at a 1");
+    if (quillon::FindMoveOne(text) != game.header_length) Fail("header length not move 1");
+    if (game.result_code < 0 || game.result_code > 3) Fail("result code out of range");
+    if (game.move_text_length < 0) Fail("negative move text length");
+    if (text.find('\n') != std::string::npos) Fail("line feed inside a game text");
+    if (text.find('\0') != std::string::npos) Fail("NUL inside a game text");
+    if (text.find('\t') != std::string::npos) Fail("tab inside a game text");
+    if (text.find(" .") != std::string::npos || text.find(". ") != std::string::npos) {
+      Fail("blank next to a period");
+    }
+    if (text.back() == '\r') Fail("game text ends with a line break");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string content(reinterpret_cast<const char*>(data), size);
+  const std::string& path = ScratchFile();
+
+  quillon::fuzz::FuzzConsole memory_console;
+  quillon::GameTable memory_games;
+  std::string memory_message;
+  bool memory_ok =
+      quillon::ReadGameText(memory_console, content, path, memory_games, memory_message);
+  CheckTable(memory_games, memory_ok, memory_message);
+
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) Fail("cannot write the scratch file");
+  if (size > 0 && std::fwrite(data, 1, size, out) != size) Fail("short scratch write");
+  std::fclose(out);
+
+  quillon::fuzz::FuzzConsole file_console;
+  quillon::RealFileSystem files;
+  quillon::GameTable file_games;
+  std::string file_message;
+  bool file_ok = quillon::ReadGameFile(file_console, files, path, file_games, file_message);
+
+  if (file_ok != memory_ok || file_message != memory_message) Fail("file and memory disagree");
+  if (file_console.transcript() != memory_console.transcript()) Fail("dialogues differ");
+  if (file_games.count() != memory_games.count()) Fail("game counts differ");
+  for (int n = 1; n <= file_games.count(); ++n) {
+    const quillon::GameEntry& a = file_games.game(n);
+    const quillon::GameEntry& b = memory_games.game(n);
+    if (a.text != b.text || a.header_length != b.header_length ||
+        a.move_text_length != b.move_text_length || a.result_code != b.result_code) {
+      Fail("stored games differ");
+    }
+  }
+
+  // Recomputing the lengths of an unchanged text must find the same move 1.
+  for (int n = 1; n <= memory_games.count(); ++n) {
+    std::int16_t header = memory_games.game(n).header_length;
+    quillon::RecomputeGameLengths(memory_console, memory_games, n);
+    if (memory_games.game(n).header_length != header) Fail("recomputed header length differs");
+  }
+
+  quillon::FreeGameTable(memory_games);
+  if (memory_games.count() != 0) Fail("freed table not empty");
+  return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The dialogue that picks the input file (the games to sort) and the output
+// file, with defaults that follow the last run: the newer of the two files
+// is offered as input, a written-back file again as both.
+
+#include <string>
+#include <vector>
+
+#include "driver/io_unit.h"
+#include "driver/run_rec.h"
+
+namespace quillon {
+
+constexpr char kDefaultInputName[] = "Trial.txt";
+constexpr char kDefaultOutputName[] = "TrialOut.txt";
+
+// The names the dialogue works on. `last_created` marks the input as the
+// file the last run wrote; the next display of the names shows it once.
+struct FileChoice {
+  std::string input_name = kDefaultInputName;
+  std::string output_name = kDefaultOutputName;
+  bool last_created = false;
+};
+
+// Sets the default names before the dialogue: from the command line, else a
+// file written back over itself, else the newer of input and output (the
+// names are exchanged when the output is newer).
+void ChooseDefaultFiles(const IOUnit& io, const std::vector<std::string>& arguments,
+                        RunRec& settings, FileChoice& choice);
+
+// The whole dialogue: defaults, banner, the input and output prompts and the
+// backup question when the input is written back. Sets the names in `choice`
+// and the written-back fields of `settings`. "q" ends the program.
+void ChooseFiles(const IOUnit& io, const std::vector<std::string>& arguments, RunRec& settings,
+                 FileChoice& choice);
+
+// Writes the input name (and with `with_output` the output and resolve
+// names) between blank lines; clears the last-created mark.
+void ShowFileNames(Console& console, FileChoice& choice, const RunRec& settings, bool with_output);
+
+// The help text of the file prompts, then a wait for Enter.
+void ShowFileHelp(Console& console);
+
+// A reply that starts with a blank or holds "*" edits `current` by position:
+// each blank takes the character of `current` above it, then every "*" is
+// dropped. Other replies, and replies shorter than 2, stay as they are.
+std::string UnderwriteMerge(const std::string& reply, const std::string& current);
+
+// The input name for a reply (empty: `default_name`), completed with a
+// default extension; asks for corrections while no such file exists.
+// Returns the full name, at most 63 characters.
+std::string CheckInputName(const IOUnit& io, const std::string& reply,
+                           const std::string& default_name);
+
+// The output name for a reply (empty: `default_name`; ".txt" added to a name
+// without "."); asks for corrections while the path cannot be written.
+std::string CheckOutputName(const IOUnit& io, const std::string& reply,
+                            const std::string& default_name);
+
+}  // namespace quillon

@@ -1,0 +1,91 @@
+#include "driver/io_unit.h"
+
+#include <cstdint>
+
+#include "driver/fatal.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr std::size_t kExtensionLength = 3;
+
+}  // namespace
+
+bool ReadCommandLine(Console& console, const std::vector<std::string>& arguments,
+                     std::string& argument, std::string& program_directory) {
+  argument.clear();
+  program_directory.clear();
+  if (arguments.size() <= 1) return false;
+  if (arguments.size() > 2) Terminate(console, " program was given more than one input parameter");
+  // Names keep their case: the file system tells case apart.
+  program_directory = DirectoryPart(arguments[0]).substr(0, kFileNameLength);
+  argument = arguments[1];
+  return true;
+}
+
+std::string DirectoryPart(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return path.substr(0, slash + 1);
+}
+
+std::string FullName(const IOUnit& io, const std::string& name) {
+  std::string full = name.find('/') != std::string::npos ? name : io.program_directory + name;
+  if (full.size() > kFileNameLength) full.resize(kFileNameLength);
+  return full;
+}
+
+bool IsBadFileName(const std::string& name) {
+  return name.empty() || name[0] == ' ' || name[0] == '*';
+}
+
+bool FileExists(const IOUnit& io, const std::string& name) {
+  if (IsBadFileName(name)) Terminate(io.console, "***bad file name");
+  return io.files.RegularFileMatches(FullName(io, name));
+}
+
+bool OutputPathOk(const IOUnit& io, const std::string& name, bool& existed) {
+  existed = false;
+  if (FileExists(io, name)) {
+    existed = true;
+    return true;
+  }
+  // Starting the output and abandoning it is the sure test: it is how the
+  // file will be written (beside the target, then renamed), and abandoning
+  // leaves nothing behind. Creating and erasing the target itself could
+  // truncate or remove something that stands under that name and is no
+  // regular file (a device, a link to nowhere).
+  int error = 0;
+  return io.files.BeginOutput(FullName(io, name), false, error) != nullptr;
+}
+
+std::string FindExtension(const IOUnit& io, const std::string& extensions,
+                          const std::string& name) {
+  if (extensions.size() % kExtensionLength != 0) Terminate(io.console, "Logic IOUnit 397");
+  if (name.find('.') != std::string::npos || extensions.empty()) return FullName(io, name);
+  for (std::size_t i = 0; i < extensions.size(); i += kExtensionLength) {
+    std::string candidate = FullName(io, name + "." + extensions.substr(i, kExtensionLength));
+    if (io.files.CanRead(candidate)) return candidate;
+  }
+  return FullName(io, name);
+}
+
+bool FindInputFile(const IOUnit& io, const std::string& extensions, std::string& name) {
+  if (name.find('.') == std::string::npos) {
+    name = FindExtension(io, extensions, name).substr(0, kShortFileNameLength);
+  }
+  return FileExists(io, name);
+}
+
+bool InputIsNewer(const IOUnit& io, const std::string& input, const std::string& output) {
+  std::int64_t input_time = 0;
+  std::int64_t output_time = 0;
+  if (!io.files.ModificationTime(FullName(io, input), input_time) ||
+      !io.files.ModificationTime(FullName(io, output), output_time)) {
+    return true;
+  }
+  return output_time <= input_time;
+}
+
+}  // namespace quillon

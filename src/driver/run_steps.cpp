@@ -1,0 +1,78 @@
+#include "driver/run_steps.h"
+
+#include "driver/dialogue.h"
+#include "driver/file_selection.h"
+#include "driver/settings_file.h"
+#include "gametext/writer.h"
+
+namespace quillon {
+
+void ConfigureConsole(Run& run) { run.window = ConsoleWindowSettings{}; }
+
+void DetermineProgramDirectory(Run& run) {
+  std::string argument;
+  ReadCommandLine(run.console, run.arguments, argument, run.program_directory);
+}
+
+void PrepareRunRecords(Run& run) {
+  run.settings_file_name = run.program_directory + kSettingsFileName;
+  run.options = RunOptions{};
+  run.settings = RunRec{};
+  run.input_file_name = kDefaultInputName;
+  run.output_file_name = kDefaultOutputName;
+}
+
+void LoadSettings(Run& run) {
+  if (ReadSettings(run.console, run.files, run.settings_file_name, run.settings)) {
+    run.settings.run_counter = static_cast<std::int16_t>(run.settings.run_counter + 1);
+    return;
+  }
+  Beep(run.console);
+  run.console.BlankLine();
+  run.console.WriteLine(" Setting defaults (new version or .INI file missing)");
+  PressEnter(run.console);
+  ClearConsole(run.console);
+  run.settings = RunRec{};
+  SetDefaultSettings(run.settings);
+}
+
+void SelectFiles(Run& run) {
+  FileChoice choice;
+  choice.input_name = run.input_file_name;
+  choice.output_name = run.output_file_name;
+  ChooseFiles(IOUnit{run.console, run.files, run.program_directory}, run.arguments, run.settings,
+              choice);
+  run.input_file_name = choice.input_name;
+  run.output_file_name = choice.output_name;
+}
+
+void SaveSettings(Run& run) {
+  CompactSettings(run.settings);
+  WriteSettings(run.files, run.settings_file_name, run.settings);
+}
+
+void WriteOutput(Run& run) {
+  run.console.BlankLine();
+  run.console.WriteLine(" Writing sorted games");
+  if (!WriteSortedGames(IOUnit{run.console, run.files, run.program_directory}, run.settings,
+                        run.output_file_name, run.games, run.index)) {
+    run.console.BlankLine();
+    run.console.WriteLine(" Run cancelled");
+  }
+}
+
+void FinalWait(Run& run) {
+  run.console.BlankLine();
+  run.console.Write(" Done. Press Enter to exit... ");
+  run.console.Flush();
+  std::string ignored;
+  run.console.ReadLine(ignored, kReplyLength);
+}
+
+void SaveAndReleaseSettings(Run& run) {
+  SaveSettings(run);
+  run.settings = RunRec{};
+  run.options = RunOptions{};
+}
+
+}  // namespace quillon

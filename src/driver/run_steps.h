@@ -1,0 +1,43 @@
+#pragma once
+// The steps of the run that frame the sorting: settings and file selection
+// before it, writing, the final wait and the last save after it. Each takes
+// the run and does one step.
+
+#include "driver/run.h"
+
+namespace quillon {
+
+// Sets the console window the run works in (origin, size, text buffer).
+void ConfigureConsole(Run& run);
+
+// The program directory from the command line; more than one argument stops
+// the program.
+void DetermineProgramDirectory(Run& run);
+
+// The settings file name, cleared settings and options, the default names.
+void PrepareRunRecords(Run& run);
+
+// Reads the settings and counts the run; a missing or foreign settings file
+// brings the defaults after a message and a wait for Enter.
+void LoadSettings(Run& run);
+
+// The file selection dialogue; sets the input and output names and the
+// written-back fields of the settings.
+void SelectFiles(Run& run);
+
+// Compacts the settings and writes the settings file (an unwritable file is
+// skipped silently).
+void SaveSettings(Run& run);
+
+// " Writing sorted games", the writer, and " Run cancelled" when the output
+// file was not opened.
+void WriteOutput(Run& run);
+
+// " Done. Press Enter to exit... " and a wait for one line; end of input
+// counts as Enter so the settings are still saved.
+void FinalWait(Run& run);
+
+// Saves the settings a last time and releases the settings and options.
+void SaveAndReleaseSettings(Run& run);
+
+}  // namespace quillon

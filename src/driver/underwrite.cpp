@@ -1,0 +1,95 @@
+#include "driver/underwrite.h"
+
+#include <algorithm>
+
+#include "driver/dialogue.h"
+#include "text/strings.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr std::size_t kLabelLength = 63;
+constexpr std::size_t kOriginalLength = 127;
+constexpr std::size_t kCorrectionLength = 127;
+constexpr std::size_t kValueLength = 255;
+// Below this combined width the hint fits on the value's line.
+constexpr std::size_t kStatusRoom = 76;
+
+constexpr char kGrowMark[] = "<+>";
+constexpr char kGrown[] = "+++++++<+>";
+constexpr char kEnterIfOk[] = " (press Enter if ok)";
+
+bool IsOneCharacterExit(const std::string& line) {
+  return line.size() == 1 &&
+         (line == "*" || line == "h" || line == "H" || line == "q" || line == "Q");
+}
+
+void ShowHints(Console& console, int pass) {
+  if (pass != 3 && pass != 5 && pass != 7) return;
+  console.BlankLine();
+  console.WriteLine(" (use asterisks (*) to blank-out, delete, collapse, and shorten)");
+  if (pass == 3) return;
+  console.WriteLine(" (fill the entire field with spaces to restore the original text)");
+  console.WriteLine(" (typing \"<+>\" will lengthen to \"+++++++<+>\")");
+}
+
+}  // namespace
+
+void ApplyUnderwrite(const std::string& typed, const std::string& original, std::string& value) {
+  std::string line = typed.substr(0, kCorrectionLength);
+  // A shorter name ending in an extension is meant to replace the whole
+  // value, so what stands beyond it is deleted.
+  if (line.size() >= 4 && line.size() < value.size() && line[line.size() - 4] == '.') {
+    line.resize(value.size(), '*');
+  }
+  // Blanks at the end of the line blank out what stands above them.
+  for (std::size_t i = line.size(); i > 0 && line[i - 1] == ' '; --i) line[i - 1] = '*';
+
+  const std::size_t width = std::max(line.size(), value.size());
+  line.resize(width, ' ');
+  value.resize(width, ' ');
+  for (std::size_t i = 0; i < width; ++i) {
+    if (line[i] == '*') {
+      value[i] = ' ';
+    } else if (line[i] != ' ') {
+      value[i] = line[i];
+    }
+  }
+  Squeeze(value);
+  std::size_t mark = value.find(kGrowMark);
+  if (mark != std::string::npos) {
+    value.replace(mark, std::string(kGrowMark).size(), kGrown);
+    if (value.size() > kValueLength) value.resize(kValueLength);
+  }
+  if (value.empty()) value = original;
+}
+
+void UnderwriteEdit(Console& console, std::string_view label_in, std::string& value) {
+  const std::string label(label_in.substr(0, kLabelLength));
+  if (value.size() > kValueLength) value.resize(kValueLength);
+  const std::string original = value.substr(0, kOriginalLength);
+  std::string status;
+
+  console.BlankLine();
+  console.WriteLine(" Underwrite with changes or press Enter to accept.");
+  for (int pass = 1;; ++pass) {
+    ShowHints(console, pass);
+    console.BlankLine();
+    console.WriteLine(" " + label + " > " + value + status);
+    status = value.size() + label.size() < kStatusRoom ? kEnterIfOk : "";
+
+    // The correction line must start right under the value.
+    const std::string indent(label.empty() ? 1 : label.size(), ' ');
+    std::string line = ReadReply(console, " " + indent + " > ", kCorrectionLength);
+    if (line.empty()) return;
+    if (IsOneCharacterExit(line)) {
+      UpperAscii(line);
+      value = line;
+      return;
+    }
+    ApplyUnderwrite(line, original, value);
+  }
+}
+
+}  // namespace quillon

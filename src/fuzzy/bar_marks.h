@@ -1,0 +1,47 @@
+#pragma once
+// The arithmetic of the comparison bars: how long a game is, where a ply
+// falls on the common scale, and which marks each of the two bars carries.
+// Nothing here touches the console or the board.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quillon {
+
+// Longest bar, in columns.
+constexpr int kBarWidth = 71;
+// Plies compared position by position (the capacity of the hash arrays).
+constexpr int kComparedPlies = 400;
+
+// The game's last ply from its last numbered token: Black's move when
+// another token follows it, else White's ("40.Kf2 Kg7" 80, "40.Kf2" 79);
+// 0 when the text has no usable move number.
+std::int16_t LastPly(const std::string& move_text);
+
+// Column (1-based) of ply x on a scale where `longest` plies fill `width`
+// columns; at least 1.
+int BarColumn(int ply, int longest, int width);
+
+struct PairBars {
+  std::string upper;  // exactly the common width
+  std::string lower;
+};
+
+// The two bars of a pair of games of ply_a (upper) and ply_b (lower) plies,
+// at least one above 0, for the window of macro 2, 3 or 4. The hash spans hold
+// the positions after each ply of both games over the same plies; "*" marks
+// every ply whose positions differ. Empty spans (a pair that could not be
+// replayed) mark no position differences.
+PairBars BuildBars(std::uint8_t macro_number, int ply_a, int ply_b,
+                   std::span<const std::uint16_t> upper_hashes,
+                   std::span<const std::uint16_t> lower_hashes);
+
+// Number of "*" that end the bar (0 when its last character is another).
+int TrailingMarks(const std::string& bar);
+
+// First ply of the window in which the games of a macro run agree; 0 for
+// any other macro number.
+int WindowFirstPly(std::uint8_t macro_number);
+
+}  // namespace quillon

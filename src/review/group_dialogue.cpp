@@ -1,0 +1,416 @@
+#include "review/group_dialogue.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+
+#include "driver/dialogue.h"
+#include "driver/fatal.h"
+#include "gametext/header_parse.h"
+#include "review/field_edit.h"
+#include "text/strings.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr std::string_view kSeparator = " ---------------------------------------------";
+constexpr std::string_view kDateLineTemplate = "Date               Result          Round       ";
+constexpr std::size_t kDateLineWidth = 76;
+// 0-based offsets of the values on the Date/Result/Round line.
+constexpr std::size_t kDateOffset = 7;
+constexpr std::size_t kResultOffset = 26;
+constexpr std::size_t kRoundOffset = 41;
+constexpr std::size_t kItemReplyLength = 31;
+
+void WriteLines(Console& console, std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines) console.WriteLine(line);
+}
+
+// Copies value into line at offset, never past the line's end.
+void Overlay(std::string& line, std::size_t offset, const std::string& value) {
+  for (std::size_t i = 0; i < value.size() && offset + i < line.size(); ++i) {
+    line[offset + i] = value[i];
+  }
+}
+
+std::string RightAligned(int value, std::size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+void WriteMemberBlock(GroupSession& session, int i) {
+  Console& console = session.context.console;
+  const HeaderFields& fields = session.fields;
+  const MemberEntry& member = session.group.member(i);
+  console.WriteLine(std::string(25, ' ') + "(" + std::to_string(i) + ")    Score:" +
+                    RightAligned(member.score, 4) + " " + (member.dropped ? " " : "<<<"));
+  console.WriteLine(" Event  " + fields.event);
+  console.WriteLine(" Site   " + fields.site);
+  std::string date_line(kDateLineTemplate);
+  date_line.resize(kDateLineWidth, ' ');
+  Overlay(date_line, kDateOffset, fields.date);
+  Overlay(date_line, kResultOffset, fields.result);
+  Overlay(date_line, kRoundOffset, fields.round);
+  console.WriteLine(" " + date_line);
+  console.WriteLine(" White  " + fields.white);
+  console.WriteLine(" Black  " + fields.black);
+}
+
+// Lists every copy and sets the selected item; false when a copy's header is
+// not in the expected form (the dialogue then ends).
+bool ListMembers(GroupSession& session) {
+  Console& console = session.context.console;
+  for (int i = 1; i <= session.member_count; ++i) {
+    if (!session.shortcut) console.WriteLine(kSeparator);
+    if (LoadHeaderFields(session, i) != LoadFailure::kNone) {
+      Beep(console);
+      console.BlankLine();
+      console.WriteLine(" One or more of the games selected does not follow usual");
+      console.WriteLine(" PGN format. Run MENDER.exe.");
+      PressEnter(console);
+      return false;
+    }
+    if (!session.group.member(i).dropped) session.selected_item = i;
+    if (!session.shortcut) WriteMemberBlock(session, i);
+  }
+  return true;
+}
+
+void AskQuit(Console& console) {
+  console.BlankLine();
+  console.Write(" Quit? y/n > ");
+  if (ReadYesNo(console)) QuitProgram(console);
+}
+
+// A complaint at the group prompt: it waits for Enter only when no listing
+// follows to keep it on the screen.
+void Refuse(GroupSession& session, std::string_view message) {
+  Console& console = session.context.console;
+  Beep(console);
+  console.BlankLine();
+  console.WriteLine(message);
+  if (session.shortcut) PressEnter(console);
+}
+
+void ChooseItem(GroupSession& session, int l) {
+  if (l > session.member_count) {
+    Refuse(session, " Item number out of range (1-" + std::to_string(session.member_count) + ")");
+    return;
+  }
+  for (int i = 1; i <= session.member_count; ++i) session.group.member(i).dropped = true;
+  session.group.member(l).dropped = false;
+  session.selected_item = l;
+}
+
+void ToggleResolve(GroupSession& session) {
+  Console& console = session.context.console;
+  session.group.resolve = !session.group.resolve;
+  if (session.shortcut) return;
+  console.BlankLine();
+  if (session.group.resolve) {
+    console.WriteLine(" " + std::to_string(session.member_count) +
+                      " items set aside for resolution");
+  } else {
+    console.WriteLine(" previous Resolve flag cleared");
+  }
+  PressEnter(console);
+}
+
+void Exchange(GroupSession& session) {
+  if (session.member_count != 2) {
+    Refuse(session, " can only be used for pairs (2 games)");
+    return;
+  }
+  for (int i = 1; i <= 2; ++i) {
+    MemberEntry& member = session.group.member(i);
+    member.dropped = !member.dropped;
+  }
+}
+
+void ShowHelp(Console& console) {
+  ShowSampleEntries(console);
+  console.WriteLine(" Press Enter to continue or...");
+  std::string reply =
+      ReadReply(console, " get additional help by entering just the first word or letter > ");
+  CleanReply(reply);
+  if (reply.empty()) reply = "Z";
+  switch (reply[0]) {
+    case 'E':
+    case 'O':
+      ShowEditHelp(console);
+      break;
+    case 'G':
+      ShowGetHelp(console);
+      break;
+    case 'R':
+      ShowResolveHelp(console);
+      break;
+    case 'S':
+      ShowSelectHelp(console);
+      break;
+    case 'X':
+      ShowExchangeHelp(console);
+      break;
+    default:
+      break;
+  }
+}
+
+// Carries out one squeezed, non-empty reply; false when the dialogue ends.
+bool CarryOut(GroupSession& session, const std::string& reply) {
+  Console& console = session.context.console;
+  if (IsAllDigits(reply)) {
+    const int l = ItemNumber(reply);
+    if (l == 0) {
+      AskQuit(console);
+    } else {
+      ChooseItem(session, l);
+    }
+    return true;
+  }
+  switch (reply[0]) {
+    case 'd':
+    case 'D':
+      session.context.scoring_trace = !session.context.scoring_trace;
+      console.WriteLine(std::string("**DEBUG ") +
+                        (session.context.scoring_trace ? "TRUE" : "FALSE"));
+      return true;
+    case 'e':
+    case 'E':
+    case 'o':
+    case 'O':
+      EditCommand(session, reply);
+      return true;
+    case 'g':
+    case 'G':
+      GetCommand(session, reply);
+      return true;
+    case 'h':
+    case 'H':
+      ShowHelp(console);
+      return true;
+    case 'q':
+    case 'Q':
+      AskQuit(console);
+      return true;
+    case 'r':
+    case 'R':
+      ToggleResolve(session);
+      return false;
+    case 's':
+    case 'S':
+      SelectToggle(session, reply);
+      return true;
+    case 'x':
+    case 'X':
+      Exchange(session);
+      return true;
+    default:
+      Refuse(session, " unknown response. Press Enter, or type: help, e, g, o, r, x, or q");
+      return true;
+  }
+}
+
+void ToggleMember(GroupSession& session, int c) {
+  if (c < 1 || c > session.member_count) {
+    Complain(session.context.console, "valid item number missing");
+    return;
+  }
+  MemberEntry& member = session.group.member(c);
+  member.dropped = !member.dropped;
+}
+
+}  // namespace
+
+bool IsShortcut(const std::string& rest) {
+  if (rest.empty()) return false;
+  if (rest.size() == 1) return rest[0] == 'R' || rest[0] == 'X' || IsDigit(rest[0]);
+  if (rest[0] == 'S') {
+    const std::string second = WordAt(rest, 2);
+    return IsAllDigits(second) || (!second.empty() && second[0] == 'A');
+  }
+  if (rest[0] == 'G') return WordCount(rest) >= 2;
+  return false;
+}
+
+void ReviewGroup(ReviewContext& context, PageReviewState& state, int slot,
+                 const std::string& rest) {
+  Console& console = context.console;
+  if (!state.header_fields) state.header_fields = std::make_shared<HeaderFields>();
+  PageRecord& page = state.current();
+  GroupSession session{context, page.slot(slot), *state.header_fields};
+  session.member_count = page.slot(slot).game_count;
+  session.selected_item = 1;
+  session.shortcut = IsShortcut(rest);
+  // A slot the page review has not filled has no copy to show or change.
+  if (session.member_count < 1 || session.member_count > kMaxGroupGames) return;
+
+  std::string first_reply = rest;
+  if (!session.shortcut) {
+    console.BlankLine();
+    console.WriteLine(" Choose game by item no. (or type h-help, e-edit, g-get, o, r, or s)");
+  }
+
+  while (true) {
+    if (!ListMembers(session)) return;
+    ReloadHeaderFields(session, session.selected_item);
+
+    std::string reply;
+    if (!session.shortcut) {
+      console.WriteLine(kSeparator);
+      console.Write(" Group:" + std::to_string(slot) + " Operation code or select item number > ");
+    }
+    if (!first_reply.empty()) {
+      reply = first_reply;
+      first_reply.clear();
+    } else {
+      reply = ReadLineOrQuit(console, kReplyLength);
+    }
+    page.Touch(slot);
+    Squeeze(reply);
+    if (reply.empty()) return;
+    if (!CarryOut(session, reply) || session.shortcut) return;
+  }
+}
+
+void SelectToggle(GroupSession& session, const std::string& reply) {
+  Console& console = session.context.console;
+  std::string cleaned = reply;
+  CleanReply(cleaned);
+  std::string item;
+  if (WordCount(cleaned) <= 1) {
+    ShowSelectHelp(console);
+    console.BlankLine();
+    item = ReadReply(console, " Type item# for select toggle (or press Enter to exit) > ",
+                     kItemReplyLength);
+    CheckQuit(console, item);
+    CleanReply(item);
+    if (item.empty()) return;
+    if (!IsAllDigits(item)) {
+      Complain(console, item + " is not a game (item) number");
+      return;
+    }
+  } else {
+    item = WordAt(cleaned, 2).substr(0, kItemReplyLength);
+    if (!IsAllDigits(item)) {
+      if (item[0] == 'A') {
+        SelectAllToggle(session);
+      } else {
+        Complain(console, item + " is not a game (item) number");
+      }
+      return;
+    }
+  }
+  ToggleMember(session, ItemNumber(item));
+}
+
+void SelectAllToggle(GroupSession& session) {
+  bool all_equal = true;
+  const bool first = session.group.member(1).dropped;
+  for (int i = 2; i <= session.member_count; ++i) {
+    if (session.group.member(i).dropped != first) all_equal = false;
+  }
+  for (int i = 1; i <= session.member_count; ++i) {
+    MemberEntry& member = session.group.member(i);
+    member.dropped = all_equal ? !member.dropped : false;
+  }
+}
+
+void ShowSampleEntries(Console& console) {
+  console.BlankLine();
+  WriteLines(console, {
+                          " Some sample entries:",
+                          "   (a number)   (selects that game, deselects the other)",
+                          "   Edit Site    (edit Site field of selected game)",
+                          "   e s          (same, but shortened version)",
+                          "   e d          (edit Date, etc.)",
+                          "   Get Round 3  (Get Round field of game 3 to replace Round",
+                          "                 of selected game)",
+                          "   g r 3        (same, shortened)",
+                          "   g r          (game number can be omitted for simple dup-pair)",
+                          "   g LN         (get longest names - use most complete in dup-set)",
+                          "   o s          (like Edit but overwrites/replaces)",
+                          "   r            (resolve toggle - write games to Resolve.txt)",
+                          "   s 3          (select game toggle - does not deselect the other)",
+                          "   s a          {select game toggle - selects all or none)",
+                          "   x            (select the other game)",
+                          "   q            (quit - abandon run)",
+                      });
+  console.BlankLine();
+}
+
+void ShowGetHelp(Console& console) {
+  console.BlankLine();
+  WriteLines(console,
+             {
+                 " GET - This option retrieves one field for use in another. The destination",
+                 " is always the selected game. Shortened formats (at original prompt) are:",
+                 "   g (PGN tag) (item)     eg: g r 3   \"get Round of game 3\"",
+                 "   g (PGN tag)            eg: g r     \"get Round of the other game\"",
+                 " Special option:",
+                 "   g LN    \"get longest names\" - this option checks all the dups in a group",
+                 "           and, finding a non-selected game with a longer player name, will",
+                 "           use it to replace the respective white/black names of the",
+                 "           selected game.",
+             });
+  PressEnter(console);
+}
+
+void ShowEditHelp(Console& console) {
+  console.BlankLine();
+  WriteLines(console,
+             {
+                 " EDIT - Edit a PGN field identified by its Tag. Only the selected game",
+                 " is edited. Shortened format (at original prompt) is:",
+                 "",
+                 "   e (PGN tag)            eg: e s     \"edit Site field of selected game\"",
+                 "",
+                 " (Note: to remove text, underwrite unwanted characters with a row of ******",
+                 "  To restore original text, fill complete field with spaces or asterisks.",
+                 "",
+                 " OVERWRITE - Completely replace a PGN field with new text. Format:",
+                 "",
+                 "   o (PGN tag)            eg: o s     \"overwrite Site of selected game\"",
+             });
+  PressEnter(console);
+}
+
+void ShowExchangeHelp(Console& console) {
+  console.BlankLine();
+  console.WriteLine(" EXCHANGE - Select the opposite game (limited to dup pairs).");
+  PressEnter(console);
+}
+
+void ShowSelectHelp(Console& console) {
+  console.BlankLine();
+  WriteLines(console,
+             {
+                 " SELECT - Select (or deselect) games in situations where more than one is",
+                 " to be kept (or none at all). This command operates like the regular item",
+                 " number select except that it has no effect on the others in the group. A",
+                 " typical situation where all games might be kept would be in the case of",
+                 " short GM draws.",
+                 "",
+                 " Prompt:",
+                 "",
+                 "   s (game#)              eg: s 3     \"select or de-select game 3\"",
+                 "   s all                  eg: s a     \"select or de-select all\"",
+             });
+  PressEnter(console);
+}
+
+void ShowResolveHelp(Console& console) {
+  console.BlankLine();
+  WriteLines(console,
+             {
+                 " RESOLVE - Flag a group of duplicates to be written to the Resolve file.",
+                 " This is most often done when there are conflicts is player names, game",
+                 " results, or dates. The resolve flags (R) can be removed by selecting",
+                 " Resolve again.",
+             });
+  PressEnter(console);
+}
+
+}  // namespace quillon

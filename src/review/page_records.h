@@ -1,0 +1,104 @@
+#pragma once
+// The records of the page review of duplicate groups: the pages laid out so
+// far, one slot per group on a page and one member entry per game of a group.
+// The group dialogue works on these same records, so they are shared here.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/run_rec.h"
+#include "gametext/game_table.h"
+#include "platform/console.h"
+#include "sorting/index_record.h"
+
+namespace quillon {
+
+constexpr int kMaxGroupGames = 20;   // games of one group on a page
+constexpr int kGroupSlots = 10;      // slots of a page record (at most 7 used)
+constexpr int kMaxPageGroups = 7;    // groups a page can show
+constexpr int kPageTableSize = 500;  // pages a review can lay out
+constexpr int kPageLineTarget = 20;  // a page ends in the group reaching this many lines
+constexpr int kTouchedSetSize = 16;  // slot numbers 0..15 fit the touched set
+
+struct HeaderFields;  // the parsed header of one copy (gametext/header_parse.h)
+
+// One game of a group as the page shows it.
+struct MemberEntry {
+  std::int16_t score = 0;     // from ScoreGame at the last display
+  std::int16_t position = 0;  // sorted position in the index table
+  bool dropped = false;       // not selected: the game will be deleted
+  bool tie = false;           // every game of the group has the same score
+};
+
+// One duplicate group on a page; slot s is shown as "(s)".
+struct GroupSlot {
+  std::int16_t first_position = 0;
+  std::int16_t last_position = 0;
+  std::int16_t game_count = 0;  // last - first + 1, at most kMaxGroupGames
+  bool exception = false;       // the copies disagree or lack a date/result ("?")
+  bool resolve = false;         // the user sent the group to the resolve file ("R")
+  std::array<MemberEntry, kMaxGroupGames> members{};
+
+  // Member l (1-based, 1..kMaxGroupGames) in sorted order.
+  MemberEntry& member(int l) { return members[static_cast<std::size_t>(l - 1)]; }
+  const MemberEntry& member(int l) const { return members[static_cast<std::size_t>(l - 1)]; }
+};
+
+// One page of whole groups; created zero-filled, kept until the review ends.
+struct PageRecord {
+  std::int16_t first_position = 0;
+  std::int16_t last_position = 0;
+  std::int16_t first_group = 0;
+  std::int16_t last_group = 0;
+  std::int16_t group_count = 0;  // set while the page is scored
+  std::array<GroupSlot, kGroupSlots> slots{};
+  std::uint16_t touched = 0;  // bit s: the user opened slot s at the group prompt
+  bool last_page = false;     // the page holds the run's last group
+
+  // Slot s (1-based, 1..kGroupSlots).
+  GroupSlot& slot(int s) { return slots[static_cast<std::size_t>(s - 1)]; }
+  const GroupSlot& slot(int s) const { return slots[static_cast<std::size_t>(s - 1)]; }
+  // Slot numbers of 16 and more are never in the touched set.
+  bool IsTouched(int s) const {
+    return s >= 0 && s < kTouchedSetSize && ((touched >> s) & 1u) != 0;
+  }
+  // Adds slot s to the touched set; numbers outside 0..15 are ignored.
+  void Touch(int s) {
+    if (s >= 0 && s < kTouchedSetSize) touched = static_cast<std::uint16_t>(touched | (1u << s));
+  }
+};
+
+// The state of one page review. `interactive` off means pages are accepted
+// automatically until a page needs attention.
+struct PageReviewState {
+  bool interactive = true;
+  std::int16_t current_page = 0;  // from 1
+  std::int16_t pages_built = 0;
+  // Page k is page_table[k - 1]; null until laid out.
+  std::vector<std::unique_ptr<PageRecord>> page_table;
+  std::int16_t next_start = 1;  // sorted position where the next page begins
+  std::int16_t next_group = 1;  // group number the next page begins with
+  // Allocated once by the review for the group dialogue (header shown and
+  // edited there); null outside a review.
+  std::shared_ptr<HeaderFields> header_fields;
+
+  // The page being shown; the page must exist.
+  PageRecord& current() { return *page_table[static_cast<std::size_t>(current_page - 1)]; }
+  const PageRecord& current() const {
+    return *page_table[static_cast<std::size_t>(current_page - 1)];
+  }
+};
+
+// Everything of the run the review and its dialogues work on.
+struct ReviewContext {
+  Console& console;
+  GameTable& games;     // game texts, changed by header field edits
+  IndexTable& index;    // sorted; dispositions and keys are changed
+  RunRec& settings;     // rule points and allowable date variation
+  bool& scoring_trace;  // the program-wide scoring trace flag
+};
+
+}  // namespace quillon

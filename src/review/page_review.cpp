@@ -1,0 +1,466 @@
+#include "review/page_review.h"
+
+#include <algorithm>
+
+#include "driver/dialogue.h"
+#include "driver/fatal.h"
+#include "driver/settings_file.h"
+#include "gametext/header_parse.h"
+#include "review/group_dialogue.h"
+#include "review/rule_settings.h"
+#include "review/scoring.h"
+#include "sorting/duplicates.h"
+#include "text/strings.h"
+
+namespace quillon {
+
+namespace {
+
+constexpr int kLineWidth = 76;
+constexpr std::size_t kNamePartLength = 63;
+constexpr std::size_t kSiteEventPartLength = 63;
+constexpr std::size_t kShownSiteEventLength = 28;
+constexpr std::size_t kMoveTextTail = 28;
+constexpr std::size_t kPageReplyLength = 31;
+constexpr int kGroupLineGap = 53;
+constexpr std::size_t kHeaderFieldsBuffer = 1000;      // header text the group dialogue edits
+constexpr char kTouchedMark = static_cast<char>(180);  // the acute accent
+
+// Copies `piece` into `line` from 1-based column `column`, never past the
+// end of the line.
+void PutAt(std::string& line, int column, const std::string& piece) {
+  const std::size_t start = static_cast<std::size_t>(column - 1);
+  if (start >= line.size()) return;
+  const std::size_t room = line.size() - start;
+  line.replace(start, std::min(room, piece.size()), piece, 0, std::min(room, piece.size()));
+}
+
+struct NameColumns {
+  std::string surname;  // at most 10 characters
+  std::string given;    // at most 6 characters
+};
+
+NameColumns SplitName(const std::string& key_text) {
+  NameColumns shown;
+  if (key_text.empty() || key_text[0] == ' ') return shown;
+  std::string name = key_text;
+  ReplaceFirst(", ", ",", name);
+  Squeeze(name);
+  const std::string surname = WordAt(name, 1).substr(0, kNamePartLength);
+  const std::string second = WordAt(name, 2).substr(0, kNamePartLength);
+  const std::string third = WordAt(name, 3).substr(0, kNamePartLength);
+
+  shown.surname = surname;
+  if (surname.size() > 10) shown.surname = surname.substr(0, 8) + "'" + surname.back();
+
+  std::string given = second + " " + third;
+  Squeeze(given);
+  if (given.size() <= 6) {
+    shown.given = given;
+  } else if (third.empty()) {
+    shown.given = given.substr(0, 4) + "'" + given.back();
+  } else {
+    std::string u = given.substr(0, 6);
+    TrimRight(u);
+    if (WordCount(u) == 1 && u.size() >= 5) {
+      u[4] = '\'';
+      if (u.size() == 6) u[5] = third[0];
+    }
+    shown.given = u;
+  }
+  return shown;
+}
+
+std::string ShownSiteEvent(const IndexRec& record) {
+  std::string text = KeyText(record, kKeySite).substr(0, kSiteEventPartLength) + " " +
+                     KeyText(record, kKeyEvent).substr(0, kSiteEventPartLength);
+  Squeeze(text);
+  if (text.size() >= kShownSiteEventLength) {
+    text.resize(kShownSiteEventLength);
+    text[kShownSiteEventLength - 1] = '\'';
+  }
+  return text;
+}
+
+std::string ShownRound(const std::string& round) {
+  if (round.size() == 1) return " " + round;
+  if (round.size() == 2) return round;
+  return round.substr(0, 2) + "'";
+}
+
+void WriteSeparator(Console& console, const PageRecord& page) {
+  if (page.last_page) {
+    console.WriteLine(std::string(30, ' ') + "****Last Page****");
+  } else {
+    console.WriteLine(
+        "========== ====== ========== ====== =========================== ==== == ===");
+  }
+}
+
+void WriteOptions(Console& console, bool full_help, std::int16_t date_variation) {
+  if (full_help) {
+    console.BlankLine();
+    console.WriteLine(" Valid entries:");
+    console.WriteLine("   Press Enter - accept page");
+    console.WriteLine(
+        "   Group number - review set of duplicated headers identified by the number");
+  }
+  console.BlankLine();
+  console.WriteLine(" Other options:");
+  console.WriteLine("   h - help/shortcuts");
+  console.WriteLine("   a - auto accept pages till first exception (\"?\" flag, with beep)");
+  std::string ignore_line = "   i - ignore minor date conflicts while in auto mode ";
+  if (date_variation == 1) {
+    ignore_line += "(1 year)";
+  } else {
+    ignore_line += "(";
+    ignore_line += std::to_string(date_variation);
+    ignore_line += " years)";
+  }
+  console.WriteLine(ignore_line);
+  console.WriteLine("   g - go to page");
+  console.WriteLine("   r - reset scoring");
+  console.WriteLine("   q - quit (abandon run)");
+  if (!full_help) return;
+  console.BlankLine();
+  console.WriteLine(" Shortcuts:");
+  console.WriteLine("   Once you learn the commands at the Item level, they can be invoked at");
+  console.WriteLine("   this, the Group level, by appending them after the group selection number");
+  console.BlankLine();
+  console.WriteLine("   Several examples:");
+  console.WriteLine("     1 2               \"select game 2 of group 1, deselecting game 1\"");
+  console.WriteLine(
+      "     1 s 2             \"select game 2 of group 1\" (game 1 remains selected)");
+  console.WriteLine("     1 s 1             \"deselects both games (assuming game 1 was selected)");
+  console.WriteLine("     3 e s             \"edit Site of selected game in group 3\"");
+}
+
+// The page number typed after "g", or asked for; a wrong one beeps and
+// gives the last page built.
+int AskPageNumber(Console& console, const PageReviewState& state, const std::string& reply) {
+  std::string number_text;
+  if (WordCount(reply) == 2) {
+    number_text = WordAt(reply, 2);
+  } else {
+    console.BlankLine();
+    number_text = ReadReply(
+        console, " Go back to page number (1-" + std::to_string(state.pages_built) + ") > ",
+        kPageReplyLength);
+  }
+  const std::int32_t number = TextToInt(number_text);
+  if (number <= 0 || number > state.pages_built) {
+    Beep(console);
+    return state.pages_built;
+  }
+  return number;
+}
+
+// What the page prompt asks the review to do next.
+enum class PageStep { kPrompt, kDisplay, kEnd };
+
+PageStep AcceptPage(ReviewContext& context, PageReviewState& state) {
+  if (state.current().last_page) {
+    context.console.BlankLine();
+    context.console.Write(" Last page....done? (y/n) > ");
+    return ReadYesNo(context.console) ? PageStep::kEnd : PageStep::kDisplay;
+  }
+  state.current_page = static_cast<std::int16_t>(state.current_page + 1);
+  return PageStep::kDisplay;
+}
+
+PageStep ActOnPageReply(ReviewContext& context, PageReviewState& state, const ReviewHooks& hooks,
+                        const std::string& reply) {
+  Console& console = context.console;
+  if (reply.empty()) return AcceptPage(context, state);
+  const char first = reply[0];
+  if (first >= '1' && first <= '7') {
+    std::string rest = reply;
+    const std::size_t blank = rest.find(' ');
+    rest = blank == std::string::npos ? std::string() : rest.substr(blank + 1);
+    Squeeze(rest);
+    const int slot = first - '0';
+    if (slot > state.current().group_count) {
+      Beep(console);
+      return PageStep::kPrompt;
+    }
+    if (hooks.review_group) hooks.review_group(context, state, slot, rest);
+    return PageStep::kDisplay;
+  }
+  switch (first) {
+    case 'A':
+      state.interactive = false;
+      return AcceptPage(context, state);
+    case 'G':
+      state.current_page = static_cast<std::int16_t>(AskPageNumber(console, state, reply));
+      return PageStep::kDisplay;
+    case 'H':
+    case 'O':
+      WriteOptions(console, first == 'H', context.settings.date_variation);
+      return PageStep::kPrompt;
+    case 'I':
+      EditDateVariation(console, context.settings);
+      return PageStep::kDisplay;
+    case 'R':
+      EditSelectionRules(console, context.settings, hooks.save_settings);
+      return PageStep::kDisplay;
+    case '0':
+    case 'Q':
+      console.BlankLine();
+      console.Write(" Quit? y/n > ");
+      if (ReadYesNo(console)) QuitProgram(console);
+      return PageStep::kPrompt;
+    default:
+      Beep(console);
+      console.BlankLine();
+      console.WriteLine(" invalid response");
+      console.WriteLine(" Press Enter or type: group#, A, G, H, O, R, or (Q)uit");
+      return PageStep::kPrompt;
+  }
+}
+
+// Prompts until a reply leads to a new display or ends the review.
+PageStep PagePrompt(ReviewContext& context, PageReviewState& state, const ReviewHooks& hooks) {
+  Console& console = context.console;
+  for (;;) {
+    std::string reply = "A";
+    if (state.interactive) {
+      const PageRecord& page = state.current();
+      WriteSeparator(console, page);
+      reply = ReadReply(console,
+                        " Page:" + std::to_string(state.current_page) +
+                            " (Enter)-accept / o-options / group number (1-" +
+                            std::to_string(page.group_count) + ") > ",
+                        kPageReplyLength);
+      CleanReply(reply);
+    }
+    const PageStep step = ActOnPageReply(context, state, hooks, reply);
+    if (step != PageStep::kPrompt) return step;
+  }
+}
+
+}  // namespace
+
+std::string MoveNumberText(const std::string& move_text) {
+  std::string number_text;
+  if (LastMoveNumber(move_text, number_text) == 0) return " ";
+  std::string shown =
+      std::string(number_text.size() < 3 ? 3 - number_text.size() : 0, ' ') + number_text;
+  const std::string tail = move_text.size() > kMoveTextTail
+                               ? move_text.substr(move_text.size() - kMoveTextTail)
+                               : move_text;
+  if (tail.find('#') != std::string::npos) shown += "#";
+  return shown;
+}
+
+std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int s, int l,
+                           bool& interactive, bool& beep) {
+  const GroupSlot& slot = page.slot(s);
+  const MemberEntry& member = slot.member(l);
+  const IndexRec& record = index.at(member.position);
+  std::string line(kLineWidth, ' ');
+
+  const NameColumns white = SplitName(KeyText(record, kKeyWhite));
+  const NameColumns black = SplitName(KeyText(record, kKeyBlack));
+  PutAt(line, 1, white.surname);
+  PutAt(line, 12, white.given);
+  PutAt(line, 19, black.surname);
+  PutAt(line, 30, black.given);
+  PutAt(line, 37, ShownSiteEvent(record));
+  PutAt(line, 65, KeyText(record, kKeyDate).substr(0, 4));
+  PutAt(line, 70, ShownRound(KeyText(record, kKeyRound)));
+  PutAt(line, 73, KeyText(record, kKeyResult).substr(0, 3));
+
+  char mark = page.IsTouched(s) ? kTouchedMark : ' ';
+  if (slot.resolve) {
+    mark = 'R';
+  } else if (slot.exception) {
+    if (mark != kTouchedMark) mark = '?';
+    interactive = true;  // a group that needs attention stops automatic accepting
+  }
+  if (!member.dropped && mark != 'R') mark = member.tie ? '=' : '<';
+  beep = slot.exception && mark == '?';
+  line[kLineWidth - 1] = mark;
+  return line;
+}
+
+void BuildNextPage(ReviewContext& context, PageReviewState& state) {
+  const IndexTable& index = context.index;
+  const int count = index.count();
+  state.pages_built = static_cast<std::int16_t>(state.pages_built + 1);
+  state.current_page = state.pages_built;
+  // 4000 games fill at most 300 pages; the table grows rather than fail
+  // should that ever be exceeded.
+  if (state.page_table.size() < static_cast<std::size_t>(state.current_page)) {
+    state.page_table.resize(static_cast<std::size_t>(state.current_page));
+  }
+  auto& slot_ref = state.page_table[static_cast<std::size_t>(state.current_page - 1)];
+  if (!slot_ref) slot_ref = std::make_unique<PageRecord>();
+  PageRecord& page = *slot_ref;
+
+  // Lines so far: one per group plus one per game.
+  int last_group = state.next_group;
+  int groups = 1;
+  int extra = -1;
+  for (int i = state.next_start; i <= count; ++i) {
+    const int group = index.at(i).group_number;
+    if (group <= 0) continue;
+    if (group == last_group) {
+      ++extra;
+    } else {
+      last_group = group;
+      ++groups;
+    }
+    if (extra + 2 * groups >= kPageLineTarget) break;
+  }
+
+  int start = state.next_start;
+  while (start <= count && index.at(start).group_number != state.next_group) ++start;
+  if (start > count) Terminate(context.console, "logic 3612");
+  int j = start;
+  while (j <= count && index.at(j).group_number != last_group) ++j;
+  if (j > count) Terminate(context.console, "logic 3613");
+  while (j <= count && index.at(j).group_number == last_group) ++j;
+
+  if (j >= count) page.last_page = true;
+  page.first_group = index.at(start).group_number;
+  page.last_group = index.at(j - 1).group_number;
+  state.next_group = static_cast<std::int16_t>(page.last_group + 1);
+  page.first_position = static_cast<std::int16_t>(start);
+  page.last_position = static_cast<std::int16_t>(j - 1);
+
+  int next = j;
+  while (next <= count && index.at(next).group_number <= 0) ++next;
+  if (next > count) {
+    page.last_page = true;
+    next = j;
+  }
+  state.next_start = static_cast<std::int16_t>(next);
+}
+
+void ShowPage(ReviewContext& context, PageReviewState& state) {
+  Console& console = context.console;
+  const IndexTable& index = context.index;
+  PageRecord& page = state.current();
+  int s = 0;
+  for (int g = page.first_group; g <= page.last_group; ++g) {
+    ++s;
+    if (s > kGroupSlots) Terminate(console, "Logic 4528");
+    GroupSlot& slot = page.slot(s);
+    slot.exception = false;
+
+    int first = 0;
+    int last = 0;
+    for (int p = page.first_position; p <= page.last_position; ++p) {
+      if (index.at(p).group_number != g) continue;
+      if (first == 0) first = p;
+      last = p;
+    }
+    if (first == 0) Terminate(console, "Logic 4528");
+    slot.first_position = static_cast<std::int16_t>(first);
+    slot.last_position = static_cast<std::int16_t>(last);
+    page.group_count = static_cast<std::int16_t>(s);
+
+    int best_score = -32768;
+    int best = 1;
+    for (int p = first; p <= last; ++p) {
+      const int l = p - first + 1;
+      if (l > kMaxGroupGames) {
+        Beep(console);
+        console.BlankLine();
+        console.WriteLine(" A single game was found duplicated more than " +
+                          std::to_string(kMaxGroupGames) + " times");
+        Terminate(console, "Cannot continue");
+      }
+      MemberEntry& member = slot.member(l);
+      member.score =
+          ScoreGame(console, index, p, slot.exception, context.settings, context.scoring_trace);
+      member.position = static_cast<std::int16_t>(p);
+      if (member.score >= best_score) {
+        best_score = member.score;
+        best = l;
+      }
+    }
+
+    slot.game_count = static_cast<std::int16_t>(last - first + 1);
+    bool tie = true;
+    for (int l = 1; l <= slot.game_count; ++l) tie = tie && slot.member(l).score == best_score;
+    for (int l = 1; l <= slot.game_count; ++l) {
+      MemberEntry& member = slot.member(l);
+      member.tie = tie;
+      if (!page.IsTouched(s)) member.dropped = l != best;
+    }
+
+    std::string group_line = "(";
+    group_line += std::to_string(s);
+    group_line += ")";
+    group_line.append(kGroupLineGap, ' ');
+    group_line += MoveNumberText(index.at(last).key(kKeyMoves));
+    console.WriteLine(group_line);
+    for (int l = 1; l <= slot.game_count; ++l) {
+      bool beep = false;
+      const std::string line = FormatGameLine(index, page, s, l, state.interactive, beep);
+      if (beep) Beep(console);
+      console.WriteLine(line);
+    }
+  }
+}
+
+void ApplyPageMarks(ReviewContext& context, PageReviewState& state) {
+  PageRecord& page = state.current();
+  for (int s = 1; s <= page.group_count; ++s) {
+    const GroupSlot& slot = page.slot(s);
+    for (int l = 1; l <= slot.game_count; ++l) {
+      const MemberEntry& member = slot.member(l);
+      std::uint8_t mark = kToOutput;
+      if (slot.resolve) {
+        mark = kToResolve;
+      } else if (member.dropped) {
+        mark = kDeleted;
+      }
+      context.index.at(member.position).disposition = mark;
+    }
+  }
+}
+
+void ReviewPages(ReviewContext& context, const ReviewHooks& hooks) {
+  Console& console = context.console;
+  PageReviewState state;
+  state.interactive = true;
+  state.page_table.resize(kPageTableSize);
+  state.header_fields = std::make_shared<HeaderFields>();
+  state.header_fields->header_text.reserve(kHeaderFieldsBuffer);
+  state.next_start = 1;
+  state.next_group = 1;
+  BuildNextPage(context, state);
+
+  console.BlankLine();
+  console.WriteLine(" Legend: (Item) Moves/Players Site-Event Date Round Result Selected:(*/=)");
+  bool first_display = true;
+  for (;;) {
+    if (!first_display) ClearConsole(console);
+    first_display = false;
+    if (state.pages_built < state.current_page) BuildNextPage(context, state);
+    ShowPage(context, state);
+    ApplyPageMarks(context, state);
+    if (state.current().last_page) state.interactive = true;
+    if (PagePrompt(context, state, hooks) == PageStep::kEnd) break;
+  }
+  state.header_fields.reset();
+  state.page_table.clear();
+}
+
+}  // namespace quillon
+
+namespace quillon {
+
+ReviewHooks StandardReviewHooks(FileSystem& files, const std::string& settings_file_name) {
+  ReviewHooks hooks;
+  hooks.review_group = ReviewGroup;
+  hooks.save_settings = [&files, settings_file_name](RunRec& settings) {
+    CompactSettings(settings);
+    WriteSettings(files, settings_file_name, settings);
+  };
+  return hooks;
+}
+
+}  // namespace quillon

@@ -1,0 +1,54 @@
+#pragma once
+// The page review of full-duplicate groups: pages of whole groups, each game
+// scored and the best copy preselected, the user's page commands, and the
+// disposition marks the writer obeys.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+#include "review/page_records.h"
+
+namespace quillon {
+
+// What the review needs from outside its own files; tests put fakes here.
+struct ReviewHooks {
+  // Writes the settings file now (called when the rule dialogue ends).
+  std::function<void(RunRec&)> save_settings;
+  // The group dialogue for slot `slot` of the current page, with the rest of
+  // the page reply (upper case, squeezed) as its first reply.
+  std::function<void(ReviewContext& context, PageReviewState& state, int slot,
+                     const std::string& rest)>
+      review_group;
+};
+
+// The hooks of a real run: the group dialogue, and the settings file
+// `settings_file_name` compacted and written when the rule dialogue ends.
+ReviewHooks StandardReviewHooks(FileSystem& files, const std::string& settings_file_name);
+
+// The whole review of a macro A run; returns when the user confirms the last
+// page. Every group's games get their disposition marks.
+void ReviewPages(ReviewContext& context, const ReviewHooks& hooks);
+
+// Lays out the next page after the last one built and makes it current.
+// Stops the run with "logic 3612"/"logic 3613" on an inconsistent table.
+void BuildNextPage(ReviewContext& context, PageReviewState& state);
+
+// Scores, preselects and writes the current page (group lines and game
+// lines). A group of more than 20 games stops the run ("Cannot continue").
+void ShowPage(ReviewContext& context, PageReviewState& state);
+
+// Writes the disposition mark of every game of the current page.
+void ApplyPageMarks(ReviewContext& context, PageReviewState& state);
+
+// The 76-character line of game l of slot s; sets `beep` when the line
+// shows "?". May switch `interactive` on (an exception stops auto accepting).
+std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int s, int l,
+                           bool& interactive, bool& beep);
+
+// The last move number of a move text, right-aligned in 3 characters, with
+// "#" when the end of the text holds a mate; a single blank when none.
+std::string MoveNumberText(const std::string& move_text);
+
+}  // namespace quillon

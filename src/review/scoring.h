@@ -1,0 +1,92 @@
+#pragma once
+// Header scoring of full duplicates: each copy of a group is rated against
+// one other copy with the nine selection rule items, whose points (in
+// RunRec) add up to 1000. Scoring also decides whether a group needs the
+// user's attention (its exception flag).
+
+#include <cstdint>
+#include <string>
+
+#include "driver/run_rec.h"
+#include "platform/console.h"
+#include "sorting/index_record.h"
+
+namespace quillon {
+
+// Index record keys of a macro A run.
+constexpr int kKeyMoves = 1;
+constexpr int kKeyWhite = 2;
+constexpr int kKeyBlack = 3;
+constexpr int kKeyEvent = 4;
+constexpr int kKeySite = 5;
+constexpr int kKeyDate = 6;
+constexpr int kKeyRound = 7;
+constexpr int kKeyResult = 8;
+
+// Default points of items 1 to 9.
+constexpr std::int16_t kDefaultRulePoints[kRuleItems] = {320, 0, -5, 65, 160, 170, 210, 0, 80};
+
+// Key k of the record cut to 255 characters, or a single blank when absent.
+std::string KeyText(const IndexRec& record, int k);
+// Site key text, a blank, Event key text, squeezed; empty when both absent.
+std::string SiteEventText(const IndexRec& record);
+
+// Scores the game at sorted position p against its partner (the next game
+// of its group, or the previous one for the group's last game); may set
+// `exception`. The game must belong to a group of at least two games. With
+// `scoring_trace` on, each step is written; a non-empty reply at the closing
+// wait switches the trace off.
+std::int16_t ScoreGame(Console& console, const IndexTable& index, int p, bool& exception,
+                       const RunRec& settings, bool& scoring_trace);
+
+// Item scorers: each adds weight x this side's share of its contests to
+// `score`. ScorePlayerNames leaves both names cleaned (commas, periods and a
+// parenthesised tail gone) for ScoreLastnameInitial.
+void ScorePlayerNames(std::string& this_text, std::string& other_text, double weight,
+                      double& score);
+void ScoreLastnameInitial(std::string& this_text, std::string& other_text, double weight,
+                          double& score);
+// An empty site-event text against a non-empty one loses 250 instead of a share.
+void ScoreSiteEventLength(const std::string& this_text, const std::string& other_text,
+                          double weight, double& score);
+void ScoreSiteEventLimit(const std::string& this_text, const std::string& other_text, double weight,
+                         double& score);
+void ScoreSiteEventContents(const std::string& this_text, const std::string& other_text,
+                            double weight, double& score);
+void ScoreSiteEventStart(const std::string& this_text, const std::string& other_text, double weight,
+                         double& score);
+void ScoreInformRef(const std::string& this_text, const std::string& other_text, double weight,
+                    double& score);
+void ScoreRoundPresent(const std::string& this_text, const std::string& other_text, double weight,
+                       double& score);
+void ScoreRoundRange(const std::string& this_text, const std::string& other_text, double weight,
+                     double& score);
+
+// -200 for "Unknown..." texts, -40 for texts mostly in capitals, 50 for a
+// capitalised first word, else 0.
+int GradeSiteEvent(const std::string& text);
+
+// Deductions when a Date (Result) key text begins with "?" ("*"): 260 when
+// both do, 520 when only this one does. True when the test applied (either
+// text began with the mark), for the trace.
+bool DatePenalty(const std::string& this_date, const std::string& other_date, double& score);
+bool ResultPenalty(const std::string& this_result, const std::string& other_result, double& score);
+
+// Sets `exception` (never clears it) when the two copies lack a result or a
+// date, or disagree in player initials, result or year.
+void CheckGroupException(Console& console, const IndexRec& game, const IndexRec& partner,
+                         bool& exception, std::int16_t date_variation);
+
+// True when the names begin with different letters and neither begins with
+// "COMP" (any case).
+bool InitialsConflict(const std::string& a, const std::string& b);
+// True when the years differ by more than `variation` or are not both
+// numbers. An absent date (key text beginning with a blank) stops the run
+// with "logic 7783".
+bool DatesConflict(Console& console, const std::string& a, const std::string& b,
+                   std::int16_t variation);
+
+// Nearest integer, halves to the even neighbour, clamped to 16 bits.
+std::int16_t RoundHalfEven(double value);
+
+}  // namespace quillon

@@ -1,0 +1,129 @@
+#include "sorting/duplicates.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "driver/fatal.h"
+#include "gametext/tags.h"
+#include "sorting/sort.h"
+#include "text/strings.h"
+
+namespace quillon {
+namespace {
+
+// Enough of the text before a difference to hold the last move number token
+// ("123.Nxf7+ " and the black reply).
+constexpr std::size_t kMoveNumberTail = 28;
+constexpr std::size_t kMoveNumberPiece = 4;
+constexpr std::size_t kMaxMoveNumberDigits = 3;
+
+std::string_view ResultText(std::int16_t result_code) {
+  switch (result_code) {
+    case kResultWhiteWon:
+      return "1-0";
+    case kResultDraw:
+      return "1/2-1/2";
+    case kResultBlackWon:
+      return "0-1";
+    default:
+      return "*";
+  }
+}
+
+// Where the full move texts (key 2) of a duplicate pair first part: sets a's
+// conflict move number and tags both games.
+void SearchConflict(Console& console, GameTable& games, IndexRec& a, const IndexRec& b) {
+  const std::string& x = a.key(2);
+  const std::string& y = b.key(2);
+  if (x.empty() || y.empty()) return;
+  const std::size_t common = std::min(x.size(), y.size());
+  const auto differ =
+      std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(common), y.begin());
+  std::string number_text;
+  const std::size_t cut = static_cast<std::size_t>(differ.first - x.begin());
+  if (cut < common) {
+    a.conflict_move = static_cast<std::int16_t>(LastMoveNumber(x.substr(0, cut), number_text));
+  } else if (x.size() != y.size()) {
+    a.conflict_move =
+        static_cast<std::int16_t>(LastMoveNumber(x.size() < y.size() ? x : y, number_text));
+  }
+  if (a.conflict_move > 0) {
+    AddConflictTag(console, games, a.game_number, number_text);
+    AddConflictTag(console, games, b.game_number, number_text);
+  }
+}
+
+}  // namespace
+
+bool SameDuplicate(Console& console, const SortKeyTable& table, const IndexRec* a,
+                   const IndexRec* b) {
+  if (a == nullptr || b == nullptr) Terminate(console, "Nil sort structure");
+  int both_absent = 0;
+  for (int k = 1; k <= table.dup_key_count; ++k) {
+    const std::string& x = a->key(k);
+    const std::string& y = b->key(k);
+    if (x.empty() && y.empty()) {
+      ++both_absent;
+      continue;
+    }
+    if (x.empty() || y.empty()) return false;
+    if (CompareKeyStrings(x, y) != 0) return false;
+  }
+  // Games that yield nothing on every duplicate key say nothing alike.
+  return both_absent < table.dup_key_count;
+}
+
+std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table,
+                            IndexTable& index) {
+  std::int16_t groups = 0;
+  bool previous_pair = false;
+  const bool search_conflicts = table.partial_macro_at_start();
+  for (int i = 1; i < index.count(); ++i) {
+    IndexRec* a = index.refs[static_cast<std::size_t>(i - 1)].get();
+    IndexRec* b = index.refs[static_cast<std::size_t>(i)].get();
+    if (!SameDuplicate(console, table, a, b)) {
+      previous_pair = false;
+      continue;
+    }
+    if (!previous_pair) ++groups;
+    a->group_number = groups;
+    b->group_number = groups;
+    previous_pair = true;
+    if (search_conflicts) SearchConflict(console, games, *a, *b);
+  }
+  if (groups == 0) {
+    console.BlankLine();
+    console.WriteLine(" No dups found");
+  }
+  return groups;
+}
+
+int LastMoveNumber(const std::string& text, std::string& number_text) {
+  number_text.clear();
+  std::string tail =
+      text.size() > kMoveNumberTail ? text.substr(text.size() - kMoveNumberTail) : text;
+  Squeeze(tail);
+  const std::size_t period = tail.rfind('.');
+  if (period == std::string::npos) return 0;
+  // A period among the first four characters can only follow move 1.
+  std::string piece =
+      period >= kMoveNumberPiece ? tail.substr(period - kMoveNumberPiece, kMoveNumberPiece) : "1";
+  const std::size_t blank = piece.rfind(' ');
+  std::string word = blank == std::string::npos ? piece : piece.substr(blank + 1);
+  if (const std::size_t dot = word.find('.'); dot != std::string::npos) word.erase(dot, 1);
+  if (word.size() > kMaxMoveNumberDigits || !IsAllDigits(word)) return 0;
+  number_text = word;
+  return TextToInt(word);
+}
+
+bool AddConflictTag(Console& console, GameTable& games, int game_number,
+                    const std::string& number_text) {
+  if (game_number < 1 || game_number > games.count()) return false;
+  const std::string result(ResultText(games.game(game_number).result_code));
+  // The new Result value closes its own line and opens the Error line, so
+  // one replacement keeps the result and adds the tag after it.
+  const std::string new_value = result + "\"]\r[Error \"conflict at move " + number_text;
+  return ReplaceTagValue(console, games, new_value, result, game_number, "Result");
+}
+
+}  // namespace quillon

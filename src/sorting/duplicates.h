@@ -1,0 +1,44 @@
+#pragma once
+// Numbering the groups of duplicate games that stand together after sorting,
+// and, for partial-duplicate runs started with B, C or D, writing where each
+// pair's move texts part into both games as an "Error" tag.
+
+#include <cstdint>
+#include <string>
+
+#include "gametext/game_table.h"
+#include "platform/console.h"
+#include "sorting/index_record.h"
+#include "sorting/sort_keys.h"
+
+namespace quillon {
+
+// True when keys 1 to table.dup_key_count of a and b agree: both present and
+// equal under CompareKeyStrings, or both absent; but never when every one of
+// those keys is absent on both sides. A null record stops the run with "Nil
+// sort structure".
+bool SameDuplicate(Console& console, const SortKeyTable& table, const IndexRec* a,
+                   const IndexRec* b);
+
+// Walks the sorted index table once and gives every maximal run of duplicate
+// neighbours the group number 1, 2, 3 ... in sorted order (others keep 0).
+// When table.start_macro_letter is B, C or D, each duplicate pair also gets
+// the conflict search: the first record's conflict move number and an
+// "Error" tag in both games (game texts in `games` change). Writes " No dups
+// found" when there is no group. Returns the number of groups.
+std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table,
+                            IndexTable& index);
+
+// The number of the last move whose number stands in the last 28 characters
+// of `text` (1 to 999), with its digits in `number_text`; 0 (and an empty
+// number_text) when there is none.
+int LastMoveNumber(const std::string& text, std::string& number_text);
+
+// Inserts, right after the game's Result line (the one matching its result
+// code), a line [Error "conflict at move <number_text>"]. Leaves the game as
+// it was, silently, when that exact Result line is missing or the text would
+// grow too long. True when the tag was added.
+bool AddConflictTag(Console& console, GameTable& games, int game_number,
+                    const std::string& number_text);
+
+}  // namespace quillon

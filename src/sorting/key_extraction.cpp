@@ -1,0 +1,205 @@
+#include "sorting/key_extraction.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "driver/fatal.h"
+#include "gametext/tags.h"
+#include "text/strings.h"
+
+namespace quillon {
+namespace {
+
+void ReplaceAllInText(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// Offset of the first character after the move token that starts at
+// `offset`: the next CR or blank, or the end of the text.
+std::size_t TokenEnd(const std::string& text, std::size_t offset) {
+  const std::size_t stop = text.find_first_of("\r ", offset);
+  return stop == std::string::npos ? text.size() : stop;
+}
+
+// Offset of the last character of the move text (the text before the
+// terminator and the blank in front of it).
+int MoveTextEnd(const GameEntry& game) { return game.header_length + game.move_text_length - 1; }
+
+// True when s has a tab, a blank at either end or two blanks in a row. No
+// early exit, so the loop runs as wide vector operations: it is asked of
+// every game's whole move text.
+bool NeedsSqueeze(std::string_view s) {
+  if (s.empty()) return false;
+  if (s.front() == ' ' || s.back() == ' ') return true;
+  unsigned bad = 0;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    bad |= static_cast<unsigned>(s[i] == '\t') |
+           (static_cast<unsigned>(s[i] == ' ') & static_cast<unsigned>(s[i + 1] == ' '));
+  }
+  return (bad | static_cast<unsigned>(s.back() == '\t')) != 0;
+}
+
+// Copies `in` into `out` trimmed and with blank runs collapsed, tabs (and,
+// with `breaks_as_blanks`, line breaks) counting as blanks. Stored game
+// lines are squeezed already, so usually only the line breaks change.
+void SqueezeInto(std::string_view in, std::string& out, bool breaks_as_blanks) {
+  out.assign(in);
+  if (breaks_as_blanks) {
+    for (char& c : out) c = (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  // A window or a 255-character cut often ends in a blank; dropping it here
+  // keeps the full squeeze for the rare text that needs more.
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (NeedsSqueeze(out)) Squeeze(out);
+}
+
+std::string MoveTextKey(Console& console, const GameEntry& game, const SortKey& key,
+                        std::string& work) {
+  int start = 0;
+  int end = 0;
+  if (key.ply_range) {
+    start = FindMove(game, PlyText(key.from));
+    if (start < 0) return std::string();
+    const int to = FindMove(game, PlyText(key.to));
+    end = to < 0 ? MoveTextEnd(game) : static_cast<int>(TokenEnd(game.text, to)) - 1;
+    // The labels are found by plain text search, so a later move number
+    // quoted in an earlier comment can put the end before the start. That is
+    // the game's content, not a fault of the program: the key is absent.
+    if (end < start) return std::string();
+  } else {
+    if (key.from > game.move_text_length) return std::string();
+    start = game.header_length + std::max<int>(key.from, 1) - 1;
+    end = game.header_length + std::min<int>(key.to, game.move_text_length) - 1;
+  }
+  end = std::min(end, static_cast<int>(game.text.size()) - 1);
+  if (end - start + 1 < 1) Terminate(console, "Logic 6396");
+
+  const std::string_view window = std::string_view(game.text).substr(
+      static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1));
+  SqueezeInto(window, work, true);
+  return std::string(work);
+}
+
+std::string RandomKey(std::mt19937& random) {
+  std::uniform_int_distribution<int> draw(0, kRandomKeyLimit);
+  return std::to_string(draw(random));
+}
+
+std::string HeaderKey(const GameEntry& game, const SortKey& key) {
+  const std::size_t raw_length =
+      game.header_length == 0
+          ? kIndexHeaderLength
+          : std::min<std::size_t>(kIndexHeaderLength,
+                                  static_cast<std::size_t>(std::max(0, game.header_length - 1)));
+  const std::string_view raw = std::string_view(game.text).substr(0, raw_length);
+  const int start = std::max<int>(key.from, 1);
+  const int end = std::min<int>(static_cast<int>(raw.size()), key.to);
+  if (start > end) return std::string();
+  return std::string(
+      raw.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
+}
+
+std::string TagKey(Console& console, const std::string& header_text, const SortKey& key,
+                   const SortKeyTable& table) {
+  std::string value;
+  // A partial-duplicate run started from the first prompt sorts on the place
+  // and the event together, so games of one event at one site stay apart
+  // from others of the same site.
+  if (table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S') {
+    value = TagValue("Site", header_text) + " " + TagValue("Event", header_text);
+    TrimRight(value);
+  } else {
+    value = TagValue(key.tag_name, header_text);
+  }
+  const int length = static_cast<int>(value.size());
+  if (value.empty() || key.from > length || key.to < 1) return std::string();
+  const int start = std::max<int>(key.from, 1);
+  const int end = std::min<int>(key.to, length);
+  if (start > end) Terminate(console, "Logic 7386");
+  return value.substr(static_cast<std::size_t>(start - 1),
+                      static_cast<std::size_t>(end - start + 1));
+}
+
+}  // namespace
+
+void AllocateIndexTable(IndexTable& index, int game_count) {
+  index.refs.clear();
+  index.refs.reserve(static_cast<std::size_t>(std::max(game_count, 0)));
+  for (int i = 0; i < game_count; ++i) index.refs.push_back(std::make_unique<IndexRec>());
+}
+
+void IndexHeaderTextInto(const GameEntry& game, std::string& header) {
+  SqueezeInto(std::string_view(game.text).substr(0, kIndexHeaderLength), header, false);
+  const std::size_t last_close = header.rfind(']');
+  const std::size_t last_open = header.rfind('[');
+  if (last_close != std::string::npos && last_open != std::string::npos && last_close < last_open) {
+    // The cut fell inside a tag: close it so the part that is there counts.
+    header[header.size() - 2] = '"';
+    header[header.size() - 1] = ']';
+  } else {
+    header.resize(last_close == std::string::npos ? 0 : last_close + 1);
+  }
+  ReplaceAllInText(header, "[ ", "[");
+  ReplaceAllInText(header, " ]", "]");
+}
+
+std::string IndexHeaderText(const GameEntry& game) {
+  std::string header;
+  IndexHeaderTextInto(game, header);
+  return header;
+}
+
+std::string ExtractKey(Console& console, const GameEntry& game, const std::string& header_text,
+                       const SortKey& key, const SortKeyTable& table, std::mt19937& random,
+                       std::string& work) {
+  if (key.tag_name == "NOTA") return MoveTextKey(console, game, key, work);
+  if (key.tag_name == "RAND") return RandomKey(random);
+  if (key.tag_name == "HEAD") return HeaderKey(game, key);
+  if (key.tag_name == "INVE") return std::string();
+  return TagKey(console, header_text, key, table);
+}
+
+int FindMove(const GameEntry& game, const std::string& ply_label) {
+  if (ply_label.empty()) return -1;
+  const bool black = ply_label.back() == 'b';
+  const std::string number = ply_label.substr(0, ply_label.size() - 1) + ".";
+  const std::string& text = game.text;
+  const std::size_t move_start = static_cast<std::size_t>(std::max<int>(game.header_length, 0));
+  const std::size_t found = text.find(number, move_start);
+  if (found == std::string::npos) return -1;
+  if (!black) return static_cast<int>(found);
+
+  // Black's move follows the token that holds White's move ("17.e4 e5").
+  const std::size_t period = found + number.size() - 1;
+  const std::size_t separator = TokenEnd(text, period);
+  if (separator >= text.size()) return -1;
+  const std::size_t black_move = separator + 1;
+  if (TokenEnd(text, black_move) >= text.size()) return -1;
+  return static_cast<int>(black_move);
+}
+
+void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTable& table,
+                       std::mt19937& random, std::string& work, IndexTable& index) {
+  const int count = games.count();
+  if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
+  // One buffer for every game's header text, like the key work buffer.
+  std::string header_text;
+  header_text.reserve(kIndexHeaderLength);
+  for (int i = 1; i <= count; ++i) {
+    std::unique_ptr<IndexRec>& ref = index.refs[static_cast<std::size_t>(i - 1)];
+    if (!ref) ref = std::make_unique<IndexRec>();
+    IndexRec& record = *ref;
+    const GameEntry& game = games.game(i);
+    IndexHeaderTextInto(game, header_text);
+    record.game_number = static_cast<std::int16_t>(i);
+    record.group_number = 0;
+    record.disposition = kToOutput;
+    for (int k = 1; k <= table.key_count; ++k) {
+      record.key(k) = ExtractKey(console, game, header_text, table.key(k), table, random, work);
+    }
+  }
+}
+
+}  // namespace quillon

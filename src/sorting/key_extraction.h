@@ -1,0 +1,50 @@
+#pragma once
+// Building the index records: one per game, holding the game's number and
+// one key string per sort key, so sorting and duplicate marking never look
+// at the game texts.
+
+#include <random>
+#include <string>
+
+#include "gametext/game_table.h"
+#include "platform/console.h"
+#include "sorting/index_record.h"
+#include "sorting/sort_keys.h"
+
+namespace quillon {
+
+constexpr int kIndexHeaderLength = 255;
+constexpr int kRandomKeyLimit = 9999;
+// The key work buffer holds any game text plus its terminating zero.
+constexpr std::size_t kKeyWorkBufferSize = kGameTextLimit + 1;
+
+// Gives `index` one fresh, zero-filled record per game, in game-number order.
+void AllocateIndexTable(IndexTable& index, int game_count);
+
+// Fills the record of every game in game-number order: game number, group
+// number 0, disposition 0 and key strings 1 to the key count (empty =
+// absent). Records missing from `index` are created. `work` is the key work
+// buffer. An impossible key window stops the run ("Logic 6396", "Logic
+// 7386").
+void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTable& table,
+                       std::mt19937& random, std::string& work, IndexTable& index);
+
+// The header text that tag keys are looked up in: the game's first 255
+// characters, squeezed, cut after the last tag (a tag cut by the 255 limit is
+// closed with "\"]").
+std::string IndexHeaderText(const GameEntry& game);
+// The same into a buffer the caller keeps.
+void IndexHeaderTextInto(const GameEntry& game, std::string& header);
+
+// The key string of one key for one game; empty when the game yields
+// nothing for it.
+std::string ExtractKey(Console& console, const GameEntry& game, const std::string& header_text,
+                       const SortKey& key, const SortKeyTable& table, std::mt19937& random,
+                       std::string& work);
+
+// Offset in the game text where the move labelled `ply_label` ("17w",
+// "20b") starts, searching from the start of the move text; -1 when not
+// found.
+int FindMove(const GameEntry& game, const std::string& ply_label);
+
+}  // namespace quillon

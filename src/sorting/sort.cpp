@@ -1,0 +1,91 @@
+#include "sorting/sort.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "driver/fatal.h"
+
+namespace quillon {
+namespace {
+
+constexpr unsigned char Fold(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+}  // namespace
+
+int CompareKeyStrings(const std::string& a, const std::string& b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  // Copies of one game have identical move texts, so the common case is
+  // settled by one block compare; otherwise equal stretches are skipped
+  // eight bytes at a time and only differing bytes are folded.
+  if (std::memcmp(a.data(), b.data(), common) != 0) {
+    std::size_t i = 0;
+    for (;;) {
+      while (i + 8 <= common) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+        i += 8;
+      }
+      const std::size_t stop = std::min(common, i + 8);
+      for (; i < stop; ++i) {
+        const unsigned char x = Fold(a[i]);
+        const unsigned char y = Fold(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+      }
+      if (i >= common) break;
+    }
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool Precedes(Console& console, const SortKeyTable& table, const IndexRec* a, const IndexRec* b) {
+  if (a == nullptr || b == nullptr) Terminate(console, "Nil sort structure");
+  for (int k = 1; k <= table.key_count; ++k) {
+    const std::string& x = a->key(k);
+    const std::string& y = b->key(k);
+    if (x.empty() && y.empty()) continue;
+    // Absent sorts first; the invert flag turns that round like any other
+    // comparison.
+    int order = 0;
+    if (x.empty()) {
+      order = -1;
+    } else if (y.empty()) {
+      order = 1;
+    } else {
+      order = CompareKeyStrings(x, y);
+    }
+    if (order == 0) continue;
+    if (table.invert) order = -order;
+    return order < 0;
+  }
+  // File order settles full ties, whatever the invert flag, so the order is
+  // total and games equal on every key keep their order.
+  return a->game_number < b->game_number;
+}
+
+void SortIndexTable(Console& console, const SortKeyTable& table, IndexTable& index, int first,
+                    int last) {
+  first = std::max(first, 1);
+  last = std::min(last, index.count());
+  if (first > last) return;
+  const auto begin = index.refs.begin() + (first - 1);
+  const auto end = index.refs.begin() + last;
+  // Checked once up front: the sort itself may not compare every pair, and a
+  // hole in the table must never go unnoticed.
+  if (std::any_of(begin, end, [](const auto& ref) { return ref == nullptr; })) {
+    Terminate(console, "Nil sort structure");
+  }
+  std::sort(begin, end,
+            [&](const std::unique_ptr<IndexRec>& a, const std::unique_ptr<IndexRec>& b) {
+              return Precedes(console, table, a.get(), b.get());
+            });
+}
+
+}  // namespace quillon

@@ -1,0 +1,163 @@
+#include "driver/io_unit.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+
+#include "driver/faulty_files.h"
+#include "support/test_support.h"
+#include "text/stderr_console.h"
+
+namespace quillon {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// Sets a file's modification time from a local date and time.
+void SetFileTime(const std::string& path, int year, int month, int day, int hour, int minute) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_isdst = -1;
+  utimbuf times{};
+  times.actime = times.modtime = std::mktime(&local);
+  ASSERT_EQ(::utime(path.c_str(), &times), 0);
+}
+
+class IOUnitTest : public ::testing::Test {
+ protected:
+  std::string Dir() const { return dir_.path() + "/"; }
+  IOUnit Io() { return IOUnit{console_, files_, directory_}; }
+  void Make(const std::string& name) { WriteFileBytes(dir_.File(name), "x"); }
+
+  TempDir dir_;
+  FaultyFileSystem files_;
+  ScriptedConsole console_;
+  std::string directory_ = dir_.path() + "/";
+};
+
+TEST(DirectoryPartTest, UpToTheLastSlash) {
+  EXPECT_EQ(DirectoryPart("/opt/Quillon/quillon"), "/opt/Quillon/");
+  EXPECT_EQ(DirectoryPart("./quillon"), "./");
+  EXPECT_EQ(DirectoryPart("quillon"), "");
+  EXPECT_EQ(DirectoryPart("/"), "/");
+}
+
+TEST(ReadCommandLineTest, NoneOneOrTooMany) {
+  ScriptedConsole console;
+  std::string argument = "old";
+  std::string directory = "old";
+  EXPECT_FALSE(ReadCommandLine(console, {"/opt/Q/quillon"}, argument, directory));
+  EXPECT_EQ(directory, "");
+  // Names keep their case.
+  EXPECT_TRUE(ReadCommandLine(console, {"/opt/Q/quillon", "Games/My.PGN"}, argument, directory));
+  EXPECT_EQ(argument, "Games/My.PGN");
+  EXPECT_EQ(directory, "/opt/Q/");
+  EXPECT_EXIT(
+      {
+        testing::StderrConsole err;
+        ReadCommandLine(err, {"quillon", "a", "b"}, argument, directory);
+      },
+      ::testing::ExitedWithCode(0),
+      "Terminating Error:  program was given more than one input parameter");
+}
+
+TEST_F(IOUnitTest, FullNameTakesTheProgramDirectoryForBareNames) {
+  EXPECT_EQ(FullName(Io(), "Trial.txt"), Dir() + "Trial.txt");
+  EXPECT_EQ(FullName(Io(), "sub/Trial.txt"), "sub/Trial.txt");
+  EXPECT_EQ(FullName(Io(), std::string(200, 'n')).size(), 127u);
+}
+
+TEST_F(IOUnitTest, FileExistsMatchesRegularFilesAndStopsOnBadNames) {
+  Make("Trial.txt");
+  ASSERT_EQ(::mkdir(dir_.File("folder.pgn").c_str(), 0755), 0);
+  EXPECT_TRUE(FileExists(Io(), "Trial.txt"));
+  EXPECT_TRUE(FileExists(Io(), "Tr?al.*"));
+  EXPECT_FALSE(FileExists(Io(), "trial.txt"));
+  EXPECT_FALSE(FileExists(Io(), "folder.pgn"));
+  for (const char* bad : {"", " Trial.txt", "*.txt"}) {
+    EXPECT_EXIT(
+        {
+          testing::StderrConsole err;
+          FileExists(IOUnit{err, files_, directory_}, bad);
+        },
+        ::testing::ExitedWithCode(0), "Terminating Error: \\*\\*\\*bad file name")
+        << bad;
+  }
+}
+
+TEST_F(IOUnitTest, OutputPathOkTriesAndLeavesNoTrialFile) {
+  Make("old.txt");
+  bool existed = false;
+  EXPECT_TRUE(OutputPathOk(Io(), "old.txt", existed));
+  EXPECT_TRUE(existed);
+  EXPECT_TRUE(OutputPathOk(Io(), "new.txt", existed));
+  EXPECT_FALSE(existed);
+  EXPECT_FALSE(files_.RegularFileMatches(dir_.File("new.txt")));
+  EXPECT_FALSE(OutputPathOk(Io(), dir_.File("no/such/folder.txt"), existed));
+  files_.refuse_output_for = "refused";
+  EXPECT_FALSE(OutputPathOk(Io(), "refused.txt", existed));
+  // Something under the name that is no regular file is neither taken nor
+  // touched.
+  ASSERT_EQ(::mkfifo(dir_.File("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(dir_.File("sub").c_str(), 0755), 0);
+  EXPECT_FALSE(OutputPathOk(Io(), "pipe", existed));
+  EXPECT_FALSE(OutputPathOk(Io(), "sub", existed));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir_.File("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_FALSE(OutputPathOk(Io(), dir_.File("missing/"), existed));
+}
+
+TEST_F(IOUnitTest, DefaultExtensionsInTheirOrder) {
+  Make("game.txt");
+  Make("both.txt");
+  Make("both.pgn");
+  Make("notes.doc");
+  struct Case {
+    const char* typed;
+    std::string found;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"game", Dir() + "game.txt", true},   {"both", Dir() + "both.pgn", true},
+      {"notes", Dir() + "notes.doc", true}, {"none", Dir() + "none", false},
+      {"game.txt", "game.txt", true},       {"game.pgn", "game.pgn", false},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.typed;
+    EXPECT_EQ(FindInputFile(Io(), kDefaultExtensions, name), c.exists) << c.typed;
+    EXPECT_EQ(name, c.found);
+  }
+  EXPECT_EQ(FindExtension(Io(), "", "game"), Dir() + "game");
+  EXPECT_EXIT(
+      {
+        testing::StderrConsole err;
+        FindExtension(IOUnit{err, files_, directory_}, "pgnt", "game");
+      },
+      ::testing::ExitedWithCode(0), "Terminating Error: Logic IOUnit 397");
+}
+
+TEST_F(IOUnitTest, InputIsNewerUnlessTheOutputWasWrittenLater) {
+  Make("in.pgn");
+  Make("out.pgn");
+  EXPECT_TRUE(InputIsNewer(Io(), "in.pgn", "missing.pgn"));
+  EXPECT_TRUE(InputIsNewer(Io(), "missing.pgn", "out.pgn"));
+  SetFileTime(dir_.File("in.pgn"), 1998, 5, 10, 12, 30);
+  SetFileTime(dir_.File("out.pgn"), 1997, 6, 1, 12, 45);
+  EXPECT_TRUE(InputIsNewer(Io(), "in.pgn", "out.pgn"));
+  SetFileTime(dir_.File("out.pgn"), 1998, 5, 10, 12, 30);
+  EXPECT_TRUE(InputIsNewer(Io(), "in.pgn", "out.pgn")) << "the same time is not older";
+  SetFileTime(dir_.File("out.pgn"), 1998, 5, 10, 12, 31);
+  EXPECT_FALSE(InputIsNewer(Io(), "in.pgn", "out.pgn"));
+}
+
+}  // namespace
+}  // namespace quillon

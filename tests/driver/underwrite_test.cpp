@@ -1,0 +1,111 @@
+#include "driver/underwrite.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/strict_console.h"
+
+namespace quillon {
+namespace {
+
+std::string Edit(const std::string& label, std::string value, std::vector<std::string> lines,
+                 std::string* transcript = nullptr) {
+  testing::StrictConsole console(std::move(lines));
+  UnderwriteEdit(console, label, value);
+  if (transcript) *transcript = console.transcript();
+  EXPECT_EQ(console.replies_left(), 0u);
+  return value;
+}
+
+TEST(UnderwriteTest, CorrectionsBySequence) {
+  struct Case {
+    const char* value;
+    std::vector<std::string> lines;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"Wijk aan Zee NED", {std::string(13, ' ') + "***", ""}, "Wijk aan Zee"},
+      {"Linares", {"       <+>", ""}, "Linares+++++++<+>"},
+      {"Linares", {"       <+>", "       *ESP******", ""}, "Linares ESP"},
+      // Typed characters replace the first six; the rest stays.
+      {"Veriduve, G.", {"Zidodo", ""}, "Zidodove, G."},
+      {"Veriduve, G.", {"Zidodo******", ""}, "Zidodo"},
+      // Blanks at the end count as "*": a line of blanks empties the value,
+      // which brings back the text the editor started with.
+      {"Kasparov", {"X", "         ", ""}, "Kasparov"},
+      {"Kasparov", {"X", "********", ""}, "Kasparov"},
+      {"Kasparov", {"X", ""}, "Xasparov"},
+      // A shorter name ending in an extension replaces the whole value.
+      {"games/TrialOut.txt", {"new.pgn", ""}, "new.pgn"},
+      {"games/TrialOut.txt", {"new.pg", ""}, "new.pgTrialOut.txt"},
+      // Typing past the end lengthens the value.
+      {"Lin", {"   ares", ""}, "Linares"},
+      {"a", {""}, "a"},
+      {"Linares", {"   *", ""}, "Lin res"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Edit("Site", c.value, c.lines), c.result) << c.value << " / " << c.lines[0];
+  }
+}
+
+TEST(UnderwriteTest, OneCharacterRepliesEndAtOnce) {
+  struct Case {
+    const char* line;
+    const char* result;
+  };
+  const Case cases[] = {{"q", "Q"}, {"Q", "Q"}, {"h", "H"}, {"H", "H"}, {"*", "*"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Edit("Event", "Hoogovens", {"X", c.line}), c.result) << c.line;
+  }
+  // Any other single character is a correction.
+  EXPECT_EQ(Edit("Event", "Hoogovens", {"x", ""}), "xoogovens");
+}
+
+TEST(UnderwriteTest, ScreenShowsLabelValueStatusAndHints) {
+  std::string transcript;
+  Edit("Site", "Linares", {"L", "X", "Y", "Z", "W", "V", ""}, &transcript);
+  const std::string hints3 = "\n (use asterisks (*) to blank-out, delete, collapse, and shorten)\n";
+  const std::string hints5 = hints3 +
+                             " (fill the entire field with spaces to restore the original text)\n"
+                             " (typing \"<+>\" will lengthen to \"+++++++<+>\")\n";
+  const std::string expected =
+      "\n Underwrite with changes or press Enter to accept.\n"
+      "\n Site > Linares\n      > L\n"
+      "\n Site > Linares (press Enter if ok)\n      > X\n" +
+      hints3 + "\n Site > Xinares (press Enter if ok)\n      > Y\n" +
+      "\n Site > Yinares (press Enter if ok)\n      > Z\n" + hints5 +
+      "\n Site > Zinares (press Enter if ok)\n      > W\n" +
+      "\n Site > Winares (press Enter if ok)\n      > V\n" + hints5 +
+      "\n Site > Vinares (press Enter if ok)\n      > \n";
+  EXPECT_EQ(transcript, expected);
+}
+
+TEST(UnderwriteTest, LengtheningRepeatsWhileTheMarkStays) {
+  EXPECT_EQ(Edit("Site", "Linares", {"       <+>", "X", ""}), "Xinares++++++++++++++<+>");
+}
+
+TEST(UnderwriteTest, StatusOnlyWhenLabelAndValueLeaveRoom) {
+  // 4 + 71 = 75 characters leave room; 4 + 72 do not.
+  std::string transcript;
+  Edit("Site", std::string(71, 'a'), {"b", ""}, &transcript);
+  EXPECT_NE(transcript.find(std::string(70, 'a') + " (press Enter if ok)"), std::string::npos);
+  Edit("Site", std::string(72, 'a'), {"b", ""}, &transcript);
+  EXPECT_EQ(transcript.find("(press Enter if ok)"), std::string::npos);
+  // An empty label still puts the correction line under the value.
+  Edit("", "abc", {""}, &transcript);
+  EXPECT_NE(transcript.find("\n  > abc\n   > \n"), std::string::npos);
+}
+
+TEST(UnderwriteTest, LimitsOfLineAndValue) {
+  // Only 127 characters of a typed line are read.
+  EXPECT_EQ(Edit("L", "", {std::string(130, 'x'), ""}), std::string(127, 'x'));
+  // Growing never passes 255 characters.
+  std::string value(250, 'v');
+  EXPECT_EQ(Edit("L", value, {std::string(124, ' ') + "<+>", ""}).size(), 255u);
+  // The original kept for a restore is at most 127 characters.
+  EXPECT_EQ(
+      Edit("L", std::string(200, 'o'), {"x", std::string(127, '*'), std::string(73, '*'), ""}),
+      std::string(127, 'o'));
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,1 @@
+cp "$SHARED/corpus/WorldChamp1886.pgn" Trial.txt

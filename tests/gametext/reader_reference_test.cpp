@@ -1,0 +1,238 @@
+// The reader keeps games line by line in one pass for speed. This test holds
+// it against a plain version that follows the reading rules step by step
+// (squeeze each line, join, then replace " ." and ". " until none is left)
+// on the real game files and on many generated ones full of awkward blanks,
+// periods, tabs and result words.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gametext/reader.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+#include "text/strings.h"
+
+namespace quillon {
+namespace {
+
+using testing::CorpusPath;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+constexpr std::size_t kLineBuffer = 65534;
+
+struct PlainResult {
+  bool read = false;
+  std::string message;
+  std::vector<GameEntry> games;
+  std::string transcript;
+};
+
+struct PlainLine {
+  std::string text;
+  bool cut = false;
+};
+
+// Lines as a text file gives them: a Ctrl-Z ends the text, lines end at LF,
+// a CR before it goes, a NUL reads as a blank.
+std::vector<PlainLine> PlainLines(std::string content) {
+  std::size_t z = content.find('\x1A');
+  if (z != std::string::npos) content.resize(z);
+  std::vector<PlainLine> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    std::string line = content.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (char& c : line) {
+      if (c == '\0') c = ' ';
+    }
+    PlainLine plain;
+    plain.cut = line.size() > kLineBuffer;
+    if (plain.cut) line.resize(kLineBuffer);
+    plain.text = line;
+    lines.push_back(plain);
+    start = end + 1;
+  }
+  return lines;
+}
+
+PlainResult PlainRead(const std::string& content, const std::string& name) {
+  PlainResult r;
+  const std::vector<PlainLine> lines = PlainLines(content);
+  if (lines.empty()) {
+    r.message = "File " + name + " does not hold any games";
+    return r;
+  }
+  ScriptedConsole quiet;
+  std::size_t next = 0;
+  long line_counter = 0;
+  const std::string press = "\n\n Press Enter to continue... \n";
+  auto location = [&]() {
+    return "\nError in game text at or about Line " + std::to_string(line_counter) + ", Game " +
+           std::to_string(r.games.size()) + " or " + std::to_string(r.games.size() + 1) + "\n";
+  };
+  bool at_end = false;
+  while (!at_end && r.games.size() < static_cast<std::size_t>(kGameLimit)) {
+    std::string text;
+    bool found = false;
+    std::int16_t result = 0;
+    int terminator_length = 0;
+    int error = 0;
+    for (;;) {
+      PlainLine line = lines[next++];
+      ++line_counter;
+      SqueezeText(line.text);
+      at_end = next == lines.size();
+      if (line.text.empty() && !at_end) continue;
+      found = FindTerminator(line.text, result, terminator_length);
+      if (line.cut || text.size() + line.text.size() + (found ? 0 : 1) > 9000) {
+        error = 2;
+        break;
+      }
+      text += line.text;
+      if (!found) text += '\r';
+      if (at_end || found) break;
+    }
+    if (error == 0 && !found) error = text.empty() || text[0] == '\r' ? 1 : 3;
+    if (error == 0) {
+      std::string work;
+      while (ReplaceFirstInText(quiet, ".", " .", text, &work)) {
+      }
+      while (ReplaceFirstInText(quiet, ".", ". ", text, &work)) {
+      }
+      if (FindMoveOne(text) < 0) error = 4;
+    }
+    switch (error) {
+      case 0: {
+        GameEntry g;
+        g.text = text;
+        g.header_length = static_cast<std::int16_t>(FindMoveOne(text));
+        g.move_text_length = static_cast<std::int16_t>(static_cast<int>(text.size()) -
+                                                       g.header_length - terminator_length - 1);
+        g.result_code = result;
+        r.games.push_back(g);
+        break;
+      }
+      case 2:
+        r.transcript += location() + "\nToo much game text preceding terminator" + press;
+        break;
+      case 3:
+        r.transcript += "\nNon-blank text follows last game" + press;
+        break;
+      case 4:
+        r.transcript += location() + "\nMove 1 not found" + press;
+        break;
+      default:
+        break;
+    }
+  }
+  if (r.games.empty()) {
+    r.message = "No games to get";
+    return r;
+  }
+  if (r.games.size() == static_cast<std::size_t>(kGameLimit) && next < lines.size()) {
+    r.transcript += "\nGames in file exceed 4000. Balance ignored." + press;
+  }
+  r.read = true;
+  return r;
+}
+
+void ExpectSameAsPlain(const std::string& content, const std::string& label) {
+  TempDir dir;
+  const std::string path = dir.File("games.pgn");
+  WriteFileBytes(path, content);
+  const PlainResult plain = PlainRead(content, path);
+
+  ScriptedConsole from_file(std::vector<std::string>(10000, ""));
+  ScriptedConsole from_memory(std::vector<std::string>(10000, ""));
+  RealFileSystem files;
+  GameTable file_games;
+  GameTable memory_games;
+  std::string file_message;
+  std::string memory_message;
+  const bool file_read = ReadGameFile(from_file, files, path, file_games, file_message);
+  const bool memory_read = ReadGameText(from_memory, content, path, memory_games, memory_message);
+
+  EXPECT_EQ(file_read, plain.read) << label;
+  EXPECT_EQ(memory_read, plain.read) << label;
+  EXPECT_EQ(file_message, plain.message) << label;
+  EXPECT_EQ(memory_message, plain.message) << label;
+  EXPECT_EQ(from_file.transcript(), plain.transcript) << label;
+  EXPECT_EQ(from_memory.transcript(), plain.transcript) << label;
+  for (const GameTable* games : {&file_games, &memory_games}) {
+    ASSERT_EQ(static_cast<std::size_t>(games->count()), plain.games.size()) << label;
+    for (std::size_t i = 0; i < plain.games.size(); ++i) {
+      const GameEntry& want = plain.games[i];
+      const GameEntry& got = games->entries[i];
+      ASSERT_EQ(got.text, want.text) << label << " game " << i + 1;
+      EXPECT_EQ(got.header_length, want.header_length) << label << " game " << i + 1;
+      EXPECT_EQ(got.move_text_length, want.move_text_length) << label << " game " << i + 1;
+      EXPECT_EQ(got.result_code, want.result_code) << label << " game " << i + 1;
+    }
+  }
+}
+
+TEST(ReaderAgainstPlainRulesTest, RealGameFiles) {
+  for (const char* name :
+       {"Capablanca.pgn", "London1851.pgn", "WorldChamp1886.pgn", "tatamast22.pgn"}) {
+    ExpectSameAsPlain(ReadFileBytes(CorpusPath(name)), name);
+  }
+  ExpectSameAsPlain(ReadFileBytes(std::string(QUILLON_SOURCE_DIR) + "/demo/Trial.txt"),
+                    "Trial.txt");
+}
+
+TEST(ReaderAgainstPlainRulesTest, GeneratedFiles) {
+  // Pieces that meet the blank, period and result rules from every side;
+  // long runs make lines that cross the eight-byte steps of the scan.
+  const std::vector<std::string> pieces = {" ",        "  ",
+                                           "\t",       " \t ",
+                                           ".",        " .",
+                                           ". ",       " . ",
+                                           "..",       "1",
+                                           "1.",       "1. ",
+                                           "1 ",       "11.",
+                                           "e4",       "Nf3",
+                                           "g1f3",     "b1-c3",
+                                           "\n",       "\n",
+                                           "\n",       "\r\n",
+                                           "\n\n",     "1-0",
+                                           "0-1",      "1/2",
+                                           "*",        "(1-0)",
+                                           "1/2-1/2",  "Draw",
+                                           "[",        "]",
+                                           "\"",       "[Event \"x\"]",
+                                           "x",        "abcdefgh",
+                                           "0.5",      "\xBD-\xBD",
+                                           "12345678", "\0"};
+  std::mt19937 random(2024);
+  for (int round = 0; round < 400; ++round) {
+    std::string content;
+    const int count = 20 + static_cast<int>(random() % 300);
+    for (int i = 0; i < count; ++i) content += pieces[random() % pieces.size()];
+    if (round % 50 == 7)
+      content +=
+          "\x1A"
+          "1.e4 1-0\n";
+    ExpectSameAsPlain(content, "round " + std::to_string(round));
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(ReaderAgainstPlainRulesTest, LongAndLimitLines) {
+  const std::string words = std::string(4500, 'w') + " . " + std::string(4490, 'v');
+  ExpectSameAsPlain("[A \"b\"]\n" + words + "\n1.e4 1-0\n", "near the game limit");
+  ExpectSameAsPlain(std::string(70000, 'x') + "\n1.e4 1-0\n", "over the line buffer");
+  ExpectSameAsPlain(std::string(kLineBuffer, 'y') + "\n1.d4 0-1\n", "at the line buffer");
+  std::string many;
+  for (int i = 0; i < kGameLimit; ++i) many += "1. e4  e5 \t2 . Nf3 1-0\n";
+  ExpectSameAsPlain(many + "\n", "the game limit");
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,280 @@
+#include "gametext/writer.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "driver/faulty_files.h"
+#include "driver/settings_file.h"
+#include "driver/strict_console.h"
+#include "support/test_support.h"
+
+namespace quillon {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::ReadFileBytes;
+using testing::StrictConsole;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+const std::string kGame1 = "[Event \"One\"]\r[White \"A\"]\r1.e4 e5 2.Nf3 1-0";
+const std::string kGame2 = "[Event \"Two\"]\r1.d4 d5 1/2-1/2";
+const std::string kGame3 = "1.c4 c5 0-1";  // no header
+
+std::string Bytes1() { return "\r\n[Event \"One\"]\r\n[White \"A\"]\r\n\r\n1.e4 e5 2.Nf3 1-0\r\n"; }
+std::string Bytes2() { return "\r\n[Event \"Two\"]\r\n\r\n1.d4 d5 1/2-1/2\r\n"; }
+std::string Bytes3() { return "\r\n1.c4 c5 0-1\r\n"; }
+
+TEST(GameFileBytesTest, HeaderGapAndLineEnds) {
+  struct Case {
+    std::string text;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {kGame1, Bytes1()},
+      {kGame3, Bytes3()},
+      // Move text that does not follow a header line directly: no gap.
+      {"[Event \"x\"]\rA comment\r1.e4 *", "\r\n[Event \"x\"]\r\nA comment\r\n1.e4 *\r\n"},
+      // Only the first header end gets the gap; other bytes stay as they are.
+      {"[E \"x\"]\r1.e4 {a]\r1} \xFF\n *", "\r\n[E \"x\"]\r\n\r\n1.e4 {a]\r\n1} \xFF\n *\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GameFileBytes(c.text), c.bytes) << c.text;
+}
+
+class WriterTest : public ::testing::Test {
+ protected:
+  WriterTest() {
+    SetDefaultSettings(settings_);
+    for (const std::string& text : {kGame1, kGame2, kGame3}) {
+      games_.entries.push_back(GameEntry{.text = text});
+    }
+  }
+
+  // Index records in sorted order: game numbers with their dispositions.
+  void Order(std::vector<std::pair<int, int>> order) {
+    index_.refs.clear();
+    for (auto [game, disposition] : order) {
+      auto record = std::make_unique<IndexRec>();
+      record->game_number = static_cast<std::int16_t>(game);
+      record->disposition = static_cast<std::uint8_t>(disposition);
+      index_.refs.push_back(std::move(record));
+    }
+  }
+
+  bool Write(std::vector<std::string> replies, std::string* transcript = nullptr) {
+    StrictConsole console(std::move(replies));
+    bool opened =
+        WriteSortedGames(IOUnit{console, files_, directory_}, settings_, "out.txt", games_, index_);
+    EXPECT_EQ(console.replies_left(), 0u);
+    if (transcript) {
+      *transcript = console.transcript();
+      for (std::size_t at; (at = transcript->find(directory_)) != std::string::npos;) {
+        transcript->replace(at, directory_.size(), "<dir>/");
+      }
+    }
+    return opened;
+  }
+
+  std::string Out() { return ReadFileBytes(dir_.File("out.txt")); }
+  // Files in the folder, so a test can see that no temporary one is left.
+  std::vector<std::string> Listing() {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir_.path().c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir_;
+  FaultyFileSystem files_;
+  std::string directory_ = dir_.path() + "/";
+  RunRec settings_;
+  GameTable games_;
+  IndexTable index_;
+};
+
+TEST_F(WriterTest, NewFileInSortedOrderWithoutDeletedGames) {
+  Order({{3, kToOutput}, {2, kDeleted}, {1, kToOutput}, {2, 7}});
+  std::string transcript;
+  EXPECT_TRUE(Write({}, &transcript));
+  EXPECT_EQ(Out(), Bytes3() + Bytes1());
+  EXPECT_EQ(transcript, "\n File out.txt written with 2 games (1 dups dropped)\n");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(WriterTest, ExistingFileAppendOverwriteCancel) {
+  Order({{2, kToOutput}, {1, kToOutput}, {3, kToOutput}});
+  const std::string question =
+      "\n The file <dir>/out.txt already exists\n\n Enter option...\n\n   a - append (default)\n"
+      "   o - overwrite\n   c - cancel\n > ";
+  struct Case {
+    const char* reply;
+    bool opened;
+    std::string content;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {"", true, "old\r\n" + Bytes2() + Bytes1() + Bytes3(),
+       "\n File out.txt appended with 3 games (0 dups dropped)\n"},
+      {"o", true, Bytes2() + Bytes1() + Bytes3(),
+       "\n File out.txt written with 3 games (0 dups dropped)\n"},
+      {"c", false, "old\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir_.File("out.txt"), "old\r\n");
+    std::string transcript;
+    EXPECT_EQ(Write({c.reply}, &transcript), c.opened) << c.reply;
+    EXPECT_EQ(Out(), c.content) << c.reply;
+    EXPECT_EQ(transcript, question + c.reply + "\n" + c.summary);
+  }
+}
+
+TEST_F(WriterTest, GamesForResolutionGoToTheResolveFile) {
+  Order({{1, kToResolve}, {2, kToOutput}, {3, kToResolve}});
+  std::string transcript;
+  EXPECT_TRUE(Write({""}, &transcript));
+  EXPECT_EQ(Out(), Bytes2());
+  EXPECT_EQ(ReadFileBytes(dir_.File("Resolve.txt")), Bytes1() + Bytes3());
+  EXPECT_EQ(transcript,
+            "\n Underwrite with changes or press Enter to accept.\n"
+            "\n Resolve file > Resolve.txt\n              > \n"
+            "\n File Resolve.txt written with 2 games for resolution\n"
+            "\n File out.txt written with 1 games (2 dups dropped)\n");
+}
+
+TEST_F(WriterTest, ResolveFileCanBeAppendedTo) {
+  WriteFileBytes(dir_.File("Resolve.txt"), "old\r\n");
+  Order({{1, kToResolve}, {2, kToOutput}});
+  std::string transcript;
+  EXPECT_TRUE(Write({"", "a"}, &transcript));
+  EXPECT_EQ(ReadFileBytes(dir_.File("Resolve.txt")), "old\r\n" + Bytes1());
+  EXPECT_NE(transcript.find("\n The file <dir>/Resolve.txt already exists\n"), std::string::npos);
+  EXPECT_NE(transcript.find("\n File Resolve.txt appended with 1 games for resolution\n"),
+            std::string::npos);
+}
+
+TEST_F(WriterTest, BadResolveNameIsAskedAgainAndTheGoodOneKept) {
+  Order({{1, kToResolve}, {2, kToOutput}});
+  settings_.resolve_file_name = "nodir/Res.txt";
+  std::string transcript;
+  // Accepting the bad name, then a lone "*", then the output file's name,
+  // then typing a good one.
+  EXPECT_TRUE(Write({"", "*", directory_ + "OUT.txt", "", "Set.txt", ""}, &transcript));
+  EXPECT_EQ(settings_.resolve_file_name, "Set.txt");
+  EXPECT_EQ(ReadFileBytes(dir_.File("Set.txt")), Bytes1());
+  const std::string bad = "\a\n bad filename\n";
+  EXPECT_NE(transcript.find("> \n" + bad + "\n Underwrite"), std::string::npos);
+  EXPECT_NE(transcript.find("> *\n" + bad + "\n Underwrite"), std::string::npos);
+  EXPECT_NE(transcript.find("> <dir>/OUT.txt\n\n Resolve file > <dir>/OUT.txt (press Enter if "
+                            "ok)\n              > \n" +
+                            bad),
+            std::string::npos);
+  EXPECT_NE(transcript.find("\n File Set.txt written with 1 games for resolution\n"),
+            std::string::npos);
+}
+
+TEST_F(WriterTest, CancelledResolveFileDropsItsGames) {
+  WriteFileBytes(dir_.File("Resolve.txt"), "keep");
+  Order({{1, kToResolve}, {2, kToOutput}, {3, kToResolve}});
+  std::string transcript;
+  EXPECT_TRUE(Write({"", "c"}, &transcript));
+  EXPECT_EQ(Out(), Bytes2());
+  EXPECT_EQ(ReadFileBytes(dir_.File("Resolve.txt")), "keep");
+  EXPECT_EQ(transcript.find("games for resolution"), std::string::npos);
+  EXPECT_NE(transcript.find("\n File out.txt written with 1 games (2 dups dropped)\n"),
+            std::string::npos);
+}
+
+TEST_F(WriterTest, ManyGamesBeepBeforeTheResolveName) {
+  games_.entries.resize(501, GameEntry{.text = kGame3});
+  Order({{1, kToResolve}});
+  std::string transcript;
+  EXPECT_TRUE(Write({""}, &transcript));
+  EXPECT_EQ(transcript.substr(0, 3), "\a\n ");
+  EXPECT_NE(transcript.find("written with 0 games (501 dups dropped)"), std::string::npos);
+}
+
+TEST_F(WriterTest, RefusedOpenLeavesTheOldFile) {
+  WriteFileBytes(dir_.File("out.txt"), "old");
+  Order({{1, kToOutput}});
+  files_.refuse_output = EACCES;
+  std::string transcript;
+  EXPECT_FALSE(Write({"o", ""}, &transcript));
+  EXPECT_EQ(Out(), "old");
+  EXPECT_NE(transcript.find("> o\n\a\nIOError while trying to open out.txt\n\n Press Enter to "
+                            "continue... \n"),
+            std::string::npos);
+}
+
+TEST_F(WriterTest, ReadOnlyFolderLeavesTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  WriteFileBytes(dir_.File("out.txt"), "old");
+  Order({{1, kToOutput}});
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  std::string transcript;
+  EXPECT_FALSE(Write({"o", ""}, &transcript));
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_EQ(Out(), "old");
+  EXPECT_NE(transcript.find("IOError while trying to open out.txt"), std::string::npos);
+}
+
+// A write that fails part way stops the program with the message of place
+// 614; the old file is untouched and nothing half-written is left behind.
+TEST_F(WriterTest, FailedWriteStopsAndLeavesTheOldFile) {
+  WriteFileBytes(dir_.File("out.txt"), "old");
+  Order({{1, kToOutput}, {2, kToOutput}, {3, kToResolve}});
+  struct Fault {
+    long write_after;
+    bool commit;
+  };
+  for (Fault fault : {Fault{40, false}, Fault{-1, true}}) {
+    files_.fail_write_after = fault.write_after;
+    files_.fail_commit = fault.commit;
+    const std::string code = fault.commit ? "5" : "28";
+    EXPECT_EXIT(
+        {
+          testing::EchoToStderrConsole console({"o", ""});
+          WriteSortedGames(IOUnit{console, files_, directory_}, settings_, "out.txt", games_,
+                           index_);
+        },
+        ::testing::ExitedWithCode(999 & 0xFF),
+        "An I/O error has occurred at 614. The result code is " + code);
+    EXPECT_EQ(Out(), "old");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"out.txt"});
+  }
+}
+
+// The same with the real file system refusing the write: a file size limit
+// makes the system answer EFBIG (27) once a file passes 2000 bytes (what
+// the test writes to standard error stays below that).
+TEST_F(WriterTest, SystemRefusingAWriteLeavesTheOldFile) {
+  WriteFileBytes(dir_.File("out.txt"), "old");
+  games_.entries.push_back(GameEntry{.text = "1.e4 {" + std::string(5000, 'x') + "} *"});
+  Order({{1, kToOutput}, {4, kToOutput}});
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 2000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RealFileSystem real;
+        testing::EchoToStderrConsole console({"o", ""});
+        WriteSortedGames(IOUnit{console, real, directory_}, settings_, "out.txt", games_, index_);
+      },
+      ::testing::ExitedWithCode(999 & 0xFF),
+      "An I/O error has occurred at 614. The result code is 27");
+  EXPECT_EQ(Out(), "old");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"out.txt"});
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,628 @@
+#include "review/page_review.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gametext/reader.h"
+#include "gametext/tags.h"
+#include "platform/console.h"
+#include "review/review_fixtures.h"
+#include "support/test_support.h"
+#include "text/stderr_console.h"
+
+namespace quillon {
+namespace {
+
+using testing::AddGame;
+using testing::DefaultPoints;
+using testing::Header;
+
+const std::string kAcute(1, static_cast<char>(180));
+
+// A review over a table the test builds; the run's pieces live here.
+struct Fixture {
+  ScriptedConsole console;
+  GameTable games;
+  IndexTable index;
+  RunRec settings = DefaultPoints();
+  bool trace = false;
+  ReviewContext context{console, games, index, settings, trace};
+};
+
+// Groups of `size` identical copies, numbered 1..groups, one after another.
+void AddGroups(IndexTable& index, int groups, int size, const Header& h = Header()) {
+  for (int g = 1; g <= groups; ++g) {
+    for (int i = 0; i < size; ++i) AddGame(index, h, g);
+  }
+}
+
+// --- Move numbers ------------------------------------------------------------
+
+TEST(MoveNumberTextTest, LastMoveNumberOfTheMoveText) {
+  struct Case {
+    std::string moves, shown;
+  };
+  const std::vector<Case> cases = {
+      {"1.f3 e5 2.g4 Qh4#", "  2#"},
+      {"1.e4", "  1"},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7 6.Re1 b5 7.Bb3 d6 8.c3 O-O 9.h3 Nb8", "  9"},
+      {"37.a7 Ra2 38.Rb7 Bf1 39.Kf4 Bxg2 40.Rb8 Rxa7", " 40"},
+      {"120.Kg1 Kg3 121.Kf1 Kf3 122.Ke1", "122"},
+      // A mate sign further back than the last 28 characters does not count.
+      {"10.Qxf7# 11.a3 a6 12.b3 b6 13.c3 c6 14.d3", " 14"},
+      // Four digits are not a move number.
+      {"1234.e4 e5 1235.d4", " "},
+      {"e4 e5 Nf3", " "},
+      {"", " "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MoveNumberText(c.moves), c.shown) << c.moves;
+}
+
+// --- Game lines ---------------------------------------------------------------
+
+// Index record of a real game with the keys of a macro A run: tag values from
+// the start of its header, the move text with line breaks as blanks.
+std::unique_ptr<IndexRec> CorpusRecord(const GameTable& games, int number, int group) {
+  const GameEntry& game = games.game(number);
+  const std::string header = TextToString(game.text);
+  Header h;
+  h.white = TagValue("White", header);
+  h.black = TagValue("Black", header);
+  h.event = TagValue("Event", header);
+  h.site = TagValue("Site", header);
+  h.date = TagValue("Date", header);
+  h.round = TagValue("Round", header);
+  h.result = TagValue("Result", header);
+  h.moves = game.text.substr(static_cast<std::size_t>(game.header_length),
+                             static_cast<std::size_t>(game.move_text_length));
+  for (char& c : h.moves) {
+    if (c == '\r') c = ' ';
+  }
+  return testing::MakeRecord(h, group, number);
+}
+
+GameTable ReadCorpus(const std::string& name) {
+  // The reader waits for Enter after each game it cannot store.
+  ScriptedConsole console(std::vector<std::string>(50, ""));
+  GameTable games;
+  std::string message;
+  const std::string content = testing::ReadFileBytes(testing::CorpusPath(name));
+  EXPECT_TRUE(ReadGameText(console, content, name, games, message)) << message;
+  return games;
+}
+
+// One page whose slot 1 holds the given records as its members.
+PageRecord PageOf(int members) {
+  PageRecord page;
+  page.group_count = 1;
+  GroupSlot& slot = page.slot(1);
+  slot.first_position = 1;
+  slot.last_position = static_cast<std::int16_t>(members);
+  slot.game_count = static_cast<std::int16_t>(members);
+  for (int l = 1; l <= members; ++l) {
+    slot.member(l).position = static_cast<std::int16_t>(l);
+    slot.member(l).dropped = l != members;
+  }
+  return page;
+}
+
+TEST(FormatGameLineTest, RealHeaders) {
+  struct Case {
+    const char* file;
+    int game;
+    std::string line;  // without the mark
+    std::string moves;
+  };
+  const std::vector<Case> cases = {
+      // Long surname cut with "'"; given names with a third word.
+      {"Capablanca.pgn", 1,
+       "Capablan', Jose R Corzo      y Prin Havana Havana m             1901  1 0-1", " 29"},
+      // Two-character round; a draw shows its first three characters.
+      {"Capablanca.pgn", 12,
+       "Corzo      y Prin Capablan', Jose R Havana Havana m             1901 12 1/2", " 40"},
+      // A two-word surname: the comma goes with the second word.
+      {"Capablanca.pgn", 112,
+       "Dus        Chot'F Capablan', Jose R St Petersburg St Petersburg'1913    0-1", " 27"},
+      // Given names whose first six characters end in a blank.
+      {"Capablanca.pgn", 257,
+       "Bohatirc', Fedo'  Capablan', Jose R Moscow Moscow               1925    0-1", " 28"},
+      // A 40-character site-event text and the round 1.1.
+      {"tatamast22.pgn", 1,
+       "Esipenko,  Andrey Carlsen,   Magnus Wijk aan Zee NED 84th Tata '2022 1.'1/2", " 21"},
+  };
+  for (const Case& c : cases) {
+    const GameTable games = ReadCorpus(c.file);
+    ASSERT_GE(games.count(), c.game) << c.file;
+    IndexTable index;
+    index.refs.push_back(CorpusRecord(games, c.game, 1));
+    PageRecord page = PageOf(1);
+    bool interactive = false;
+    bool beep = false;
+    const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
+    ASSERT_EQ(line.size(), 76u);
+    EXPECT_EQ(line, c.line + "<") << c.file << " game " << c.game;
+    EXPECT_FALSE(beep);
+    EXPECT_FALSE(interactive);
+    EXPECT_EQ(MoveNumberText(index.at(1).key(kKeyMoves)), c.moves) << c.file << c.game;
+  }
+}
+
+TEST(FormatGameLineTest, NameColumns) {
+  struct Case {
+    std::string white, surname, given;
+  };
+  const std::vector<Case> cases = {
+      {"Veriduve, G.", "Veriduve,", "G."},
+      {"Rerovid, Robert James", "Rerovid,", "Robe'J"},
+      {"Devoz, Vizozuzivev", "Devoz,", "Vizo'v"},
+      {"Veriduve, Zuzar Ruziviru", "Veriduve,", "Zuza'"},
+      {"Kasparov", "Kasparov", ""},
+      {"Kasparov,Garry", "Kasparov,", "Garry"},
+      {"Abcdefghijk", "Abcdefgh'k", ""},
+      {"Smith, Jo Ann Lee", "Smith,", "Jo Ann"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    Header h;
+    h.white = c.white;
+    IndexTable index;
+    AddGame(index, h, 1);
+    PageRecord page = PageOf(1);
+    bool interactive = false;
+    bool beep = false;
+    const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
+    std::string surname = c.surname;
+    std::string given = c.given;
+    surname.resize(10, ' ');
+    given.resize(6, ' ');
+    EXPECT_EQ(line.substr(0, 10), surname) << c.white;
+    EXPECT_EQ(line.substr(11, 6), given) << c.white;
+  }
+}
+
+TEST(FormatGameLineTest, SiteEventRoundAndShortFields) {
+  struct Case {
+    Header h;
+    std::string site_event, date, round, result;
+  };
+  Header base;
+  const auto with = [&base](auto change) {
+    Header h = base;
+    change(h);
+    return h;
+  };
+  const std::vector<Case> cases = {
+      {base, "Paris Paris m", "1858", " 3", "1-0"},
+      {with([](Header& h) {
+         h.site = "";
+         h.event = "";
+         h.round = "";
+         h.date = "";
+         h.result = "";
+       }),
+       "", "", "", ""},
+      {with([](Header& h) { h.round = "1.2"; }), "Paris Paris m", "1858", "1.'", "1-0"},
+      {with([](Header& h) { h.round = "12"; }), "Paris Paris m", "1858", "12", "1-0"},
+      {with([](Header& h) {
+         h.site = std::string(27, 's');
+         h.event = "";
+       }),
+       std::string(27, 's'), "1858", " 3", "1-0"},
+      {with([](Header& h) {
+         h.site = std::string(20, 's');
+         h.event = std::string(19, 'e');
+       }),
+       std::string(20, 's') + " " + std::string(6, 'e') + "'", "1858", " 3", "1-0"},
+      {with([](Header& h) { h.date = "18"; }), "Paris Paris m", "18", " 3", "1-0"},
+  };
+  for (const Case& c : cases) {
+    IndexTable index;
+    AddGame(index, c.h, 1);
+    PageRecord page = PageOf(1);
+    bool interactive = false;
+    bool beep = false;
+    const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
+    std::string site_event = c.site_event, date = c.date, round = c.round, result = c.result;
+    site_event.resize(28, ' ');
+    date.resize(4, ' ');
+    round.resize(3, ' ');
+    result.resize(3, ' ');
+    EXPECT_EQ(line.substr(36, 28), site_event) << c.h.site;
+    EXPECT_EQ(line.substr(64, 4), date);
+    EXPECT_EQ(line.substr(68, 1), " ");
+    EXPECT_EQ(line.substr(69, 3), round) << c.h.round;
+    EXPECT_EQ(line.substr(72, 3), result);
+  }
+}
+
+TEST(FormatGameLineTest, Marks) {
+  struct Case {
+    bool touched, resolve, exception, dropped, tie;
+    std::string mark;
+    bool beep;
+  };
+  const std::vector<Case> cases = {
+      {false, false, false, false, false, "<", false},
+      {false, false, false, false, true, "=", false},
+      {false, false, false, true, false, " ", false},
+      {false, false, true, true, false, "?", true},
+      {false, false, true, false, false, "<", false},
+      {true, false, true, true, false, kAcute, false},
+      {true, false, false, true, false, kAcute, false},
+      {true, false, false, false, true, "=", false},
+      {false, true, true, true, false, "R", false},
+      {true, true, false, false, false, "R", false},
+  };
+  for (const Case& c : cases) {
+    IndexTable index;
+    AddGame(index, Header(), 1);
+    PageRecord page = PageOf(1);
+    if (c.touched) page.Touch(1);
+    page.slot(1).resolve = c.resolve;
+    page.slot(1).exception = c.exception;
+    page.slot(1).member(1).dropped = c.dropped;
+    page.slot(1).member(1).tie = c.tie;
+    bool interactive = false;
+    bool beep = false;
+    const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
+    EXPECT_EQ(line.substr(75), c.mark);
+    EXPECT_EQ(beep, c.beep);
+    // An exception outside a resolve group stops automatic accepting.
+    EXPECT_EQ(interactive, c.exception && !c.resolve);
+  }
+}
+
+// --- Page layout ----------------------------------------------------------------
+
+TEST(BuildNextPageTest, PagesOfWholeGroupsOfAboutTwentyLines) {
+  struct Case {
+    std::vector<int> groups;              // group number per sorted position
+    std::vector<std::vector<int>> pages;  // first pos, last pos, first group, last group, last
+  };
+  std::vector<int> pairs;
+  for (int g = 1; g <= 9; ++g) pairs.insert(pairs.end(), {g, g});
+  std::vector<int> triples;
+  for (int g = 1; g <= 6; ++g) triples.insert(triples.end(), {g, g, g});
+  const std::vector<Case> cases = {
+      // Seven pairs fill 21 lines; the rest is the last page.
+      {pairs, {{1, 14, 1, 7, 0}, {15, 18, 8, 9, 1}}},
+      // 3 games a group: the fifth group brings 20 lines.
+      {triples, {{1, 15, 1, 5, 0}, {16, 18, 6, 6, 1}}},
+      // Games in no group are skipped; trailing ones leave the last page.
+      {{0, 1, 1, 0, 2, 2, 0}, {{2, 6, 1, 2, 1}}},
+      {{1, 1}, {{1, 2, 1, 1, 1}}},
+      // One game after the last group: at the game count, so the last page.
+      {{1, 1, 0}, {{1, 2, 1, 1, 1}}},
+      // A big group is never split.
+      {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2},
+       {{1, 22, 1, 1, 0}, {23, 24, 2, 2, 1}}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    for (int g : c.groups) AddGame(f.index, Header(), g);
+    PageReviewState state;
+    for (std::size_t k = 0; k < c.pages.size(); ++k) {
+      BuildNextPage(f.context, state);
+      ASSERT_EQ(state.current_page, static_cast<int>(k + 1));
+      ASSERT_EQ(state.pages_built, static_cast<int>(k + 1));
+      const PageRecord& page = state.current();
+      const std::vector<int>& want = c.pages[k];
+      EXPECT_EQ(page.first_position, want[0]) << "page " << k + 1;
+      EXPECT_EQ(page.last_position, want[1]) << "page " << k + 1;
+      EXPECT_EQ(page.first_group, want[2]) << "page " << k + 1;
+      EXPECT_EQ(page.last_group, want[3]) << "page " << k + 1;
+      EXPECT_EQ(page.last_page, want[4] == 1) << "page " << k + 1;
+    }
+  }
+}
+
+// Lays out and shows the first page of a table, with output on standard
+// error for the death tests; `last_group` above 0 overrides the page's.
+void ShowFirstPage(IndexTable& index, int last_group = 0) {
+  testing::StderrConsole console;
+  GameTable games;
+  RunRec settings = DefaultPoints();
+  bool trace = false;
+  ReviewContext context{console, games, index, settings, trace};
+  PageReviewState state;
+  BuildNextPage(context, state);
+  if (last_group > 0) state.current().last_group = static_cast<std::int16_t>(last_group);
+  ShowPage(context, state);
+}
+
+TEST(BuildNextPageTest, InconsistentGroupNumbersStop) {
+  // The group the next page should begin with is missing.
+  IndexTable index;
+  AddGame(index, Header(), 2);
+  AddGame(index, Header(), 2);
+  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(0), "logic 3612");
+}
+
+TEST(ShowPageTest, ScoresPreselectsAndWritesTheGroups) {
+  Fixture f;
+  Header fuller;
+  fuller.white = "Morphy, Paul Charles";
+  Header unknown_year;
+  unknown_year.date = "????.??.??";
+  // Group 1: two identical copies (a tie).  Group 2: the copy with the
+  // fuller name wins.  Group 3: an unknown year raises the exception.
+  AddGame(f.index, Header(), 1);
+  AddGame(f.index, Header(), 1);
+  AddGame(f.index, Header(), 2);
+  AddGame(f.index, fuller, 2);
+  AddGame(f.index, Header(), 2);
+  AddGame(f.index, unknown_year, 3);
+  AddGame(f.index, Header(), 3);
+  PageReviewState state;
+  state.interactive = false;
+  BuildNextPage(f.context, state);
+  ShowPage(f.context, state);
+
+  const PageRecord& page = state.current();
+  ASSERT_EQ(page.group_count, 3);
+  EXPECT_EQ(page.slot(1).member(1).score, 500);
+  EXPECT_EQ(page.slot(1).member(2).score, 500);
+  EXPECT_TRUE(page.slot(1).member(1).dropped);
+  EXPECT_FALSE(page.slot(1).member(2).dropped) << "the last of equal scores wins";
+  EXPECT_TRUE(page.slot(1).member(1).tie);
+  EXPECT_EQ(page.slot(2).game_count, 3);
+  EXPECT_FALSE(page.slot(2).member(2).dropped);
+  EXPECT_TRUE(page.slot(2).member(1).dropped);
+  EXPECT_TRUE(page.slot(2).member(3).dropped);
+  EXPECT_FALSE(page.slot(2).member(1).tie);
+  EXPECT_TRUE(page.slot(3).exception);
+  EXPECT_FALSE(page.slot(3).member(2).dropped);
+  EXPECT_TRUE(state.interactive) << "the exception stops automatic accepting";
+
+  // Names in columns 1-35, site-event 37-64, date, round and result.
+  const std::string names = "Morphy,    Paul   Anderssen, Adolf  ";
+  const std::string site_event = "Paris Paris m" + std::string(15, ' ');
+  const std::string body = names + site_event + "1858" + "  3 " + "1-0";
+  const std::string group_line = std::string(53, ' ') + "  3\n";
+  const std::string expected = "(1)" + group_line + body + " \n" + body + "=\n" +  //
+                               "(2)" + group_line + body + " \n" +
+                               "Morphy,    Paul C Anderssen, Adolf  " + site_event +
+                               "1858  3 1-0<\n" + body + " \n" + "(3)" + group_line + "\a" + names +
+                               site_event + "????  3 1-0?\n" + body + "<\n";
+  EXPECT_EQ(f.console.transcript(), expected);
+
+  ApplyPageMarks(f.context, state);
+  const std::vector<int> marks = {kDeleted, kToOutput, kDeleted, kToOutput,
+                                  kDeleted, kDeleted,  kToOutput};
+  for (int p = 1; p <= 7; ++p) EXPECT_EQ(f.index.at(p).disposition, marks[p - 1]) << p;
+
+  // A touched slot keeps the user's choice; a resolve flag sends the whole
+  // group to the resolve file.
+  PageRecord& edit = state.current();
+  edit.Touch(2);
+  edit.slot(2).member(2).dropped = true;
+  edit.slot(2).member(3).dropped = false;
+  edit.slot(1).resolve = true;
+  ShowPage(f.context, state);
+  ApplyPageMarks(f.context, state);
+  const std::vector<int> after = {kToResolve, kToResolve, kDeleted, kDeleted,
+                                  kToOutput,  kDeleted,   kToOutput};
+  for (int p = 1; p <= 7; ++p) EXPECT_EQ(f.index.at(p).disposition, after[p - 1]) << p;
+}
+
+TEST(ShowPageTest, AGroupMissingFromThePageStops) {
+  // The page's group range names a group its positions lack.
+  IndexTable index;
+  AddGroups(index, 1, 2);
+  EXPECT_EXIT(ShowFirstPage(index, 2), ::testing::ExitedWithCode(0), "Logic 4528");
+}
+
+TEST(ShowPageTest, AGroupOfMoreThanTwentyGamesCannotContinue) {
+  IndexTable index;
+  AddGroups(index, 1, 21);
+  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(0),
+              "\a\n A single game was found duplicated more than 20 times\n(.|\n)*Cannot "
+              "continue");
+  Fixture f;
+  AddGroups(f.index, 1, 20);
+  PageReviewState state;
+  BuildNextPage(f.context, state);
+  ShowPage(f.context, state);
+  EXPECT_EQ(state.current().slot(1).game_count, 20);
+}
+
+// --- The page prompt -------------------------------------------------------------
+
+// Records what the review asked of the outside.
+struct Calls {
+  std::vector<std::pair<int, std::string>> groups;  // slot and rest
+  int saves = 0;
+};
+
+ReviewHooks RecordingHooks(Calls& calls) {
+  ReviewHooks hooks;
+  hooks.review_group = [&calls](ReviewContext&, PageReviewState& state, int slot,
+                                const std::string& rest) {
+    calls.groups.emplace_back(slot, rest);
+    state.current().Touch(slot);
+  };
+  hooks.save_settings = [&calls](RunRec&) { ++calls.saves; };
+  return hooks;
+}
+
+const std::string kSeparator =
+    "========== ====== ========== ====== =========================== ==== == ===\n";
+const std::string kLastPage = std::string(30, ' ') + "****Last Page****\n";
+
+std::string Prompt(int page, int groups) {
+  return " Page:" + std::to_string(page) + " (Enter)-accept / o-options / group number (1-" +
+         std::to_string(groups) + ") > ";
+}
+
+int CountOf(const std::string& haystack, const std::string& needle) {
+  int count = 0;
+  for (std::size_t at = haystack.find(needle); at != std::string::npos;
+       at = haystack.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(ReviewPagesTest, EnterThroughThePagesThenConfirm) {
+  Fixture f;
+  AddGroups(f.index, 8, 2);
+  for (const char* reply : {"", "", "n", "", "y"}) f.console.AddReply(reply);
+  Calls calls;
+  ReviewPages(f.context, RecordingHooks(calls));
+  const std::string& t = f.console.transcript();
+  EXPECT_EQ(t.substr(0, 76),
+            "\n Legend: (Item) Moves/Players Site-Event Date Round Result Selected:(*/=)\n(");
+  EXPECT_NE(t.find(kSeparator + Prompt(1, 7) + "\n\f(1)"), std::string::npos);
+  EXPECT_NE(t.find(kLastPage + Prompt(2, 1) + "\n\n Last page....done? (y/n) > n\n\f(1)"),
+            std::string::npos);
+  EXPECT_NE(t.find(kLastPage + Prompt(2, 1) + "\n\n Last page....done? (y/n) > y\n"),
+            std::string::npos);
+  EXPECT_EQ(f.console.replies_left(), 0u);
+  for (int p = 1; p <= 16; ++p) {
+    EXPECT_EQ(f.index.at(p).disposition, p % 2 == 1 ? kDeleted : kToOutput) << p;
+  }
+}
+
+TEST(ReviewPagesTest, AutoAcceptStopsAtAnExceptionAndAtTheLastPage) {
+  Fixture f;
+  Header other_year;
+  other_year.date = "1859.??.??";
+  AddGroups(f.index, 7, 2);  // page 1
+  AddGroups(f.index, 7, 2);  // page 2, renumbered below
+  AddGame(f.index, Header(), 0);
+  AddGame(f.index, other_year, 0);  // page 3: a date conflict
+  AddGroups(f.index, 8, 2);         // pages 3 and 4
+  int group = 0;
+  for (int p = 1; p <= f.index.count(); p += 2) {
+    ++group;
+    f.index.at(p).group_number = static_cast<std::int16_t>(group);
+    f.index.at(p + 1).group_number = static_cast<std::int16_t>(group);
+  }
+  for (const char* reply : {"a", "i", "1", "", "a", "a", "y"}) f.console.AddReply(reply);
+  Calls calls;
+  ReviewPages(f.context, RecordingHooks(calls));
+  const std::string& t = f.console.transcript();
+  // Pages 2 and 3 come without a prompt; page 3 stops with its "?" line.
+  EXPECT_EQ(CountOf(t, Prompt(1, 7)), 1);
+  EXPECT_EQ(CountOf(t, Prompt(2, 7)), 0);
+  EXPECT_EQ(CountOf(t, Prompt(3, 7)), 2) << "after i, page 3 is shown again";
+  EXPECT_EQ(CountOf(t, "?\n"), 1);
+  EXPECT_EQ(CountOf(t, "\a"), 1) << "one beep for the one ? line";
+  EXPECT_NE(t.find(" An allowable date variance of 1 year(s) will be"), std::string::npos);
+  EXPECT_EQ(f.settings.date_variation, 1);
+  // Then automatic accepting runs to the last page and waits there.
+  EXPECT_EQ(CountOf(t, Prompt(4, 2)), 1);
+  EXPECT_NE(t.find(kLastPage + Prompt(4, 2) + "a\n\n Last page....done? (y/n) > y\n"),
+            std::string::npos);
+}
+
+TEST(ReviewPagesTest, GroupNumbersAndInvalidReplies) {
+  Fixture f;
+  AddGroups(f.index, 4, 2);
+  for (const char* reply : {"12", "1 2", "3 e s", "5", "8", "x", "0", "n", "q", "n", "", "y"}) {
+    f.console.AddReply(reply);
+  }
+  Calls calls;
+  ReviewPages(f.context, RecordingHooks(calls));
+  const std::vector<std::pair<int, std::string>> groups = {{1, ""}, {1, "2"}, {3, "E S"}};
+  EXPECT_EQ(calls.groups, groups);
+  const std::string& t = f.console.transcript();
+  const std::string prompt = kLastPage + Prompt(1, 4);
+  EXPECT_NE(t.find(prompt + "5\n\a" + prompt +
+                   "8\n\a\n invalid response\n"
+                   " Press Enter or type: group#, A, G, H, O, R, or (Q)uit\n" +
+                   prompt + "x\n\a\n invalid response\n"),
+            std::string::npos);
+  EXPECT_NE(t.find(prompt + "0\n\n Quit? y/n > n\n" + prompt + "q\n\n Quit? y/n > n\n" + prompt),
+            std::string::npos);
+  // Opened groups show the acute accent on their other copies.
+  EXPECT_NE(t.find(kAcute + "\n"), std::string::npos);
+}
+
+TEST(ReviewPagesTest, QuitAtThePagePrompt) {
+  EXPECT_EXIT(
+      {
+        Fixture f;
+        AddGroups(f.index, 2, 2);
+        for (const char* reply : {"q", "y"}) f.console.AddReply(reply);
+        Calls calls;
+        ReviewPages(f.context, RecordingHooks(calls));
+        std::exit(5);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ReviewPagesTest, GoToPage) {
+  Fixture f;
+  AddGroups(f.index, 21, 2);  // three pages
+  for (const char* reply : {"", "", "g 2", "g", "1", "", "", "g 99", "g", "x", "g 0", "", "y"}) {
+    f.console.AddReply(reply);
+  }
+  Calls calls;
+  ReviewPages(f.context, RecordingHooks(calls));
+  const std::string& t = f.console.transcript();
+  const std::string ask = "\n Go back to page number (1-3) > ";
+  EXPECT_NE(t.find(Prompt(3, 7) + "g 2\n\f"), std::string::npos);
+  EXPECT_NE(t.find(Prompt(2, 7) + "g\n" + ask + "1\n\f"), std::string::npos);
+  EXPECT_NE(t.find(Prompt(3, 7) + "g 99\n\a\f"), std::string::npos);
+  EXPECT_NE(t.find(Prompt(3, 7) + "g\n" + ask + "x\n\a\f"), std::string::npos);
+  EXPECT_NE(t.find(Prompt(3, 7) + "g 0\n\a\f"), std::string::npos);
+  // Going back builds no new page: Enter from page 1 walks 2 and 3 again.
+  EXPECT_EQ(CountOf(t, Prompt(2, 7)), 3);
+  EXPECT_EQ(f.console.replies_left(), 0u);
+}
+
+TEST(ReviewPagesTest, HelpAndOptions) {
+  Fixture f;
+  AddGroups(f.index, 1, 2);
+  f.settings.date_variation = 2;
+  for (const char* reply : {"o", "h", "", "y"}) f.console.AddReply(reply);
+  Calls calls;
+  ReviewPages(f.context, RecordingHooks(calls));
+  const std::string options =
+      "\n Other options:\n"
+      "   h - help/shortcuts\n"
+      "   a - auto accept pages till first exception (\"?\" flag, with beep)\n"
+      "   i - ignore minor date conflicts while in auto mode (2 years)\n"
+      "   g - go to page\n"
+      "   r - reset scoring\n"
+      "   q - quit (abandon run)\n";
+  const std::string prompt = kLastPage + Prompt(1, 1);
+  EXPECT_NE(f.console.transcript().find(prompt + "o\n" + options + prompt), std::string::npos);
+  const std::string help =
+      "\n Valid entries:\n"
+      "   Press Enter - accept page\n"
+      "   Group number - review set of duplicated headers identified by the number\n" +
+      options +
+      "\n Shortcuts:\n"
+      "   Once you learn the commands at the Item level, they can be invoked at\n"
+      "   this, the Group level, by appending them after the group selection number\n"
+      "\n   Several examples:\n"
+      "     1 2               \"select game 2 of group 1, deselecting game 1\"\n"
+      "     1 s 2             \"select game 2 of group 1\" (game 1 remains selected)\n"
+      "     1 s 1             \"deselects both games (assuming game 1 was selected)\n"
+      "     3 e s             \"edit Site of selected game in group 3\"\n";
+  EXPECT_NE(f.console.transcript().find(prompt + "h\n" + help + prompt), std::string::npos);
+}
+
+TEST(ReviewPagesTest, RuleChangesTakeEffectAtOnceAndAreSaved) {
+  Fixture f;
+  Header fuller;
+  fuller.white = "Morphy, Paul Charles";
+  AddGame(f.index, fuller, 1);
+  AddGame(f.index, Header(), 1);
+  // With item 1 at 0 points the two copies tie; the second is selected.
+  for (const char* reply : {"r", "1 0", "", "", "y"}) f.console.AddReply(reply);
+  Calls calls;
+  ReviewPages(f.context, RecordingHooks(calls));
+  EXPECT_EQ(calls.saves, 1);
+  EXPECT_EQ(f.settings.points[0], 0);
+  EXPECT_EQ(f.index.at(1).disposition, kDeleted);
+  EXPECT_EQ(f.index.at(2).disposition, kToOutput);
+  EXPECT_NE(f.console.transcript().find("1858  3 1-0=\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,347 @@
+#include "sorting/key_extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gametext/reader.h"
+#include "sorting/echo_console.h"
+#include "sorting/key_entry.h"
+#include "support/test_support.h"
+
+namespace quillon {
+namespace {
+
+// Reads a game file held in memory; the reader's "Press Enter" stops on
+// broken games are answered.
+GameTable ReadGames(const std::string& content) {
+  ScriptedConsole console(std::vector<std::string>(200, ""));
+  GameTable games;
+  std::string message;
+  EXPECT_TRUE(ReadGameText(console, content, "fixture", games, message)) << message;
+  return games;
+}
+
+SortKey Key(const std::string& name, int from = 1, int to = 9999, bool plies = false) {
+  SortKey key;
+  key.tag_name = name;
+  key.from = static_cast<std::int16_t>(from);
+  key.to = static_cast<std::int16_t>(to);
+  key.ply_range = plies;
+  return key;
+}
+
+std::string Extract(const GameEntry& game, const SortKey& key, char start_letter = ' ') {
+  ScriptedConsole console;
+  SortKeyTable table;
+  table.start_macro_letter = start_letter;
+  std::mt19937 random(7);
+  std::string work(kKeyWorkBufferSize, '\0');
+  return ExtractKey(console, game, IndexHeaderText(game), key, table, random, work);
+}
+
+const char kTal[] =
+    "[Event \"Ch\"]\n[Site \"Moscow\"]\n[White \"Tal\"]\n[Black \"?\"]\n[Result \"1-0\"]\n\n"
+    "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6\n4.Ba4 Nf6 1-0\n";
+
+TEST(ExtractKeyTest, EachKindOnASmallGame) {
+  const GameTable games = ReadGames(kTal);
+  ASSERT_EQ(games.count(), 1);
+  const GameEntry& game = games.game(1);
+  struct Case {
+    SortKey key;
+    char start_letter;
+    std::string expected;  // empty = absent
+  };
+  const std::vector<Case> cases = {
+      {Key("WHITE"), ' ', "Tal"},
+      {Key("WHITE", 1, 2), ' ', "Ta"},
+      {Key("WHITE", 2, 3), ' ', "al"},
+      {Key("WHITE", 3, 3), ' ', "l"},
+      {Key("WHITE", 5), ' ', ""},  // starts beyond a three-letter value
+      {Key("BLACK"), ' ', ""},     // "?" is no value
+      {Key("ECO"), ' ', ""},       // no such tag
+      {Key("SITE"), ' ', "Moscow"},
+      {Key("SITE"), 'A', "Moscow"},
+      {Key("SITE"), 'B', "Moscow Ch"},
+      {Key("SITE"), 'D', "Moscow Ch"},
+      {Key("SITE", 3, 8), 'C', "scow C"},
+      // The move text by columns, line breaks as blanks.
+      {Key("NOTA"), ' ', "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6"},
+      {Key("NOTA", 6, 7), ' ', "e5"},
+      {Key("NOTA", 33, 9999), ' ', "Nf6"},
+      {Key("NOTA", 35, 9999), ' ', "f6"},
+      {Key("NOTA", 37, 9999), ' ', ""},  // beyond the move text
+      {Key("NOTA", 5, 5), ' ', ""},      // only a blank
+      // The move text by plies.
+      {Key("NOTA", 3, 4, true), ' ', "2.Nf3 Nc6"},
+      {Key("NOTA", 4, 6, true), ' ', "Nc6 3.Bb5 a6"},
+      {Key("NOTA", 5, 5, true), ' ', "3.Bb5"},
+      {Key("NOTA", 6, 7, true), ' ', "a6 4.Ba4"},    // across the line break
+      {Key("NOTA", 7, 40, true), ' ', "4.Ba4 Nf6"},  // the end move is missing
+      {Key("NOTA", 8, 9999, true), ' ', "Nf6"},
+      {Key("NOTA", 9, 9999, true), ' ', ""},  // the start move is missing
+      {Key("HEAD", 1, 10), ' ', "[Event \"Ch"},
+      {Key("HEAD", 13, 27), ' ', "\r[Site \"Moscow\""},
+      {Key("HEAD", 61, 9999), ' ', "lt \"1-0\"]"},  // stops before the last line break
+      {Key("HEAD", 70, 9999), ' ', ""},
+      {Key("HEAD", 300, 9999), ' ', ""},
+      {Key("INVE"), ' ', ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Extract(game, c.key, c.start_letter), c.expected)
+        << c.key.tag_name << " " << c.key.from << "-" << c.key.to << (c.key.ply_range ? "p" : "")
+        << " start " << c.start_letter;
+  }
+}
+
+TEST(ExtractKeyTest, SiteAndEventWhenSiteIsMissing) {
+  const GameTable games = ReadGames("[Event \"Ch\"]\n\n1.d4 d5 *\n[Site \"Oslo\"]\n\n1.c4 *\n");
+  // Only trailing blanks go; a missing Site leaves the blank in front.
+  EXPECT_EQ(Extract(games.game(1), Key("SITE"), 'B'), " Ch");
+  EXPECT_EQ(Extract(games.game(2), Key("SITE"), 'B'), "Oslo");
+}
+
+TEST(ExtractKeyTest, GamesWithoutHeaderOrWithShortMoveText) {
+  const GameTable games = ReadGames("1.d4 d5 2.c4 *\n[White \"X\"]\n\n1.e4 1-0\n");
+  ASSERT_EQ(games.count(), 2);
+  // Without a header, the raw header key reads the move text.
+  EXPECT_EQ(Extract(games.game(1), Key("HEAD", 1, 4)), "1.d4");
+  EXPECT_EQ(Extract(games.game(1), Key("NOTA")), "1.d4 d5 2.c4");
+  EXPECT_EQ(Extract(games.game(1), Key("WHITE")), "");
+  // Black's first move is missing: the token after White's is the result.
+  EXPECT_EQ(Extract(games.game(2), Key("NOTA", 2, 9999, true)), "");
+  EXPECT_EQ(Extract(games.game(2), Key("NOTA", 1, 2, true)), "1.e4");
+}
+
+TEST(ExtractKeyTest, MoveRangeOfAShortAndALongerGame) {
+  std::string fifteen;
+  std::string eighteen;
+  for (int move = 1; move <= 18; ++move) {
+    std::string pair = std::to_string(move) + ".Nf3 Nf6 ";
+    if (move <= 15) fifteen += pair;
+    eighteen += pair;
+  }
+  const GameTable games =
+      ReadGames("[White \"A\"]\n\n" + fifteen + "*\n[White \"B\"]\n\n" + eighteen + "*\n");
+  const SortKey window = Key("NOTA", 33, 40, true);  // 17w to 20b
+  EXPECT_EQ(Extract(games.game(1), window), "");
+  EXPECT_EQ(Extract(games.game(2), window), "17.Nf3 Nf6 18.Nf3 Nf6");
+}
+
+TEST(ExtractKeyTest, EndMoveQuotedEarlierMakesTheWindowAbsent) {
+  // "3." first stands in a comment before move 2, so the end would come
+  // before the start: the game yields no key instead of stopping the run.
+  const GameTable games = ReadGames("[White \"A\"]\n\n1.e4 {or 3.d4} e5 2.Nf3 Nc6 3.Bb5 a6 *\n");
+  EXPECT_EQ(Extract(games.game(1), Key("NOTA", 3, 5, true)), "");
+  // Black's move is simply the token after White's.
+  EXPECT_EQ(Extract(games.game(1), Key("NOTA", 1, 2, true)), "1.e4 {or");
+}
+
+TEST(ExtractKeyTest, RandomKeysAreNumbersDrawnIndependently) {
+  std::string content;
+  for (int i = 0; i < 40; ++i) content += "[White \"W\"]\n\n1.e4 *\n";
+  const GameTable games = ReadGames(content);
+  SortKeyTable table;
+  table.key_count = 2;
+  table.key(1) = Key("RAND");
+  table.key(2) = Key("RAND");
+  ScriptedConsole console;
+  std::mt19937 random(2024);
+  std::string work(kKeyWorkBufferSize, '\0');
+  IndexTable index;
+  BuildIndexRecords(console, games, table, random, work, index);
+  int differing = 0;
+  std::set<std::string> values;
+  for (int i = 1; i <= index.count(); ++i) {
+    for (int k = 1; k <= 2; ++k) {
+      const std::string& value = index.at(i).key(k);
+      ASSERT_FALSE(value.empty());
+      ASSERT_LE(value.size(), 4u);
+      ASSERT_TRUE(value == "0" || value[0] != '0') << value;  // no leading zeros
+      ASSERT_LE(std::stoi(value), 9999);
+      values.insert(value);
+    }
+    if (index.at(i).key(1) != index.at(i).key(2)) ++differing;
+  }
+  EXPECT_GT(differing, 30);
+  EXPECT_GT(values.size(), 60u);
+}
+
+TEST(IndexHeaderTextTest, CutsAfterTheLastTagOrClosesACutTag) {
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
+  const std::string long_value(236, 'a');  // "[Annotator \"" + value + "\"]\r" = 251
+  const std::vector<Case> cases = {
+      {"[White \"Tal\"]\r[Black \"Kasparov\"]\r1.e4 *", "[White \"Tal\"]\r[Black \"Kasparov\"]"},
+      {"[ White \"Tal\" ]\r1.e4 *", "[White \"Tal\"]"},
+      {"1.e4 e5 *", ""},
+      {"", ""},
+      // A "[" without a "]" is no tag.
+      {"[White \"Tal\r1.e4 *", ""},
+      // The cut at 255 falls inside the Black tag: the part that is there
+      // is closed ("[Bla" becomes "[B\"]").
+      {"[Annotator \"" + long_value + "\"]\r[Black \"Kasparov\"]\r1.e4 *",
+       "[Annotator \"" + long_value + "\"]\r[B\"]"},
+  };
+  for (const Case& c : cases) {
+    GameEntry game;
+    game.text = c.text;
+    EXPECT_EQ(IndexHeaderText(game), c.expected) << c.text.substr(0, 40);
+  }
+}
+
+TEST(IndexHeaderTextTest, TagCutByTheLimitStillCounts) {
+  const std::string filler(226, 'f');  // the Annotator line takes 241 characters
+  const GameTable games = ReadGames("[Annotator \"" + filler +
+                                    "\"]\n[White \"Steinitz\"]\n[Black \"Lasker\"]\n\n1.e4 *\n");
+  const GameEntry& game = games.game(1);
+  // 241 + "[White \"" = 249, so the cut leaves "Steini"; its last two
+  // characters give way to the closing quote and bracket.
+  EXPECT_EQ(Extract(game, Key("WHITE")), "Stei");
+  EXPECT_EQ(Extract(game, Key("BLACK")), "");
+}
+
+TEST(FindMoveTest, WhiteAndBlackMoves) {
+  // Built by hand: the reader would refuse a game that does not start with
+  // move 1.
+  GameEntry game;
+  game.text = "[White \"A\"]\r17.e4 e5 18.Nf3\rNc6 19.Bb5 *";
+  game.header_length = 12;
+  game.move_text_length = static_cast<std::int16_t>(game.text.size() - 12 - 2);
+  const std::string& text = game.text;
+  struct Case {
+    std::string label;
+    std::string starts_with;  // empty = not found
+  };
+  const std::vector<Case> cases = {
+      {"17w", "17.e4"}, {"17b", "e5 "},    {"18w", "18.Nf3"},
+      {"18b", "Nc6"},   {"19w", "19.Bb5"}, {"19b", ""},  // the token after Bb5 is the result
+      {"20w", ""},      {"1w", ""},
+  };
+  for (const Case& c : cases) {
+    const int at = FindMove(game, c.label);
+    if (c.starts_with.empty()) {
+      EXPECT_EQ(at, -1) << c.label;
+    } else {
+      ASSERT_GE(at, game.header_length) << c.label;
+      EXPECT_EQ(text.substr(static_cast<std::size_t>(at), c.starts_with.size()), c.starts_with)
+          << c.label;
+    }
+  }
+}
+
+TEST(FindMoveTest, TagValuesAreNotSearched) {
+  const GameTable games = ReadGames("[Round \"17.2\"]\n\n1.e4 e5 *\n");
+  EXPECT_EQ(FindMove(games.game(1), "17w"), -1);
+}
+
+TEST(ExtractKeyDeathTest, ImpossibleRangesStopTheRun) {
+  const GameTable games = ReadGames(kTal);
+  const GameEntry& game = games.game(1);
+  struct Case {
+    SortKey key;
+    const char* message;
+  };
+  // The dialogue never makes from > to; a table that has it is broken.
+  const std::vector<Case> cases = {
+      {Key("NOTA", 6, 3), "Logic 6396"},
+      {Key("WHITE", 3, 2), "Logic 7386"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          testing::EchoConsole console({""});
+          SortKeyTable table;
+          std::mt19937 random(1);
+          std::string work(kKeyWorkBufferSize, '\0');
+          ExtractKey(console, game, IndexHeaderText(game), c.key, table, random, work);
+        },
+        ::testing::ExitedWithCode(0), std::string("Terminating Error: ") + c.message);
+  }
+}
+
+// Builds the records of a real file with the keys a macro installs.
+IndexTable BuildWithMacro(const GameTable& games, char letter, SortKeyTable& table) {
+  RunOptions options;
+  table.start_macro_letter = letter;
+  InstallMacro(letter, table, options);
+  ScriptedConsole console;
+  std::mt19937 random(1);
+  std::string work(kKeyWorkBufferSize, '\0');
+  IndexTable index;
+  AllocateIndexTable(index, games.count());
+  BuildIndexRecords(console, games, table, random, work, index);
+  EXPECT_EQ(console.transcript(), "");
+  return index;
+}
+
+TEST(BuildIndexRecordsTest, RealGamesWithTheMacroKeys) {
+  const GameTable games = ReadGames(testing::ReadFileBytes(testing::CorpusPath("London1851.pgn")));
+  ASSERT_EQ(games.count(), 251);
+
+  SortKeyTable a;
+  const IndexTable full = BuildWithMacro(games, 'A', a);
+  ASSERT_EQ(full.count(), 251);
+  const IndexRec& first = full.at(1);
+  EXPECT_EQ(first.game_number, 1);
+  EXPECT_EQ(first.key(1).substr(0, 40), "1.e4 e5 2.f4 exf4 3.Bc4 Qh4+ 4.Kf1 g5 5.");
+  // The stored line break after "8.d4 d6" has become a blank.
+  EXPECT_NE(first.key(1).find("8.d4 d6 9.e5 Bg4"), std::string::npos);
+  EXPECT_EQ(first.key(1).substr(first.key(1).size() - 19), "27.hxg5 hxg5 28.Rh7");
+  EXPECT_EQ(first.key(2), "Anderssen, Adolf");
+  EXPECT_EQ(first.key(3), "Slous, FL.");
+  EXPECT_EQ(first.key(4), "London2");
+  EXPECT_EQ(first.key(5), "London");
+  EXPECT_EQ(first.key(6), "1851.??.??");
+  EXPECT_EQ(first.key(7), "");  // Round "?"
+  EXPECT_EQ(first.key(8), "1-0");
+
+  SortKeyTable c;
+  const IndexTable partial = BuildWithMacro(games, 'C', c);
+  EXPECT_EQ(partial.at(1).key(1), "21.Bc3 Ng3+ 22.Kf3 Nxh1 23.Bxh8 Rxh8 24.Rxh1 Ne5+");
+  EXPECT_EQ(partial.at(1).key(2), full.at(1).key(1));
+  EXPECT_EQ(partial.at(1).key(5), "London London2");
+  for (int i = 1; i <= partial.count(); ++i) {
+    const IndexRec& record = partial.at(i);
+    EXPECT_EQ(record.game_number, i);
+    EXPECT_EQ(record.group_number, 0);
+    for (int k = 1; k <= 8; ++k) {
+      EXPECT_EQ(record.key(k).find_first_of("\r\n"), std::string::npos) << i << " key " << k;
+    }
+    // A window present starts at White's 21st move and ends with a move of
+    // Black's 24th at the latest.
+    if (!record.key(1).empty()) {
+      EXPECT_EQ(record.key(1).substr(0, 3), "21.") << i;
+      EXPECT_EQ(record.key(1).find("25."), std::string::npos) << i;
+    }
+  }
+}
+
+TEST(BuildIndexRecordsTest, LongHeadersOfModernGames) {
+  const GameTable games = ReadGames(testing::ReadFileBytes(testing::CorpusPath("tatamast22.pgn")));
+  ASSERT_GT(games.count(), 0);
+  SortKeyTable table;
+  table.key_count = 4;
+  table.key(1) = Key("WHITE");
+  table.key(2) = Key("EVENTDATE");  // the 17th header line, beyond 255 characters
+  table.key(3) = Key("ECO", 1, 1);
+  table.key(4) = Key("WHITEELO");
+  ScriptedConsole console;
+  std::mt19937 random(1);
+  std::string work(kKeyWorkBufferSize, '\0');
+  IndexTable index;
+  BuildIndexRecords(console, games, table, random, work, index);
+  ASSERT_EQ(index.count(), games.count());
+  EXPECT_EQ(index.at(1).key(1), "Esipenko, Andrey");
+  EXPECT_EQ(index.at(1).key(2), "");
+  EXPECT_EQ(index.at(1).key(3), "D");
+  EXPECT_EQ(index.at(1).key(4), "2714");
+}
+
+}  // namespace
+}  // namespace quillon
