@@ -35,10 +35,19 @@ Square Board::CachedKing(Colour colour) {
 bool Board::IsKingAttacked(Console& console, ErrorReport& report, Colour colour, bool collect) {
   using geometry::kTables;
   attacker_count = 0;
-  const Square king = CachedKing(colour);
+  // The cache is checked here and refreshed only when stale.
+  Square king = king_cache[SideIndex(colour)];
+  const Cell* cached =
+      king.file != 0 ? &cells[static_cast<std::size_t>(CellIndex(king.file, king.rank))] : nullptr;
+  if (cached == nullptr || cached->kind != Piece::kKing || cached->colour != colour) {
+    king = CachedKing(colour);
+  }
   if (king.file == 0) ReportError(console, report, "9---Logic Error", 999, 5019);
   const auto at = static_cast<std::size_t>(CellIndex(king.file, king.rank));
   const Colour enemy = Opponent(colour);
+  // Without collect only the answer counts, and it does not depend on the
+  // order of the groups: one pass over each line and the knight squares.
+  if (!collect) return AnyAttacker(at, enemy);
   bool found = false;
   auto note = [&](const Cell& cell, int index) {
     found = true;
@@ -97,6 +106,36 @@ bool Board::IsKingAttacked(Console& console, ErrorReport& report, Colour colour,
     if (cell.colour == enemy && cell.kind == Piece::kKnight) note(cell, index);
   }
   return found;
+}
+
+bool Board::AnyAttacker(std::size_t at, Colour enemy) const {
+  using geometry::kTables;
+  const int pawn_rank_step = -PawnStep(enemy);
+  for (int d = 0; d < 8; ++d) {
+    const geometry::SquareList& line = kTables.lines[at][static_cast<std::size_t>(d)];
+    const bool diagonal = d < geometry::kFirstStraight;
+    for (int i = 0; i < line.count; ++i) {
+      const Cell& cell = cells[line.cells[static_cast<std::size_t>(i)]];
+      if (cell.kind == Piece::kNone) continue;
+      if (cell.colour != enemy) break;
+      if (cell.kind == Piece::kQueen) return true;
+      if (cell.kind == (diagonal ? Piece::kBishop : Piece::kRook)) return true;
+      if (i == 0) {
+        if (cell.kind == Piece::kKing) return true;
+        if (diagonal && cell.kind == Piece::kPawn &&
+            geometry::kLineSteps[d].rank == pawn_rank_step) {
+          return true;
+        }
+      }
+      break;
+    }
+  }
+  const geometry::SquareList& knights = kTables.knights[at];
+  for (int i = 0; i < knights.count; ++i) {
+    const Cell& cell = cells[knights.cells[static_cast<std::size_t>(i)]];
+    if (cell.kind == Piece::kKnight && cell.colour == enemy) return true;
+  }
+  return false;
 }
 
 bool Board::DefenderReaches(Colour colour, int file, int rank, bool capture) const {

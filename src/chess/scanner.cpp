@@ -190,7 +190,9 @@ bool ScanMoves(Console& console, ErrorReport& report, Board& board, std::string_
   int ply = 0;
   std::size_t pos = 0;
   do {
-    const std::size_t blank = std::min(view.find(' ', pos), view.size());
+    // Tokens are short, so a plain walk beats a library search here.
+    std::size_t blank = pos;
+    while (blank < view.size() && view[blank] != ' ') ++blank;
     const std::string_view token = view.substr(pos, blank - pos);
     pos = blank < view.size() ? blank + 1 : blank;
     std::string_view move;
