@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,8 @@
 #include "chess/scanner.h"
 #include "gametext/reader.h"
 #include "platform/console.h"
+#include "sorting/key_extraction.h"
 #include "support/bench_support.h"
-#include "text/strings.h"
 
 namespace quillon {
 namespace {
@@ -26,14 +27,14 @@ std::vector<std::string> CorpusMoveTexts() {
     GameTable games;
     std::string message;
     if (!ReadGameText(console, bench::CorpusBytes(name), name, games, message)) continue;
+    // As a move-text key over columns 1 to 9999 holds it.
+    SortKeyTable table;
+    SortKey key;
+    key.tag_name = "NOTA";
+    std::mt19937 random(1);
+    std::string work;
     for (const GameEntry& game : games.entries) {
-      std::string text = game.text.substr(static_cast<std::size_t>(game.header_length),
-                                          static_cast<std::size_t>(game.move_text_length));
-      for (char& c : text) {
-        if (c == '\r' || c == '\n') c = ' ';
-      }
-      SqueezeText(text);
-      texts.push_back(std::move(text));
+      texts.push_back(ExtractKey(console, game, IndexHeaderText(game), key, table, random, work));
     }
   }
   return texts;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "chess/scanner.h"
 #include "gametext/reader.h"
 #include "platform/files.h"
+#include "sorting/key_extraction.h"
 #include "support/test_support.h"
 #include "text/strings.h"
 
@@ -26,16 +28,16 @@ struct Replay {
   std::vector<std::vector<std::uint16_t>> hashes;  // per game, per ply
 };
 
-// The game's move text with line breaks turned into blanks, as a move-text
-// key holds it.
+// The game's move text as a move-text key over columns 1 to 9999 holds it:
+// line breaks turned into blanks.
 std::string MoveTextKey(const GameEntry& game) {
-  std::string text = game.text.substr(static_cast<std::size_t>(game.header_length),
-                                      static_cast<std::size_t>(game.move_text_length));
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  SqueezeText(text);
-  return text;
+  ScriptedConsole console;
+  SortKeyTable table;
+  SortKey key;
+  key.tag_name = "NOTA";
+  std::mt19937 random(1);
+  std::string work;
+  return ExtractKey(console, game, IndexHeaderText(game), key, table, random, work);
 }
 
 std::vector<std::string> CorpusMoveTexts(const std::string& path) {
