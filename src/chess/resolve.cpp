@@ -1,6 +1,7 @@
 // Finding the square a parsed move comes from.
 
 #include <algorithm>
+#include <cassert>
 
 #include "chess/board.h"
 #include "chess/geometry.h"
@@ -304,6 +305,9 @@ void Board::ResolveCastling(Console& console, ErrorReport& report) {
 bool Board::TryCandidates(Console& console, ErrorReport& report, std::string_view text,
                           Square& origin) {
   if (candidate_count != 2) return false;
+#ifndef NDEBUG
+  const Cells at_entry = cells;
+#endif
   const Square pair[2] = {candidates[0], candidates[1]};
   const bool by_file = pair[0].file != pair[1].file;
   const std::string outer_text(text);
@@ -320,6 +324,8 @@ bool Board::TryCandidates(Console& console, ErrorReport& report, std::string_vie
     ApplyMove(console, report);
     const bool played = !move.error;
     cells = remembered;
+    // The nested resolution and play must leave the position as found.
+    assert(cells == at_entry);
     if (played) {
       --ply_count;
       origin = Square{move.from_file, move.from_rank};

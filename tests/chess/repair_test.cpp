@@ -129,6 +129,15 @@ TEST(InterpretMoveTest, PlaysTheRightPieces) {
   EXPECT_TRUE(both_check.Holds("f6", Piece::kKnight, Colour::kWhite));
   EXPECT_TRUE(both_check.Holds("d5", Piece::kKnight, Colour::kWhite));
 
+  // Qh7 mates the king on g8 (the bishop on d3 guards h7): the check sign
+  // is added, then the second "+".
+  ChessBoard mate;
+  mate.SetUp("Kg1 Bd3 Qh5 kg8 rf8 pf7 pg7");
+  EXPECT_EQ(mate.Try("Qh7+"), MoveError::kMateNotMarked);
+  ASSERT_TRUE(mate.Interpret("Qh7"));
+  EXPECT_TRUE(mate.Holds("h7", Piece::kQueen, Colour::kWhite));
+  EXPECT_TRUE(mate.board.move.mate_marked);
+
   ChessBoard castled;
   ASSERT_TRUE(castled.Play(kKingSideFree));
   ASSERT_TRUE(castled.Interpret("oo"));
