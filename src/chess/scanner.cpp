@@ -30,7 +30,10 @@ void ReadOptionWords(ScanRec& rec) {
 // glyphs become blanks. A closing bracket always becomes a blank, even one
 // that takes the depth below 0.
 void BlankAnnotations(std::string& text) {
-  if (text.find_first_of("${([") == std::string::npos) return;
+  if (std::none_of(text.begin(), text.end(),
+                   [](char c) { return c == '$' || c == '{' || c == '(' || c == '['; })) {
+    return;
+  }
   int depth = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char& c = text[i];
