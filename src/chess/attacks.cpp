@@ -15,13 +15,8 @@ constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
 
-Square Board::CachedKing(Colour colour) {
+Square Board::RefreshKingCache(Colour colour) {
   Square& cached = king_cache[SideIndex(colour)];
-  if (cached.file != 0) {
-    const Cell& cell = At(cached.file, cached.rank);
-    if (cell.kind == Piece::kKing && cell.colour == colour) return cached;
-  }
-  // Stale or unknown: the cache is refreshed, never cleared.
   for (int k = 0; k < kBoardCells; ++k) {
     const Cell& cell = cells[static_cast<std::size_t>(k)];
     if (cell.kind == Piece::kKing && cell.colour == colour) {
@@ -35,12 +30,13 @@ Square Board::CachedKing(Colour colour) {
 bool Board::IsKingAttacked(Console& console, ErrorReport& report, Colour colour, bool collect) {
   using geometry::kTables;
   attacker_count = 0;
-  // The cache is checked here and refreshed only when stale.
+  // The cache is checked before use and refreshed only when stale; a king
+  // move never clears it.
   Square king = king_cache[SideIndex(colour)];
   const Cell* cached =
       king.file != 0 ? &cells[static_cast<std::size_t>(CellIndex(king.file, king.rank))] : nullptr;
   if (cached == nullptr || cached->kind != Piece::kKing || cached->colour != colour) {
-    king = CachedKing(colour);
+    king = RefreshKingCache(colour);
   }
   if (king.file == 0) ReportError(console, report, "9---Logic Error", 999, 5019);
   const auto at = static_cast<std::size_t>(CellIndex(king.file, king.rank));
