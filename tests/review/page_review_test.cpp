@@ -624,5 +624,39 @@ TEST(ReviewPagesTest, RuleChangesTakeEffectAtOnceAndAreSaved) {
   EXPECT_NE(f.console.transcript().find("1858  3 1-0=\n"), std::string::npos);
 }
 
+TEST(ReviewPagesTest, EveryCorpusGameWithALesserCopyKeepsOneCopy) {
+  // Each real game of a file followed by a copy with a shorter name and
+  // without site and round: the review must lay out, score and show every
+  // header, and keep exactly one copy of each group.
+  for (const char* file :
+       {"Capablanca.pgn", "London1851.pgn", "WorldChamp1886.pgn", "tatamast22.pgn"}) {
+    Fixture f;
+    f.games = ReadCorpus(file);
+    for (int n = 1; n <= f.games.count(); ++n) {
+      f.index.refs.push_back(CorpusRecord(f.games, n, n));
+      auto copy = CorpusRecord(f.games, n, n);
+      copy->key(kKeyWhite) = copy->key(kKeyWhite).substr(0, copy->key(kKeyWhite).find(','));
+      copy->key(kKeySite).clear();
+      copy->key(kKeyRound).clear();
+      f.index.refs.push_back(std::move(copy));
+    }
+    // "a" accepts pages; a "y" answers the last page's question (and is an
+    // invalid response where automatic accepting stopped on an exception).
+    for (int i = 0; i < f.games.count(); ++i) {
+      f.console.AddReply("a");
+      f.console.AddReply("y");
+    }
+    Calls calls;
+    ReviewPages(f.context, RecordingHooks(calls));
+    for (int p = 1; p <= f.index.count(); p += 2) {
+      const int kept = (f.index.at(p).disposition == kToOutput ? 1 : 0) +
+                       (f.index.at(p + 1).disposition == kToOutput ? 1 : 0);
+      EXPECT_EQ(kept, 1) << file << " group " << f.index.at(p).group_number;
+      EXPECT_NE(f.index.at(p).disposition, kToResolve);
+    }
+    EXPECT_NE(f.console.transcript().find("****Last Page****"), std::string::npos) << file;
+  }
+}
+
 }  // namespace
 }  // namespace quillon
