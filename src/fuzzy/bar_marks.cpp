@@ -35,7 +35,10 @@ std::int16_t LastPly(const std::string& move_text) {
       period = i;
       break;
     }
-    if (move_text[i] == ' ') token_follows = true;
+    // A blank right after the period is not a following token: a move
+    // number that ended a line in the file ("27.", then "Rd4" on the next
+    // line) reaches the move-text key as "27. Rd4", which is White's move.
+    if (move_text[i] == ' ' && move_text[i - 1] != '.') token_follows = true;
   }
   if (period == std::string::npos) return 0;
   const std::size_t blank = move_text.rfind(' ', period);

@@ -31,6 +31,11 @@ TEST(LastPlyTest, Cases) {
       // The number runs back to the previous blank only.
       {"1.e4 e5 2.Nf3 x2.Nc6", 0},
       {"100.Kg2 Kh8", 200},
+      // A move number that ended a line keeps its move: the key holds a
+      // blank after the period.
+      {"26.Rg4 Bf8 27. Rd4", 53},
+      {"26.Rg4 Bf8 27. Rd4 Bc5", 54},
+      {"26.Rg4 Bf8 27. ", 53},
   };
   for (const Case& c : cases) EXPECT_EQ(LastPly(c.text), c.ply) << c.text;
 }

@@ -1,0 +1,190 @@
+#include "fuzzy/comparison_bars.h"
+
+#include <gtest/gtest.h>
+
+#include "fuzzy/session.h"
+#include "gametext/reader.h"
+#include "sorting/key_entry.h"
+#include "sorting/key_extraction.h"
+#include "support/test_support.h"
+#include "text/stderr_console.h"
+
+namespace quillon {
+namespace {
+
+// A session over a table of games given by their move texts (key 2).
+struct Pairs {
+  IndexTable index;
+  SortKeyTable keys;
+  RunRec settings;
+  std::mt19937 random{1};
+
+  explicit Pairs(std::vector<std::string> move_texts) {
+    for (std::string& text : move_texts) {
+      auto record = std::make_unique<IndexRec>();
+      record->game_number = static_cast<std::int16_t>(index.count() + 1);
+      record->group_number = 1;
+      record->key(2) = std::move(text);
+      index.refs.push_back(std::move(record));
+    }
+  }
+};
+
+std::string Knights(int moves, const char* last_two = nullptr) {
+  std::string text;
+  for (int m = 1; m <= moves; ++m) {
+    if (!text.empty()) text += ' ';
+    const bool out = m % 2 == 1;
+    if (last_two != nullptr && m > moves - 2) {
+      text += std::to_string(m) + "." + (out ? "Nc3 Nc6" : "Nb1 Nb8");
+    } else {
+      text += std::to_string(m) + "." + (out ? "Nf3 Nf6" : "Ng1 Ng8");
+    }
+  }
+  return text;
+}
+
+TEST(DrawPairTest, TranspositionMarksOnlyDifferentPositions) {
+  Pairs p({"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6", "1.Nf3 Nc6 2.e4 e5 3.Bb5 a6"});
+  ScriptedConsole console;
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+  DrawPair(session, 1, 2, 1);
+  // Six plies fill six columns; the positions differ after plies 1 to 3.
+  EXPECT_EQ(console.transcript(), " ***---3b  1\n ***---3b  2\n");
+}
+
+TEST(DrawPairTest, ResourcesAreMadeOnceAndRecordTheRuleValues) {
+  Pairs p({"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7",
+           "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O"});
+  ScriptedConsole console;
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 3);
+  session.auto_mode = std::make_unique<AutoModeRec>();
+  EXPECT_EQ(session.comparison, nullptr);
+  DrawPair(session, 1, 2, 1);
+  ASSERT_NE(session.comparison, nullptr);
+  const ComparisonResources* first = session.comparison.get();
+  DrawPair(session, 2, 3, 2);
+  EXPECT_EQ(session.comparison.get(), first);
+  EXPECT_EQ(console.transcript(),
+            " -------   4w  1\n"
+            " -------***5b  2\n"
+            " ---------*5b  2\n"
+            " --------- 5w  3\n");
+  const AutoModeRec& r = *session.auto_mode;
+  EXPECT_EQ(r.entry(1).ply_count, 7);
+  EXPECT_EQ(r.entry(1).trailing_conflicts, 0);
+  // Position 2's values come from the later pair, where it is the longer game.
+  EXPECT_EQ(r.entry(2).ply_count, 10);
+  EXPECT_EQ(r.entry(2).trailing_conflicts, 1);
+  EXPECT_EQ(r.entry(3).ply_count, 9);
+  EXPECT_EQ(r.entry(3).trailing_conflicts, 0);
+}
+
+TEST(DrawPairTest, PositionsBeyondEightShareTheLastEntries) {
+  Pairs p({"1.e4 e5", "1.e4 e5 2.Nf3"});
+  ScriptedConsole console;
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+  session.auto_mode = std::make_unique<AutoModeRec>();
+  DrawPair(session, 1, 2, 12);
+  EXPECT_EQ(session.auto_mode->entry(8).ply_count, 2);
+  EXPECT_EQ(session.auto_mode->entry(9).ply_count, 3);
+  EXPECT_EQ(session.auto_mode->entry(9).trailing_conflicts, 1);
+}
+
+TEST(DrawPairTest, GamesLongerThanFourHundredPlies) {
+  // 420 plies each, differing only in the last four plies: the positions
+  // are compared over the first 400, which agree.
+  Pairs p({Knights(210), Knights(210, "last")});
+  ScriptedConsole console;
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, 4, 2);
+  DrawPair(session, 1, 2, 1);
+  const std::string& t = console.transcript();
+  EXPECT_EQ(t.find('*'), std::string::npos) << t;
+  EXPECT_EQ(t.find("errors"), std::string::npos) << t;
+  EXPECT_NE(t.find("210b  1\n"), std::string::npos);
+}
+
+TEST(DrawPairTest, PairThatCannotBeReplayedWarns) {
+  struct Case {
+    const char* what;
+    std::string upper;
+    std::string lower;
+    std::string bars;
+  };
+  const Case cases[] = {
+      {"an impossible move", "1.e4 e5 2.Nf3 Nc6", "1.e4 e5 2.Ke3 Nc6", " ----2b  1\n ----2b  2\n"},
+      {"a game without move numbers", "1.e4 e5 2.Nf3 Nc6", "e4 e5 Nf3 Nc6",
+       " ****2b  1\n     0b  2\n"},
+      // The last move number promises a fifth ply that is not there.
+      {"fewer plies than the move numbers say", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6",
+       "1.e4 e5 2.Nf3 Nc6 3.", " -----*3b  1\n ----- 3w  2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pairs p({c.upper, c.lower});
+    ScriptedConsole console({""});
+    FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+    DrawPair(session, 1, 2, 1);
+    EXPECT_EQ(console.transcript(),
+              c.bars +
+                  "\a\n A game (above/below) has notation or numbering errors.\n"
+                  " Correct the file with MENDER.exe\n\n Press Enter to continue... \n");
+  }
+}
+
+TEST(DrawPairDeathTest, NoMoveNumberInEitherGameStops) {
+  EXPECT_EXIT(
+      {
+        Pairs p({"e4 e5", "d4 d5"});
+        testing::StderrConsole console;
+        FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+        DrawPair(session, 1, 2, 1);
+      },
+      ::testing::ExitedWithCode(0), "Terminating Error: bad games - run thru MENDER.exe");
+}
+
+// Every corpus game, as the macro keys hold it, replays against itself and
+// against its neighbour in the file without a warning.
+TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
+  for (const char* file :
+       {"Capablanca.pgn", "London1851.pgn", "WorldChamp1886.pgn", "tatamast22.pgn"}) {
+    SCOPED_TRACE(file);
+    // The reader reports the corpus's few broken games and waits for Enter.
+    ScriptedConsole quiet(std::vector<std::string>(50, ""));
+    GameTable games;
+    std::string message;
+    ASSERT_TRUE(
+        ReadGameText(quiet, ::quillon::testing::ReadFileBytes(::quillon::testing::CorpusPath(file)),
+                     file, games, message))
+        << message;
+    SortKeyTable keys;
+    RunOptions options;
+    InstallMacro('C', keys, options);
+    IndexTable index;
+    RunRec settings;
+    std::mt19937 random(1);
+    std::string work;
+    BuildIndexRecords(quiet, games, keys, random, work, index);
+
+    // Replies for the waits of faulty pairs, so a failure is reported, not quit.
+    ScriptedConsole console(std::vector<std::string>(50, ""));
+    FuzzySession session(console, index, keys, settings, random, options.macro_number,
+                         index.count());
+    int pairs = 0;
+    for (int place = 1; place < index.count(); ++place) {
+      if (LastPly(index.at(place).key(2)) == 0 || LastPly(index.at(place + 1).key(2)) == 0) {
+        continue;
+      }
+      DrawPair(session, place, place, 1);
+      DrawPair(session, place, place + 1, 1);
+      pairs += 2;
+    }
+    EXPECT_GT(pairs, games.count());
+    EXPECT_EQ(console.transcript().find("notation or numbering errors"), std::string::npos)
+        << console.transcript().substr(
+               console.transcript().find("notation or numbering errors") - 400, 600);
+  }
+}
+
+}  // namespace
+}  // namespace quillon
