@@ -318,6 +318,28 @@ TEST(BuildNextPageTest, PagesOfWholeGroupsOfAboutTwentyLines) {
   }
 }
 
+TEST(ShowPageTest, TheLastOfEqualBestScoresWinsWithoutATie) {
+  // Copy 1 lacks its round; copies 2 and 3 are equal and better.
+  Fixture f;
+  Header no_round;
+  no_round.round = "";
+  AddGame(f.index, no_round, 1);
+  AddGame(f.index, Header(), 1);
+  AddGame(f.index, Header(), 1);
+  PageReviewState state;
+  BuildNextPage(f.context, state);
+  ShowPage(f.context, state);
+  const GroupSlot& slot = state.current().slot(1);
+  EXPECT_LT(slot.member(1).score, slot.member(2).score);
+  EXPECT_EQ(slot.member(2).score, slot.member(3).score);
+  EXPECT_TRUE(slot.member(1).dropped);
+  EXPECT_TRUE(slot.member(2).dropped);
+  EXPECT_FALSE(slot.member(3).dropped);
+  EXPECT_FALSE(slot.member(3).tie);
+  const std::string& t = f.console.transcript();
+  EXPECT_EQ(t.substr(t.size() - 2), "<\n") << "the third copy's line ends in the selection mark";
+}
+
 // Lays out and shows the first page of a table, with output on standard
 // error for the death tests; `last_group` above 0 overrides the page's.
 void ShowFirstPage(IndexTable& index, int last_group = 0) {
