@@ -4,6 +4,7 @@
 #include "driver/run_steps.h"
 #include "fuzzy/resolution.h"
 #include "gametext/reader.h"
+#include "review/page_review.h"
 #include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr std::size_t kKeyWorkBufferLength = 9001;
 constexpr int kManyGames = 500;
+constexpr std::int16_t kHintRuns = 4;  // runs that still get the help hint
+constexpr std::int16_t kHintPauseTenths = 40;
 // Macro A runs go to the page review of full duplicates, every other run to
 // the fuzzy resolution dialogue.
 constexpr std::uint8_t kMacroA = 1;
@@ -54,6 +57,19 @@ void PrepareKeyTables(Run& run) {
   }
 }
 
+// Macro A: a hint for the first runs, then the page review of the groups.
+void ReviewFullDuplicates(Run& run) {
+  if (run.settings.run_counter < kHintRuns) {
+    Beep(run.console);
+    run.console.BlankLine();
+    run.console.WriteLine(std::string(" Request Help at all prompts to see ") + "4.0" +
+                          " features");
+    Pause(run.clock, kHintPauseTenths);
+  }
+  ReviewContext context{run.console, run.games, run.index, run.settings, run.scoring_trace};
+  ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
+}
+
 void ReleaseTables(Run& run) {
   run.index.refs.clear();
   run.keys = SortKeyTable{};
@@ -90,7 +106,9 @@ void RunProgram(Run& run) {
     const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index);
     if (groups > 0) {
       ProgressLine(console, " Done setting dups");
-      if (run.options.macro_number != kMacroA) {
+      if (run.options.macro_number == kMacroA) {
+        ReviewFullDuplicates(run);
+      } else {
         ResolveGroups(console, run.index, games_read, run.keys, run.options, run.settings,
                       run.random);
       }

@@ -319,8 +319,8 @@ class StringLineSource : public LineSource {
     if (length > 0 && content_[pos_ + length - 1] == '\r') --length;
     truncated = length > max_chars;
     line.assign(content_, pos_, truncated ? max_chars : length);
-    for (char& c : line) {
-      if (c == '\0') c = ' ';
+    for (std::size_t nul = line.find('\0'); nul != std::string::npos; nul = line.find('\0', nul)) {
+      line[nul] = ' ';
     }
     pos_ += raw + (stop < end_ ? 1 : 0);
   }

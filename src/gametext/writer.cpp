@@ -5,6 +5,7 @@
 #include "driver/dialogue.h"
 #include "driver/fatal.h"
 #include "driver/underwrite.h"
+#include "text/strings.h"
 
 namespace quillon {
 
@@ -24,14 +25,17 @@ struct ResolveFile {
 
 // Asks for a resolve file name the program can write, storing it in the
 // settings; "q" ends the program.
-void AskResolveName(const IOUnit& io, RunRec& settings) {
+void AskResolveName(const IOUnit& io, RunRec& settings, const std::string& output_name) {
   for (;;) {
     std::string name = settings.resolve_file_name.substr(0, kShortFileNameLength);
     UnderwriteEdit(io.console, "Resolve file", name);
     CheckQuit(io.console, name);
     bool existed = false;
-    // A lone "*" from the editor is no name; it is refused like a bad path.
-    if (!IsBadFileName(name) && OutputPathOk(io, name, existed)) {
+    // A lone "*" from the editor is no name, and the output file cannot be
+    // the resolve file too (one would replace the other when both are put
+    // in place); both are refused like a bad path.
+    if (!IsBadFileName(name) && CompareNoCase(FullName(io, name), FullName(io, output_name)) != 0 &&
+        OutputPathOk(io, name, existed)) {
       settings.resolve_file_name = name;
       return;
     }
@@ -118,13 +122,14 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
-      if (int error = WriteGame(*output, games.game(record.game_number).text))
+      if (int error = WriteGame(*output, games.game(record.game_number).text)) {
         StopOnWriteError(console, output, resolve, error);
+      }
     } else if (record.disposition == kToResolve && resolve.enabled) {
       ++resolve.games;
       if (!resolve.file) {
         if (game_count > kManyGames) Beep(console);
-        AskResolveName(io, settings);
+        AskResolveName(io, settings, output_name);
         resolve.file = OpenForWriting(io, settings.resolve_file_name, resolve.mode_word);
         // Without a resolve file the games for it are dropped from here on.
         if (!resolve.file) resolve.enabled = false;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -280,7 +281,17 @@ std::unique_ptr<OutputFile> RealFileSystem::BeginOutput(const std::string& path,
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string temp_template = DirectoryOf(path) + "/.quillon-XXXXXX";
+  // Writing through a link must change the file it points to, not put a
+  // new file in place of the link.
+  std::string target = path;
+  struct stat link {};
+  if (existed && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  std::string temp_template = DirectoryOf(target) + "/.quillon-XXXXXX";
   std::vector<char> name(temp_template.begin(), temp_template.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
@@ -288,7 +299,7 @@ std::unique_ptr<OutputFile> RealFileSystem::BeginOutput(const std::string& path,
     error = errno;
     return nullptr;
   }
-  auto out = std::make_unique<AtomicOutputFile>(path, std::string(name.data()), fd, mode);
+  auto out = std::make_unique<AtomicOutputFile>(target, std::string(name.data()), fd, mode);
   if (append && existed) {
     int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {

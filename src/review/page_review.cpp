@@ -4,8 +4,12 @@
 
 #include "driver/dialogue.h"
 #include "driver/fatal.h"
+#include "driver/settings_file.h"
+#include "gametext/header_parse.h"
+#include "review/group_dialogue.h"
 #include "review/rule_settings.h"
 #include "review/scoring.h"
+#include "sorting/duplicates.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -19,6 +23,7 @@ constexpr std::size_t kShownSiteEventLength = 28;
 constexpr std::size_t kMoveTextTail = 28;
 constexpr std::size_t kPageReplyLength = 31;
 constexpr int kGroupLineGap = 53;
+constexpr std::size_t kHeaderFieldsBuffer = 1000;      // header text the group dialogue edits
 constexpr char kTouchedMark = static_cast<char>(180);  // the acute accent
 
 // Copies `piece` into `line` from 1-based column `column`, never past the
@@ -81,25 +86,6 @@ std::string ShownRound(const std::string& round) {
   if (round.size() == 1) return " " + round;
   if (round.size() == 2) return round;
   return round.substr(0, 2) + "'";
-}
-
-// The number of the last move of a move text and its digits, from its last
-// 28 characters; 0 when none is found.
-int LastMoveNumber(const std::string& text, std::string& number_text) {
-  std::string tail = text.size() > kMoveTextTail ? text.substr(text.size() - kMoveTextTail) : text;
-  TrimLeft(tail);
-  TrimRight(tail);
-  CollapseBlanks(tail);
-  const int period = LastCharPos('.', tail);
-  if (period == 0) return 0;
-  std::string piece = period >= 5 ? tail.substr(static_cast<std::size_t>(period - 5), 4) : "1";
-  const int words = WordCount(piece);
-  std::string word = words > 0 ? WordAt(piece, words) : std::string();
-  const std::size_t dot = word.find('.');
-  if (dot != std::string::npos) word.erase(dot, 1);
-  if (word.size() > 3 || !IsAllDigits(word)) return 0;
-  number_text = word;
-  return TextToInt(word);
 }
 
 void WriteSeparator(Console& console, const PageRecord& page) {
@@ -215,7 +201,7 @@ PageStep ActOnPageReply(ReviewContext& context, PageReviewState& state, const Re
       EditDateVariation(console, context.settings);
       return PageStep::kDisplay;
     case 'R':
-      EditSelectionRules(console, context.settings, hooks.save_settings, hooks.set_defaults);
+      EditSelectionRules(console, context.settings, hooks.save_settings);
       return PageStep::kDisplay;
     case '0':
     case 'Q':
@@ -441,7 +427,8 @@ void ReviewPages(ReviewContext& context, const ReviewHooks& hooks) {
   PageReviewState state;
   state.interactive = true;
   state.page_table.resize(kPageTableSize);
-  if (hooks.make_header_fields) state.header_fields = hooks.make_header_fields();
+  state.header_fields = std::make_shared<HeaderFields>();
+  state.header_fields->header_text.reserve(kHeaderFieldsBuffer);
   state.next_start = 1;
   state.next_group = 1;
   BuildNextPage(context, state);
@@ -460,6 +447,20 @@ void ReviewPages(ReviewContext& context, const ReviewHooks& hooks) {
   }
   state.header_fields.reset();
   state.page_table.clear();
+}
+
+}  // namespace quillon
+
+namespace quillon {
+
+ReviewHooks StandardReviewHooks(FileSystem& files, const std::string& settings_file_name) {
+  ReviewHooks hooks;
+  hooks.review_group = ReviewGroup;
+  hooks.save_settings = [&files, settings_file_name](RunRec& settings) {
+    CompactSettings(settings);
+    WriteSettings(files, settings_file_name, settings);
+  };
+  return hooks;
 }
 
 }  // namespace quillon

@@ -7,26 +7,25 @@
 #include <memory>
 #include <string>
 
+#include "platform/files.h"
 #include "review/page_records.h"
 
 namespace quillon {
 
-// What the review needs from outside its own files.
+// What the review needs from outside its own files; tests put fakes here.
 struct ReviewHooks {
   // Writes the settings file now (called when the rule dialogue ends).
-  std::function<void()> save_settings;
-  // Restores the default settings (points, date variation, resolve file
-  // name, run counter) for "d" at the rule prompt.
-  std::function<void(RunRec&)> set_defaults;
+  std::function<void(RunRec&)> save_settings;
   // The group dialogue for slot `slot` of the current page, with the rest of
   // the page reply (upper case, squeezed) as its first reply.
   std::function<void(ReviewContext& context, PageReviewState& state, int slot,
                      const std::string& rest)>
       review_group;
-  // Creates the header fields record the group dialogue shows and edits;
-  // the review keeps it until it ends.
-  std::function<std::shared_ptr<HeaderFields>()> make_header_fields;
 };
+
+// The hooks of a real run: the group dialogue, and the settings file
+// `settings_file_name` compacted and written when the rule dialogue ends.
+ReviewHooks StandardReviewHooks(FileSystem& files, const std::string& settings_file_name);
 
 // The whole review of a macro A run; returns when the user confirms the last
 // page. Every group's games get their disposition marks.

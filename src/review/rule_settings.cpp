@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "driver/dialogue.h"
+#include "driver/settings_file.h"
 #include "review/scoring.h"
 #include "text/strings.h"
 
@@ -147,8 +148,7 @@ void SetRulePoints(Console& console, const std::string& reply_in, RunRec& settin
 }
 
 void EditSelectionRules(Console& console, RunRec& settings,
-                        const std::function<void()>& save_settings,
-                        const std::function<void(RunRec&)>& set_defaults) {
+                        const std::function<void(RunRec&)>& save_settings) {
   for (;;) {
     ShowRuleTable(console, settings);
     console.BlankLine();
@@ -160,7 +160,7 @@ void EditSelectionRules(Console& console, RunRec& settings,
     if (reply == "0") QuitProgram(console);
     if (reply.size() == 1 && !IsDigit(reply[0])) {
       if (reply[0] == 'D' || reply[0] == 'd') {
-        if (set_defaults) set_defaults(settings);
+        SetDefaultSettings(settings);
       } else {
         console.BlankLine();
         console.WriteLine(" Enter item number or item:points combination (eg: \"5 250\")");
@@ -173,7 +173,7 @@ void EditSelectionRules(Console& console, RunRec& settings,
     if (reply.empty()) break;
     SetRulePoints(console, reply, settings);
   }
-  if (save_settings) save_settings();
+  if (save_settings) save_settings(settings);
 }
 
 void EditDateVariation(Console& console, RunRec& settings) {

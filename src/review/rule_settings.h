@@ -16,10 +16,10 @@ void ShowRuleTable(Console& console, const RunRec& settings);
 
 // The rule dialogue; ends on an empty reply, then calls save_settings (which
 // must compact and write the settings file). "0" quits the program, "d"
-// restores the defaults through set_defaults.
+// restores the default settings (also the date variation, the resolve file
+// name and the run counter).
 void EditSelectionRules(Console& console, RunRec& settings,
-                        const std::function<void()>& save_settings,
-                        const std::function<void(RunRec&)>& set_defaults);
+                        const std::function<void(RunRec&)>& save_settings);
 
 // Applies one reply naming an item (and maybe its points): the other items
 // are rescaled so the nine add up to 1000. A wrong reply beeps, shows the

@@ -17,8 +17,6 @@ constexpr std::size_t kMoveNumberTail = 28;
 constexpr std::size_t kMoveNumberPiece = 4;
 constexpr std::size_t kMaxMoveNumberDigits = 3;
 
-bool IsPartialMacroLetter(char letter) { return letter == 'B' || letter == 'C' || letter == 'D'; }
-
 std::string_view ResultText(std::int16_t result_code) {
   switch (result_code) {
     case kResultWhiteWon:
@@ -79,7 +77,7 @@ std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTab
                             IndexTable& index) {
   std::int16_t groups = 0;
   bool previous_pair = false;
-  const bool search_conflicts = IsPartialMacroLetter(table.start_macro_letter);
+  const bool search_conflicts = table.partial_macro_at_start();
   for (int i = 1; i < index.count(); ++i) {
     IndexRec* a = index.refs[static_cast<std::size_t>(i - 1)].get();
     IndexRec* b = index.refs[static_cast<std::size_t>(i)].get();

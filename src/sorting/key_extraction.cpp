@@ -10,8 +10,6 @@
 namespace quillon {
 namespace {
 
-bool IsPartialMacroLetter(char letter) { return letter == 'B' || letter == 'C' || letter == 'D'; }
-
 void ReplaceAllInText(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
@@ -109,8 +107,7 @@ std::string TagKey(Console& console, const std::string& header_text, const SortK
   // A partial-duplicate run started from the first prompt sorts on the place
   // and the event together, so games of one event at one site stay apart
   // from others of the same site.
-  if (IsPartialMacroLetter(table.start_macro_letter) && !key.tag_name.empty() &&
-      key.tag_name[0] == 'S') {
+  if (table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S') {
     value = TagValue("Site", header_text) + " " + TagValue("Event", header_text);
     TrimRight(value);
   } else {

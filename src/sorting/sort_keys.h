@@ -31,6 +31,11 @@ struct SortKeyTable {
 
   SortKey& key(int k) { return keys[static_cast<std::size_t>(k - 1)]; }
   const SortKey& key(int k) const { return keys[static_cast<std::size_t>(k - 1)]; }
+  // True when B, C or D was given at the start prompt: such runs key on
+  // Site with Event and tag where copies part.
+  bool partial_macro_at_start() const {
+    return start_macro_letter == 'B' || start_macro_letter == 'C' || start_macro_letter == 'D';
+  }
 };
 
 // Per-run options. The macro number is 0 for typed keys, 1 to 4 for macros

@@ -253,6 +253,15 @@ TEST_F(FileSelectionTest, ExchangeAtTheOutputPrompt) {
   EXPECT_EQ(choice_.output_name, InDir("games.pgn"));
 }
 
+TEST_F(FileSelectionTest, RepliesEditTheCurrentNamesByPosition) {
+  Make("Trial.txt");
+  Make("TrialOut.txt");
+  // Blanks keep the characters above them, "*" drops them.
+  Choose({"     Out.txt", " ****Res.pgn"});
+  EXPECT_EQ(choice_.input_name, InDir("TrialOut.txt"));
+  EXPECT_EQ(choice_.output_name, "TRes.pgn");
+}
+
 TEST_F(FileSelectionTest, MissingInputIsEditedUntilFound) {
   Make("games.txt");
   // "gmes" does not exist; a lone "*" typed in the editor is refused too;

@@ -2,7 +2,9 @@
 # Runs one scenario folder against the real binary:
 #   input/            files copied into a fresh working folder
 #   setup.sh          optional; run in the working folder first (SHARED and
-#                     SCENARIO are set), e.g. to copy real games from the corpus
+#                     SCENARIO are set), e.g. to copy real games from the corpus;
+#                     its exit status 77 skips the scenario (one that cannot be
+#                     set up on this machine, such as an unreadable file for root)
 #   args.txt          optional; command-line arguments, one a line
 #   seed.txt          optional; fixes the random source
 #   replies.txt       what the user types, one reply a line
@@ -24,8 +26,10 @@ if [ -d "$scenario/input" ]; then
   cp -R "$scenario/input/." "$work/"
 fi
 if [ -f "$scenario/setup.sh" ]; then
-  (cd "$work" && SHARED="$shared" SCENARIO="$scenario" bash "$scenario/setup.sh") || {
-    echo "setup.sh failed"; exit 1; }
+  (cd "$work" && SHARED="$shared" SCENARIO="$scenario" bash "$scenario/setup.sh")
+  setup_status=$?
+  if [ "$setup_status" = 77 ]; then echo "skipped by setup.sh"; exit 77; fi
+  [ "$setup_status" = 0 ] || { echo "setup.sh failed"; exit 1; }
 fi
 
 args=()

@@ -39,6 +39,11 @@ TEST(TagValueTest, Table) {
       {"Event", "[White \"Smith\"]", ""},
       {"White", "", ""},
       {"White", "White \"Smith\"", ""},  // no bracket, no tag
+      {"wHiTe", "[wHITE \"Smith\"]", "Smith"},
+      {"WhiteElo", "[White \"Smith\"]", ""},  // longer than what follows the bracket
+      // The first "[White" counts even inside another tag's value.
+      {"White", "[Event \"a[White\"]\r[White \"Tal\"]", ""},
+      {"White", "[Event \"a[Whit\"]\r[White \"Tal\"]", "Tal"},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(TagValue(k.name, k.header), k.expected) << k.name << " in " << k.header;

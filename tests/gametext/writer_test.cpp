@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,17 +151,33 @@ TEST_F(WriterTest, GamesForResolutionGoToTheResolveFile) {
             "\n File out.txt written with 1 games (2 dups dropped)\n");
 }
 
+TEST_F(WriterTest, ResolveFileCanBeAppendedTo) {
+  WriteFileBytes(dir_.File("Resolve.txt"), "old\r\n");
+  Order({{1, kToResolve}, {2, kToOutput}});
+  std::string transcript;
+  EXPECT_TRUE(Write({"", "a"}, &transcript));
+  EXPECT_EQ(ReadFileBytes(dir_.File("Resolve.txt")), "old\r\n" + Bytes1());
+  EXPECT_NE(transcript.find("\n The file <dir>/Resolve.txt already exists\n"), std::string::npos);
+  EXPECT_NE(transcript.find("\n File Resolve.txt appended with 1 games for resolution\n"),
+            std::string::npos);
+}
+
 TEST_F(WriterTest, BadResolveNameIsAskedAgainAndTheGoodOneKept) {
   Order({{1, kToResolve}, {2, kToOutput}});
   settings_.resolve_file_name = "nodir/Res.txt";
   std::string transcript;
-  // Accepting the bad name, then a lone "*", then typing a good one.
-  EXPECT_TRUE(Write({"", "*", "Set.txt", ""}, &transcript));
+  // Accepting the bad name, then a lone "*", then the output file's name,
+  // then typing a good one.
+  EXPECT_TRUE(Write({"", "*", directory_ + "OUT.txt", "", "Set.txt", ""}, &transcript));
   EXPECT_EQ(settings_.resolve_file_name, "Set.txt");
   EXPECT_EQ(ReadFileBytes(dir_.File("Set.txt")), Bytes1());
   const std::string bad = "\a\n bad filename\n";
   EXPECT_NE(transcript.find("> \n" + bad + "\n Underwrite"), std::string::npos);
   EXPECT_NE(transcript.find("> *\n" + bad + "\n Underwrite"), std::string::npos);
+  EXPECT_NE(transcript.find("> <dir>/OUT.txt\n\n Resolve file > <dir>/OUT.txt (press Enter if "
+                            "ok)\n              > \n" +
+                            bad),
+            std::string::npos);
   EXPECT_NE(transcript.find("\n File Set.txt written with 1 games for resolution\n"),
             std::string::npos);
 }
@@ -233,6 +251,29 @@ TEST_F(WriterTest, FailedWriteStopsAndLeavesTheOldFile) {
     EXPECT_EQ(Out(), "old");
     EXPECT_EQ(Listing(), std::vector<std::string>{"out.txt"});
   }
+}
+
+// The same with the real file system refusing the write: a file size limit
+// makes the system answer EFBIG (27) once a file passes 2000 bytes (what
+// the test writes to standard error stays below that).
+TEST_F(WriterTest, SystemRefusingAWriteLeavesTheOldFile) {
+  WriteFileBytes(dir_.File("out.txt"), "old");
+  games_.entries.push_back(GameEntry{.text = "1.e4 {" + std::string(5000, 'x') + "} *"});
+  Order({{1, kToOutput}, {4, kToOutput}});
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 2000;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        RealFileSystem real;
+        testing::EchoToStderrConsole console({"o", ""});
+        WriteSortedGames(IOUnit{console, real, directory_}, settings_, "out.txt", games_, index_);
+      },
+      ::testing::ExitedWithCode(999 & 0xFF),
+      "An I/O error has occurred at 614. The result code is 27");
+  EXPECT_EQ(Out(), "old");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"out.txt"});
 }
 
 }  // namespace

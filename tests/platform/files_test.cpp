@@ -96,6 +96,27 @@ TEST(OutputFileTest, CommitReplacesAbandonKeeps) {
   EXPECT_FALSE(files.RegularFileMatches(dir.File(".quillon-*")));
 }
 
+TEST(OutputFileTest, WritingThroughALinkChangesTheLinkedFile) {
+  TempDir dir;
+  RealFileSystem files;
+  mkdir(dir.File("games").c_str(), 0755);
+  WriteFileBytes(dir.File("games/real.txt"), "old");
+  ASSERT_EQ(symlink("games/real.txt", dir.File("link.txt").c_str()), 0);
+  int error = 0;
+  const std::pair<bool, const char*> steps[] = {{true, "old+new"}, {false, "+new"}};
+  for (const auto& [append, content] : steps) {
+    auto out = files.BeginOutput(dir.File("link.txt"), append, error);
+    ASSERT_NE(out, nullptr);
+    ASSERT_TRUE(out->Write("+new", error));
+    ASSERT_TRUE(out->Commit(error));
+    EXPECT_EQ(ReadFileBytes(dir.File("games/real.txt")), content);
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.File("link.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(files.RegularFileMatches(dir.File("games/.quillon-*")));
+}
+
 TEST(OutputFileTest, ReadOnlyFolderRefusesAndKeepsTheFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempDir dir;

@@ -319,8 +319,8 @@ TEST(BuildNextPageTest, PagesOfWholeGroupsOfAboutTwentyLines) {
 }
 
 // Lays out and shows the first page of a table, with output on standard
-// error for the death tests.
-void ShowFirstPage(IndexTable& index) {
+// error for the death tests; `last_group` above 0 overrides the page's.
+void ShowFirstPage(IndexTable& index, int last_group = 0) {
   testing::StderrConsole console;
   GameTable games;
   RunRec settings = DefaultPoints();
@@ -328,6 +328,7 @@ void ShowFirstPage(IndexTable& index) {
   ReviewContext context{console, games, index, settings, trace};
   PageReviewState state;
   BuildNextPage(context, state);
+  if (last_group > 0) state.current().last_group = static_cast<std::int16_t>(last_group);
   ShowPage(context, state);
 }
 
@@ -406,6 +407,13 @@ TEST(ShowPageTest, ScoresPreselectsAndWritesTheGroups) {
   for (int p = 1; p <= 7; ++p) EXPECT_EQ(f.index.at(p).disposition, after[p - 1]) << p;
 }
 
+TEST(ShowPageTest, AGroupMissingFromThePageStops) {
+  // The page's group range names a group its positions lack.
+  IndexTable index;
+  AddGroups(index, 1, 2);
+  EXPECT_EXIT(ShowFirstPage(index, 2), ::testing::ExitedWithCode(0), "Logic 4528");
+}
+
 TEST(ShowPageTest, AGroupOfMoreThanTwentyGamesCannotContinue) {
   IndexTable index;
   AddGroups(index, 1, 21);
@@ -435,8 +443,7 @@ ReviewHooks RecordingHooks(Calls& calls) {
     calls.groups.emplace_back(slot, rest);
     state.current().Touch(slot);
   };
-  hooks.save_settings = [&calls] { ++calls.saves; };
-  hooks.set_defaults = [](RunRec& s) { s = DefaultPoints(); };
+  hooks.save_settings = [&calls](RunRec&) { ++calls.saves; };
   return hooks;
 }
 

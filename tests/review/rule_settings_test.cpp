@@ -129,8 +129,7 @@ TEST(EditSelectionRulesTest, ChangesPointsUntilAnEmptyReplyThenSaves) {
   ScriptedConsole console({"5 : 250", ""});
   RunRec settings = WithPoints(kDefaults);
   int saves = 0;
-  EditSelectionRules(
-      console, settings, [&saves] { ++saves; }, [](RunRec&) { FAIL(); });
+  EditSelectionRules(console, settings, [&saves](RunRec&) { ++saves; });
   const Points after = {285, 0, -4, 58, 250, 152, 188, 0, 71};
   EXPECT_EQ(settings.points, after);
   EXPECT_EQ(saves, 1);
@@ -142,15 +141,17 @@ TEST(EditSelectionRulesTest, ChangesPointsUntilAnEmptyReplyThenSaves) {
 TEST(EditSelectionRulesTest, DefaultsAndHelp) {
   ScriptedConsole console({"1 500", "d", "h", "", ""});
   RunRec settings = WithPoints(kDefaults);
-  int defaults = 0;
-  EditSelectionRules(
-      console, settings, [] {},
-      [&defaults](RunRec& s) {
-        ++defaults;
-        s.points = kDefaults;
-      });
-  EXPECT_EQ(defaults, 1);
+  settings.date_variation = 3;
+  settings.run_counter = 7;
+  settings.resolve_file_name = "Mine.txt";
+  Points saved{};
+  EditSelectionRules(console, settings, [&saved](RunRec& s) { saved = s.points; });
+  // "d" restores the points and with them the other settings.
   EXPECT_EQ(settings.points, kDefaults);
+  EXPECT_EQ(saved, kDefaults);
+  EXPECT_EQ(settings.date_variation, 0);
+  EXPECT_EQ(settings.run_counter, 0);
+  EXPECT_EQ(settings.resolve_file_name, "Resolve.txt");
   const std::string help =
       "\n Enter item number or item:points combination (eg: \"5 250\")\n"
       "\n Other valid options are D(efaults), H(elp), & Q(uit)\n"
@@ -164,8 +165,7 @@ TEST(EditSelectionRulesTest, ZeroAndQuitEndTheProgramWithoutSaving) {
         {
           ScriptedConsole console({reply});
           RunRec settings = WithPoints(kDefaults);
-          EditSelectionRules(
-              console, settings, [] { std::exit(3); }, [](RunRec&) {});
+          EditSelectionRules(console, settings, [](RunRec&) { std::exit(3); });
         },
         ::testing::ExitedWithCode(0), "")
         << reply;

@@ -7,6 +7,7 @@
 
 #include "gametext/reader.h"
 #include "sorting/echo_console.h"
+#include "sorting/index_fixture.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
 #include "sorting/sort.h"
@@ -15,16 +16,7 @@
 namespace quillon {
 namespace {
 
-IndexTable MakeIndex(const std::vector<std::vector<std::string>>& keys) {
-  IndexTable index;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    auto record = std::make_unique<IndexRec>();
-    record->game_number = static_cast<std::int16_t>(i + 1);
-    for (std::size_t k = 0; k < keys[i].size(); ++k) record->keys[k] = keys[i][k];
-    index.refs.push_back(std::move(record));
-  }
-  return index;
-}
+using testing::MakeIndex;
 
 TEST(SameDuplicateTest, Table) {
   struct Case {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sorting/echo_console.h"
+#include "sorting/index_fixture.h"
 
 namespace quillon {
 namespace {
@@ -47,18 +48,7 @@ TEST(CompareKeyStringsTest, FoldsOnlyLowerCaseLetters) {
   }
 }
 
-// Records with the given key strings (one vector per game, "" = absent),
-// game numbers 1, 2, 3 ...
-IndexTable MakeIndex(const std::vector<std::vector<std::string>>& keys) {
-  IndexTable index;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    auto record = std::make_unique<IndexRec>();
-    record->game_number = static_cast<std::int16_t>(i + 1);
-    for (std::size_t k = 0; k < keys[i].size(); ++k) record->keys[k] = keys[i][k];
-    index.refs.push_back(std::move(record));
-  }
-  return index;
-}
+using testing::MakeIndex;
 
 std::vector<int> SortedGameNumbers(IndexTable& index, int key_count, bool invert) {
   SortKeyTable table;

@@ -1,0 +1,59 @@
+// Writing 4000 games to the output file: the per-game copy, the header gap
+// and the line-end conversion, plus the temporary file and its rename.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/io_unit.h"
+#include "driver/settings_file.h"
+#include "gametext/reader.h"
+#include "gametext/writer.h"
+#include "support/bench_support.h"
+
+namespace {
+
+void BM_WriteSortedGames(benchmark::State& state) {
+  using namespace quillon;
+  // The assembled file may say that games beyond 4000 are ignored, which
+  // waits for Enter.
+  ScriptedConsole console({"", ""});
+  GameTable games;
+  std::string message;
+  ReadGameText(console, bench::AssembledGames(4000), "bench", games, message);
+  IndexTable index;
+  for (int i = 1; i <= games.count(); ++i) {
+    auto record = std::make_unique<IndexRec>();
+    record->game_number = static_cast<std::int16_t>(i);
+    index.refs.push_back(std::move(record));
+  }
+  char folder[] = "/tmp/quillon-bench-XXXXXX";
+  const std::string directory = std::string(mkdtemp(folder)) + "/";
+  RealFileSystem files;
+  RunRec settings;
+  SetDefaultSettings(settings);
+  const std::string output = directory + "out.txt";
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    console.ClearTranscript();
+    WriteSortedGames(IOUnit{console, files, directory}, settings, output, games, index);
+    state.PauseTiming();
+    std::FILE* f = std::fopen(output.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    bytes = static_cast<std::size_t>(std::ftell(f));
+    std::fclose(f);
+    std::remove(output.c_str());
+    state.ResumeTiming();
+  }
+  std::remove(folder);
+  state.counters["games"] = games.count();
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(BM_WriteSortedGames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
