@@ -171,7 +171,8 @@ void StartAuto(FuzzySession& session, const std::string& reply) {
   std::string count = reply.substr(1);
   Squeeze(count);
   if (IsAllDigits(count)) {
-    record->iterations_left = static_cast<std::int16_t>(TextToInt(count) + 1);
+    // The countdown is 16 bits wide; a count beyond it wraps, as it always did.
+    record->iterations_left = static_cast<std::int16_t>(std::int64_t{TextToInt(count)} + 1);
   }
 }
 
