@@ -14,6 +14,8 @@ namespace {
 using quillon::fuzz::Fail;
 
 constexpr std::size_t kLabelLength = 63;
+// An emptied value falls back to the entry text as far as the editor keeps it.
+constexpr std::size_t kOriginalLength = 127;
 
 }  // namespace
 
@@ -26,15 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> corrections;
   if (lines.size() > 2) corrections.assign(lines.begin() + 2, lines.end());
   const std::size_t typed = corrections.size();
-  const std::string original = value;
+  const std::string entry = value;
+  const std::string original = value.substr(0, kOriginalLength);
 
   quillon::fuzz::FuzzConsole console(std::move(corrections));
   quillon::UnderwriteEdit(console, label, value);
 
   if (console.reads() > typed + 1) Fail("the editor went on after an empty line");
   if (value.size() > quillon::kShortStringLength) Fail("the value grew past 255 characters");
-  if (value != original && value != "*" && value != "H" && value != "Q" &&
-      !quillon::IsSqueezed(value)) {
+  // A value cut at 255 characters after a "<+>" grew it may end in the
+  // blank that stood before the cut; otherwise a corrected value is squeezed.
+  std::string checked = value;
+  if (checked.size() == quillon::kShortStringLength && checked.back() == ' ') checked.pop_back();
+  if (value != entry && value != original && value != "*" && value != "H" && value != "Q" &&
+      !quillon::IsSqueezed(checked)) {
     Fail("a corrected value is not squeezed");
   }
   return 0;
