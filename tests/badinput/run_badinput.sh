@@ -5,13 +5,14 @@
 # error, and leaves the input file as it was.
 #   run_badinput.sh QUILLON_BINARY CORPUS_DIR INPUT_NAME
 set -u
-binary=$1
+binary=$(realpath "$1")
 corpus=$2
 input=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d /tmp/quillon-badinput-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# QUILLON_KEEP=1 keeps the working folder for a look at the transcripts.
+[ "${QUILLON_KEEP:-0}" = 1 ] && echo "working folder: $work" || trap 'rm -rf "$work"' EXIT
 bash "$here/make_input.sh" "$input" "$corpus" > "$work/input" || { echo "cannot make $input"; exit 1; }
 want_sum=$(sha256sum < "$work/input")
 
@@ -35,7 +36,7 @@ reader_enters() {  # replies
 # sets are kept, or set aside and kept in turn.
 tail_of() {
   case "$1" in
-    macro-A) printf 'A\ny\n' ;;
+    macro-A*) printf 'A\ny\n' ;;
     keys-resolve) printf 'r\n\n' ;;
     macro-[BCD]) printf 'o\n1\na\n' ;;
     *) printf '\n' ;;

@@ -3,9 +3,10 @@
 # reply is typed, the bell reaches the terminal, a clear leaves only what
 # follows it on the screen, and bytes of old files (the mark "´", code 180)
 # show as their characters in a UTF-8 terminal.
-# Usage: terminal_test.sh QUILLON_BINARY
+# Usage: terminal_test.sh QUILLON_BINARY CORPUS_DIR
 set -u
 binary=$1
+corpus=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tmux_lib.sh"
 
@@ -58,7 +59,7 @@ term_stop
 # 2. More than 500 games: the run beeps before the sort keys and again at
 #    the end; the final prompt waits with the cursor after it.
 mkdir "$work/many"
-for ((i = 0; i < 501; i++)); do printf '1.e4 e5 1-0\n'; done > "$work/many/Trial.txt"
+cp "$corpus/Capablanca.pgn" "$work/many/Trial.txt"
 term_start "$work/many" "$binary"
 term_expect "$press_enter"
 term_type Enter
@@ -70,10 +71,60 @@ term_expect "$macro_prompt"
 : > "$work/many/.raw"
 term_type Enter
 term_expect " H for Help / Macro letter / or Press Enter > "
-grep -q $'\a' "$work/many/.raw" || term_fail "no bell after reading 501 games"
-term_type "A" Enter
+grep -q $'\a' "$work/many/.raw" || term_fail "no bell after reading 597 games"
+term_type Enter
+term_expect " Sort Key 1 > "
+term_cursor_after " Sort Key 1 > "
+term_type "White" Enter
+term_expect " Sort Key 2 > "
+term_type Enter
+term_expect " Check for duplicates on keys 1 to ? (or press Enter) > "
+: > "$work/many/.raw"
+term_type Enter
 term_expect "$done_prompt" 60
+grep -q $'\a' "$work/many/.raw" || term_fail "no bell at the end of a run of 597 games"
 term_cursor_after "$done_prompt"
+term_type Enter
+term_expect "[exit 0]"
+term_stop
+
+# 3. The page review of macro A: a player name holding byte 180 shows as
+#    "´", and every display after the first starts on a cleared screen.
+mkdir "$work/review"
+{
+  printf '[Event "London"]\n[Site "London"]\n[Date "1851.??.??"]\n[Round "1"]\n'
+  printf '[White "Anders\xb4sen, Adolf"]\n[Black "Kieseritzky, Lionel"]\n[Result "1-0"]\n\n'
+  printf '1.e4 e5 2.f4 exf4 3.Bc4 Qh4+ 4.Kf1 b5 1-0\n\n'
+  printf '[Event "London"]\n[Site "London"]\n[Date "1851.06.21"]\n'
+  printf '[White "Anderssen, A."]\n[Black "Kieseritzky"]\n[Result "1-0"]\n\n'
+  printf '1.e4 e5 2.f4 exf4 3.Bc4 Qh4+ 4.Kf1 b5 1-0\n'
+} > "$work/review/Trial.txt"
+page_prompt=" Page:1 (Enter)-accept / o-options / group number (1-1) > "
+term_start "$work/review" "$binary"
+term_expect "$press_enter"
+term_type Enter
+term_expect "  Input file > Trial.txt"
+term_type Enter
+term_expect " Output file > TrialOut.txt"
+term_type Enter
+term_expect "$macro_prompt"
+term_type "A" Enter
+term_expect "$page_prompt" 30
+term_cursor_after "$page_prompt"
+term_screen | grep -q -F "Anders´s" || term_fail "byte 180 of the name is not shown as ´"
+term_screen | grep -q -F " Legend: " || term_fail "the first page display lost what came before it"
+term_type Enter
+term_expect " Last page....done? (y/n) > "
+term_cursor_after " Last page....done? (y/n) > "
+term_type "n" Enter
+sleep 0.3
+term_expect "$page_prompt"
+term_screen | grep -q -F " Legend: " && term_fail "the page was shown again without clearing the screen"
+[ "$(term_format '#{history_size}')" = 0 ] || term_fail "the scrollback kept what the clear removed"
+term_type Enter
+term_expect " Last page....done? (y/n) > "
+term_type "y" Enter
+term_expect "$done_prompt" 30
 term_type Enter
 term_expect "[exit 0]"
 term_stop
