@@ -80,6 +80,10 @@ TEST(InterpretMoveTest, RepairsAndConversions) {
       {kPawnOnG7, "g7h8Q", "h8", 'Q'},
       {kPawnOnG7, "g7g8=N", "g8", 'N'},
       {kPawnOnG7, "gxh8Q", "h8", 'Q'},
+      // Checking promotions get the sign after the piece, with or without "=".
+      {kPawnOnG7, "g8Q", "g8", 'Q'},
+      {kPawnOnG7, "g8=Q", "g8", 'Q'},
+      {kPawnOnG7, "gxh8=Q", "h8", 'Q'},
       // En passant with its old mark.
       {"1.e4 a6 2.e5 d5", "exd6ep", "d6", 'P'},
       {"1.e4 a6 2.e5 d5", "exd6e.p", "d6", '?'},
@@ -164,10 +168,6 @@ TEST(InterpretMoveTest, RefusedMovesLeaveThePositionAndTheirCode) {
       {"", "ed", E::kOffBoard},
       {"1.e4 e5", "e5", E::kAdvanceOccupied},
       {"1.e4 d6", "Bb5#", E::kMateNotGiven},
-      // A checking promotion written with "=" gets its sign in the wrong
-      // place ("g8+=Q"), which cannot be read; without "=" it is repaired.
-      // The last refusal, the unreadable text, is what stays.
-      {kPawnOnG7, "g8=Q", E::kUnreadable},
       // "0-0+" glued into a number is handled by the scanner; alone it plays.
       {"", "0-0", E::kCastlingBlocked},
   };
