@@ -75,11 +75,14 @@ void Rebalance(RunRec& settings, int item, int v) {
       if (k != item) r[k - 1] = 1.0;
     }
   }
-  const double factor = (kPointsTotal - v) / others;
+  // Multiplying before dividing keeps an exact half (170 x 1990 / 680 =
+  // 497.5) exact, so it rounds to the even neighbour; a factor computed
+  // first can leave it a hair below the half.
+  const double remaining = kPointsTotal - v;
   std::array<int, kRuleItems> n{};
   int total = 0;
   for (int k = 1; k <= kRuleItems; ++k) {
-    if (k != item) r[k - 1] *= factor;
+    if (k != item) r[k - 1] = r[k - 1] * remaining / others;
     n[k - 1] = RoundHalfEven(r[k - 1]);
     total += n[k - 1];
   }

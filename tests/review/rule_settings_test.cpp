@@ -51,6 +51,11 @@ TEST(SetRulePointsTest, RebalancesToAThousand) {
       {kDefaults, "5 +250", {285, 0, -4, 58, 250, 152, 188, 0, 71}},
       {kDefaults, "3 -999", {637, 0, -999, 129, 318, 338, 418, 0, 159}},
       {kDefaults, "2 0", kDefaults},
+      // Item 6 comes to exactly 497.5 and goes to the even 498; the sum is
+      // then 1000 without a correction.
+      {kDefaults, "1 -990", {-990, 0, -15, 190, 468, 498, 615, 0, 234}},
+      // Two exact halves: 480.5 goes down to 480 and 593.5 up to 594.
+      {kDefaults, "1 -922", {-922, 0, -14, 184, 452, 480, 594, 0, 226}},
   };
   for (const Case& c : cases) {
     ScriptedConsole console;
