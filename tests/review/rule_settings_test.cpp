@@ -100,6 +100,22 @@ TEST(SetRulePointsTest, InvalidRepliesChangeNothing) {
   }
 }
 
+TEST(SetRulePointsTest, AChangeThatWouldOverflowAnItemIsRefused) {
+  // Negative points make the other items grow: two replies from the defaults
+  // reach points whose next rescaling would take item 1 to about 45447,
+  // beyond 16 bits.
+  ScriptedConsole console({""});
+  RunRec settings = WithPoints(kDefaults);
+  SetRulePoints(console, "1 -999", settings);
+  SetRulePoints(console, "7 -999", settings);
+  const Points reached = {-5229, 0, -78, 1000, 2460, 2616, -999, 0, 1230};
+  ASSERT_EQ(settings.points, reached);
+  ASSERT_EQ(console.transcript(), "");
+  SetRulePoints(console, "9 -999", settings);
+  EXPECT_EQ(settings.points, reached);
+  EXPECT_EQ(console.transcript(), kInvalidEntry);
+}
+
 std::string RuleTable(const Points& p) {
   const auto field = [](int value) {
     std::string text = std::to_string(value);
