@@ -51,7 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (quillon::ReplaceTagValue(console, games, new_value, old_value, 1, name)) {
     const std::string& after = games.game(1).text;
     if (after.size() > 9049) Fail("replaced text beyond its work area");
-    if (after.find(new_value) == std::string::npos) Fail("new value not in the text");
+    // The tag line is built with the name capitalised and cut to 255.
+    std::string line_name = name;
+    quillon::LowerAscii(line_name);
+    if (!line_name.empty() && line_name[0] >= 'a' && line_name[0] <= 'z') {
+      line_name[0] = static_cast<char>(line_name[0] - 'a' + 'A');
+    }
+    std::string line = "[" + line_name + " \"" + new_value + "\"]";
+    if (line.size() > quillon::kShortStringLength) line.resize(quillon::kShortStringLength);
+    if (after.find(line) == std::string::npos) Fail("new tag line not in the text");
   } else if (games.game(1).text != before) {
     Fail("a refused replacement changed the text");
   }

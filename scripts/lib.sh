@@ -24,6 +24,8 @@ quillon_need_packages() {
 
 quillon_jobs() {
   local n
+  # QUILLON_JOBS caps the parallel jobs on a machine shared with others.
+  if [ -n "${QUILLON_JOBS:-}" ]; then echo "$QUILLON_JOBS"; return; fi
   n=$(nproc 2>/dev/null || echo 2)
   [ "$n" -gt 8 ] && n=8
   echo "$n"
