@@ -3,24 +3,11 @@
 #include <cstdlib>
 
 #include "chess/board.h"
+#include "chess/geometry.h"
 
 namespace quillon {
 
 namespace {
-
-struct Step {
-  int rank;
-  int file;
-};
-
-constexpr Step kDiagonals[4] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
-constexpr Step kStraights[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-constexpr Step kDiagonalNeighbours[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-constexpr Step kKnightJumps[8] = {{2, 1},   {1, 2},   {-1, 2}, {-2, 1},
-                                  {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
-// The king's neighbours in the order its escapes are tried.
-constexpr Step kKingNeighbours[8] = {{1, 1},   {0, 1},  {-1, 1}, {-1, 0},
-                                     {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
 
 constexpr bool IsLinePiece(Piece kind, Piece a, Piece b) { return kind == a || kind == b; }
 
@@ -28,13 +15,8 @@ constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
 
-Square Board::CachedKing(Colour colour) {
+Square Board::RefreshKingCache(Colour colour) {
   Square& cached = king_cache[SideIndex(colour)];
-  if (cached.file != 0) {
-    const Cell& cell = At(cached.file, cached.rank);
-    if (cell.kind == Piece::kKing && cell.colour == colour) return cached;
-  }
-  // Stale or unknown: the cache is refreshed, never cleared.
   for (int k = 0; k < kBoardCells; ++k) {
     const Cell& cell = cells[static_cast<std::size_t>(k)];
     if (cell.kind == Piece::kKing && cell.colour == colour) {
@@ -46,74 +28,120 @@ Square Board::CachedKing(Colour colour) {
 }
 
 bool Board::IsKingAttacked(Console& console, ErrorReport& report, Colour colour, bool collect) {
+  using geometry::kTables;
   attacker_count = 0;
-  const Square king = CachedKing(colour);
+  // The cache is checked before use and refreshed only when stale; a king
+  // move never clears it.
+  Square king = king_cache[SideIndex(colour)];
+  const Cell* cached =
+      king.file != 0 ? &cells[static_cast<std::size_t>(CellIndex(king.file, king.rank))] : nullptr;
+  if (cached == nullptr || cached->kind != Piece::kKing || cached->colour != colour) {
+    king = RefreshKingCache(colour);
+  }
   if (king.file == 0) ReportError(console, report, "9---Logic Error", 999, 5019);
+  const auto at = static_cast<std::size_t>(CellIndex(king.file, king.rank));
   const Colour enemy = Opponent(colour);
+  // Without collect only the answer counts, and it does not depend on the
+  // order of the groups: one pass over each line and the knight squares.
+  if (!collect) return AnyAttacker(at, enemy);
   bool found = false;
-  auto note = [&](Piece kind, int file, int rank) {
+  auto note = [&](const Cell& cell, int index) {
     found = true;
     if (collect && attacker_count < kMaxAttackers) {
       attackers[static_cast<std::size_t>(attacker_count++)] =
-          Attacker{kind, static_cast<std::int16_t>(file), static_cast<std::int16_t>(rank)};
+          Attacker{cell.kind, static_cast<std::int16_t>(geometry::FileOfCell(index)),
+                   static_cast<std::int16_t>(geometry::RankOfCell(index))};
     }
   };
-  auto lines = [&](const Step(&steps)[4], Piece a, Piece b) {
-    for (const Step& s : steps) {
-      int file = king.file + s.file;
-      int rank = king.rank + s.rank;
-      for (; OnBoard(file, rank); file += s.file, rank += s.rank) {
-        const Cell& cell = At(file, rank);
+  const auto& lines = kTables.lines[at];
+  auto search_lines = [&](int first, Piece a, Piece b) {
+    for (int d = first; d < first + 4; ++d) {
+      const geometry::SquareList& line = lines[static_cast<std::size_t>(d)];
+      for (int i = 0; i < line.count; ++i) {
+        const int index = line.cells[static_cast<std::size_t>(i)];
+        const Cell& cell = cells[static_cast<std::size_t>(index)];
         if (cell.kind == Piece::kNone) continue;
-        if (cell.colour == enemy && IsLinePiece(cell.kind, a, b)) note(cell.kind, file, rank);
+        if (cell.colour == enemy && IsLinePiece(cell.kind, a, b)) note(cell, index);
         break;
       }
     }
   };
 
-  lines(kDiagonals, Piece::kBishop, Piece::kQueen);
+  search_lines(geometry::kFirstDiagonal, Piece::kBishop, Piece::kQueen);
   if (found && !collect) return true;
-  lines(kStraights, Piece::kRook, Piece::kQueen);
+  search_lines(geometry::kFirstStraight, Piece::kRook, Piece::kQueen);
   if (found && !collect) return true;
-  for (const Step& s : kStraights) {
-    const int file = king.file + s.file;
-    const int rank = king.rank + s.rank;
-    if (!OnBoard(file, rank)) continue;
-    const Cell& cell = At(file, rank);
-    if (cell.colour == enemy && cell.kind == Piece::kKing) note(cell.kind, file, rank);
+  // The nearest square of a line is the neighbour in that direction.
+  for (int d = geometry::kFirstStraight; d < geometry::kFirstStraight + 4; ++d) {
+    const geometry::SquareList& line = lines[static_cast<std::size_t>(d)];
+    if (line.count == 0) continue;
+    const Cell& cell = cells[line.cells[0]];
+    if (cell.colour == enemy && cell.kind == Piece::kKing) note(cell, line.cells[0]);
   }
   if (found && !collect) return true;
+  // Diagonal neighbours in the order (+1, +1), (-1, +1), (-1, -1), (+1, -1).
   // A pawn attacks toward the king: a White pawn from one rank below it, a
   // Black pawn from one rank above.
+  constexpr int kNeighbourOrder[4] = {1, 2, 3, 0};
   const int pawn_rank_step = -PawnStep(enemy);
-  for (const Step& s : kDiagonalNeighbours) {
-    const int file = king.file + s.file;
-    const int rank = king.rank + s.rank;
-    if (!OnBoard(file, rank)) continue;
-    const Cell& cell = At(file, rank);
+  for (int d : kNeighbourOrder) {
+    const geometry::SquareList& line = lines[static_cast<std::size_t>(d)];
+    if (line.count == 0) continue;
+    const Cell& cell = cells[line.cells[0]];
     if (cell.colour != enemy) continue;
-    if (cell.kind == Piece::kKing || (cell.kind == Piece::kPawn && s.rank == pawn_rank_step)) {
-      note(cell.kind, file, rank);
+    if (cell.kind == Piece::kKing ||
+        (cell.kind == Piece::kPawn && geometry::kLineSteps[d].rank == pawn_rank_step)) {
+      note(cell, line.cells[0]);
     }
   }
   if (found && !collect) return true;
-  for (const Step& s : kKnightJumps) {
-    const int file = king.file + s.file;
-    const int rank = king.rank + s.rank;
-    if (!OnBoard(file, rank)) continue;
-    const Cell& cell = At(file, rank);
-    if (cell.colour == enemy && cell.kind == Piece::kKnight) note(cell.kind, file, rank);
+  const geometry::SquareList& knights = kTables.knights[at];
+  for (int i = 0; i < knights.count; ++i) {
+    const int index = knights.cells[static_cast<std::size_t>(i)];
+    const Cell& cell = cells[static_cast<std::size_t>(index)];
+    if (cell.colour == enemy && cell.kind == Piece::kKnight) note(cell, index);
   }
   return found;
 }
 
+bool Board::AnyAttacker(std::size_t at, Colour enemy) const {
+  using geometry::kTables;
+  const int pawn_rank_step = -PawnStep(enemy);
+  for (int d = 0; d < 8; ++d) {
+    const geometry::SquareList& line = kTables.lines[at][static_cast<std::size_t>(d)];
+    const bool diagonal = d < geometry::kFirstStraight;
+    for (int i = 0; i < line.count; ++i) {
+      const Cell& cell = cells[line.cells[static_cast<std::size_t>(i)]];
+      if (cell.kind == Piece::kNone) continue;
+      if (cell.colour != enemy) break;
+      if (cell.kind == Piece::kQueen) return true;
+      if (cell.kind == (diagonal ? Piece::kBishop : Piece::kRook)) return true;
+      if (i == 0) {
+        if (cell.kind == Piece::kKing) return true;
+        if (diagonal && cell.kind == Piece::kPawn &&
+            geometry::kLineSteps[d].rank == pawn_rank_step) {
+          return true;
+        }
+      }
+      break;
+    }
+  }
+  const geometry::SquareList& knights = kTables.knights[at];
+  for (int i = 0; i < knights.count; ++i) {
+    const Cell& cell = cells[knights.cells[static_cast<std::size_t>(i)]];
+    if (cell.kind == Piece::kKnight && cell.colour == enemy) return true;
+  }
+  return false;
+}
+
 bool Board::DefenderReaches(Colour colour, int file, int rank, bool capture) const {
-  auto line_holds = [&](const Step(&steps)[4], Piece a, Piece b) {
-    for (const Step& s : steps) {
-      int f = file + s.file;
-      int r = rank + s.rank;
-      for (; OnBoard(f, r); f += s.file, r += s.rank) {
-        const Cell& cell = At(f, r);
+  using geometry::kTables;
+  const auto at = static_cast<std::size_t>(CellIndex(file, rank));
+  auto line_holds = [&](int first, Piece a, Piece b) {
+    for (int d = first; d < first + 4; ++d) {
+      const geometry::SquareList& line = kTables.lines[at][static_cast<std::size_t>(d)];
+      for (int i = 0; i < line.count; ++i) {
+        const Cell& cell = cells[line.cells[static_cast<std::size_t>(i)]];
         if (cell.kind == Piece::kNone) continue;
         if (cell.colour == colour && IsLinePiece(cell.kind, a, b)) return true;
         break;
@@ -127,10 +155,12 @@ bool Board::DefenderReaches(Colour colour, int file, int rank, bool capture) con
     return cell.kind == kind && cell.colour == colour;
   };
 
-  if (line_holds(kDiagonals, Piece::kBishop, Piece::kQueen)) return true;
-  if (line_holds(kStraights, Piece::kRook, Piece::kQueen)) return true;
-  for (const Step& s : kKnightJumps) {
-    if (holds(file + s.file, rank + s.rank, Piece::kKnight)) return true;
+  if (line_holds(geometry::kFirstDiagonal, Piece::kBishop, Piece::kQueen)) return true;
+  if (line_holds(geometry::kFirstStraight, Piece::kRook, Piece::kQueen)) return true;
+  const geometry::SquareList& knights = kTables.knights[at];
+  for (int i = 0; i < knights.count; ++i) {
+    const Cell& cell = cells[knights.cells[static_cast<std::size_t>(i)]];
+    if (cell.kind == Piece::kKnight && cell.colour == colour) return true;
   }
   const int behind = rank - PawnStep(colour);  // where a pawn of the colour comes from
   if (capture && (holds(file - 1, behind, Piece::kPawn) || holds(file + 1, behind, Piece::kPawn))) {
@@ -158,14 +188,13 @@ bool Board::IsMate(Console& console, ErrorReport& report, Colour colour) {
   if (king_file == 0) ReportError(console, report, "9---Logic Error", 999, 5040);
 
   const Cells remembered = cells;
-  for (const Step& s : kKingNeighbours) {
-    const int file = king_file + s.file;
-    const int rank = king_rank + s.rank;
-    if (!OnBoard(file, rank)) continue;
-    const Cell& there = At(file, rank);
+  const auto king_at = static_cast<std::size_t>(CellIndex(king_file, king_rank));
+  const geometry::SquareList& neighbours = geometry::kTables.kings[king_at];
+  for (int i = 0; i < neighbours.count; ++i) {
+    Cell& there = cells[neighbours.cells[static_cast<std::size_t>(i)]];
     if (there.kind != Piece::kNone && there.colour == colour) continue;
-    At(file, rank) = At(king_file, king_rank);
-    At(king_file, king_rank) = Cell{};
+    there = cells[king_at];
+    cells[king_at] = Cell{};
     const bool attacked = IsKingAttacked(console, report, colour, false);
     cells = remembered;
     if (!attacked) return false;

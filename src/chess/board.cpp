@@ -64,6 +64,25 @@ constexpr std::uint16_t HashTerm(unsigned byte, int position) {
   return static_cast<std::uint16_t>(v);
 }
 
+// The two terms of an occupied cell, by cell and by kind * 4 + colour, so
+// hashing a position is one lookup per cell. Empty cells, en passant markers
+// included, have kind 0 and add nothing whatever their colour byte holds.
+constexpr int kCellStates = 32;
+using CellTerms = std::array<std::array<std::uint16_t, kCellStates>, kBoardCells>;
+constexpr CellTerms MakeCellTerms() {
+  CellTerms terms{};
+  for (int k = 0; k < kBoardCells; ++k) {
+    for (unsigned kind = 1; kind < 8; ++kind) {
+      for (unsigned colour = 0; colour < 4; ++colour) {
+        terms[static_cast<std::size_t>(k)][kind * 4 + colour] =
+            static_cast<std::uint16_t>(HashTerm(kind, 3 * k + 1) + HashTerm(colour, 3 * k + 2));
+      }
+    }
+  }
+  return terms;
+}
+constexpr CellTerms kCellTerms = MakeCellTerms();
+
 }  // namespace
 
 void Board::ResetBoard() {
@@ -216,10 +235,15 @@ void Board::ApplyMove(Console& console, ErrorReport& report) {
     passed.kind = Piece::kNone;
     passed.colour = Colour::kNone;
   }
-  for (Cell& cell : cells) {
-    if (cell.en_passant != 0) {
-      cell.colour = Colour::kNone;
-      cell.en_passant = 0;
+  // Markers only ever stand on ranks 3 and 6, the squares a double step
+  // passes over.
+  for (int rank : {3, 6}) {
+    for (int file = 1; file <= 8; ++file) {
+      Cell& cell = At(file, rank);
+      if (cell.en_passant != 0) {
+        cell.colour = Colour::kNone;
+        cell.en_passant = 0;
+      }
     }
   }
   Cell& origin = At(move.from_file, move.from_rank);
@@ -276,11 +300,11 @@ void Board::ApplyMove(Console& console, ErrorReport& report) {
 
 std::uint16_t Board::PositionHash() const {
   unsigned sum = 0;
-  for (int k = 0; k < kBoardCells; ++k) {
-    const Cell& cell = cells[static_cast<std::size_t>(k)];
-    if (cell.en_passant != 0 || cell.kind == Piece::kNone) continue;
-    sum += HashTerm(static_cast<unsigned>(cell.kind), 3 * k + 1);
-    sum += HashTerm(static_cast<unsigned>(cell.colour), 3 * k + 2);
+  for (std::size_t k = 0; k < cells.size(); ++k) {
+    const Cell& cell = cells[k];
+    const unsigned state =
+        ((static_cast<unsigned>(cell.kind) << 2) | static_cast<unsigned>(cell.colour)) & 31u;
+    sum += kCellTerms[k][state];
   }
   return static_cast<std::uint16_t>(sum & 0xFFFFu);
 }

@@ -208,8 +208,11 @@ class Board {
   void ResolveKing();
   void ResolveCastling(Console& console, ErrorReport& report);
   bool ParseSuffix(std::string_view suffix);
-  // Square of the king of `colour` through the cache; (0, 0) when none.
-  Square CachedKing(Colour colour);
+  // The first king of `colour` in board order, stored in its cache; (0, 0)
+  // when there is none.
+  Square RefreshKingCache(Colour colour);
+  // Whether any piece of `enemy` attacks the cell `at`.
+  bool AnyAttacker(std::size_t at, Colour enemy) const;
   // Whether a piece of `colour` other than the king can move to or capture
   // on (file, rank), by the rules of the mate estimate.
   bool DefenderReaches(Colour colour, int file, int rank, bool capture) const;

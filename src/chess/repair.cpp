@@ -128,9 +128,17 @@ bool Repairer::Repair(MoveError code, std::string w, int depth) {
       } else if (k + 1 == w.size()) {
         InsertChar(w, w.size(), '+');
       } else {
-        const char next = w[k + 1];
-        const bool promotion = next == 'B' || next == 'N' || next == 'Q' || next == 'R';
-        InsertChar(w, promotion ? k + 2 : k + 1, '+');
+        // The sign goes after a promotion piece, also when it is written
+        // "=Q": "g8+=Q" could not be read back, so the check would stay
+        // unrepaired.
+        auto is_piece = [](char c) { return c == 'B' || c == 'N' || c == 'Q' || c == 'R'; };
+        std::size_t at = k + 1;
+        if (is_piece(w[k + 1])) {
+          at = k + 2;
+        } else if (w[k + 1] == '=' && k + 2 < w.size() && is_piece(w[k + 2])) {
+          at = k + 3;
+        }
+        InsertChar(w, at, '+');
       }
       break;
     }

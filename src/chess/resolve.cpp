@@ -1,24 +1,14 @@
 // Finding the square a parsed move comes from.
 
 #include <algorithm>
+#include <cassert>
 
 #include "chess/board.h"
+#include "chess/geometry.h"
 
 namespace quillon {
 
 namespace {
-
-struct Step {
-  int rank;
-  int file;
-};
-
-constexpr Step kDiagonals[4] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
-constexpr Step kStraights[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-constexpr Step kKnightJumps[8] = {{2, 1},   {1, 2},   {-1, 2}, {-2, 1},
-                                  {-2, -1}, {-1, -2}, {1, -2}, {2, -1}};
-constexpr Step kKingNeighbours[8] = {{1, 1},   {0, 1},  {-1, 1}, {-1, 0},
-                                     {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
 
 Square MakeSquare(int file, int rank) {
   return Square{static_cast<std::int16_t>(file), static_cast<std::int16_t>(rank)};
@@ -145,26 +135,32 @@ bool Board::TargetAllowsPiece() {
 }
 
 void Board::ResolvePiece(Console& console, ErrorReport& report) {
+  using geometry::kTables;
   const Piece kind = move.kind;
   const Colour side = move.side;
+  const auto target = static_cast<std::size_t>(CellIndex(move.to_file, move.to_rank));
   Square found[kMaxCandidates];
   int count = 0;
   bool seen_behind_block = false;
-  auto add = [&](int file, int rank) {
-    if (count < kMaxCandidates) found[count] = MakeSquare(file, rank);
+  auto add = [&](int index) {
+    if (count < kMaxCandidates) {
+      found[count] = MakeSquare(geometry::FileOfCell(index), geometry::RankOfCell(index));
+    }
     ++count;
   };
-  auto search_lines = [&](const Step(&steps)[4]) {
-    for (const Step& s : steps) {
+  // A line ends at its first candidate; a piece of the moving kind behind
+  // another piece is only noted as seen.
+  auto search_lines = [&](int first) {
+    for (int d = first; d < first + 4; ++d) {
+      const geometry::SquareList& line = kTables.lines[target][static_cast<std::size_t>(d)];
       bool blocked = false;
-      int file = move.to_file + s.file;
-      int rank = move.to_rank + s.rank;
-      for (; OnBoard(file, rank); file += s.file, rank += s.rank) {
-        const Cell& cell = At(file, rank);
+      for (int i = 0; i < line.count; ++i) {
+        const int index = line.cells[static_cast<std::size_t>(i)];
+        const Cell& cell = cells[static_cast<std::size_t>(index)];
         if (cell.kind == Piece::kNone) continue;
         const bool mover = cell.kind == kind && cell.colour == side;
         if (mover && !blocked) {
-          add(file, rank);
+          add(index);
           break;
         }
         if (mover) {
@@ -176,16 +172,15 @@ void Board::ResolvePiece(Console& console, ErrorReport& report) {
     }
   };
   if (kind == Piece::kKnight) {
-    for (const Step& s : kKnightJumps) {
-      const int file = move.to_file + s.file;
-      const int rank = move.to_rank + s.rank;
-      if (!OnBoard(file, rank)) continue;
-      const Cell& cell = At(file, rank);
-      if (cell.kind == Piece::kKnight && cell.colour == side) add(file, rank);
+    const geometry::SquareList& jumps = kTables.knights[target];
+    for (int i = 0; i < jumps.count; ++i) {
+      const int index = jumps.cells[static_cast<std::size_t>(i)];
+      const Cell& cell = cells[static_cast<std::size_t>(index)];
+      if (cell.kind == Piece::kKnight && cell.colour == side) add(index);
     }
   } else {
-    if (kind == Piece::kBishop || kind == Piece::kQueen) search_lines(kDiagonals);
-    if (kind == Piece::kRook || kind == Piece::kQueen) search_lines(kStraights);
+    if (kind == Piece::kBishop || kind == Piece::kQueen) search_lines(geometry::kFirstDiagonal);
+    if (kind == Piece::kRook || kind == Piece::kQueen) search_lines(geometry::kFirstStraight);
   }
   DecideAmongCandidates(console, report, found, count, seen_behind_block);
 }
@@ -245,12 +240,14 @@ void Board::DecideAmongCandidates(Console& console, ErrorReport& report, const S
 
 void Board::ResolveKing() {
   Square origin;
-  for (const Step& s : kKingNeighbours) {
-    const int file = move.to_file + s.file;
-    const int rank = move.to_rank + s.rank;
-    if (!OnBoard(file, rank)) continue;
-    const Cell& cell = At(file, rank);
-    if (cell.kind == Piece::kKing && cell.colour == move.side) origin = MakeSquare(file, rank);
+  const geometry::SquareList& neighbours =
+      geometry::kTables.kings[static_cast<std::size_t>(CellIndex(move.to_file, move.to_rank))];
+  for (int i = 0; i < neighbours.count; ++i) {
+    const int index = neighbours.cells[static_cast<std::size_t>(i)];
+    const Cell& cell = cells[static_cast<std::size_t>(index)];
+    if (cell.kind == Piece::kKing && cell.colour == move.side) {
+      origin = MakeSquare(geometry::FileOfCell(index), geometry::RankOfCell(index));
+    }
   }
   if (move.from_file != 0 || move.from_rank != 0) {
     Refuse(MoveError::kOriginNotNeeded);
@@ -308,6 +305,9 @@ void Board::ResolveCastling(Console& console, ErrorReport& report) {
 bool Board::TryCandidates(Console& console, ErrorReport& report, std::string_view text,
                           Square& origin) {
   if (candidate_count != 2) return false;
+#ifndef NDEBUG
+  const Cells at_entry = cells;
+#endif
   const Square pair[2] = {candidates[0], candidates[1]};
   const bool by_file = pair[0].file != pair[1].file;
   const std::string outer_text(text);
@@ -324,6 +324,8 @@ bool Board::TryCandidates(Console& console, ErrorReport& report, std::string_vie
     ApplyMove(console, report);
     const bool played = !move.error;
     cells = remembered;
+    // The nested resolution and play must leave the position as found.
+    assert(cells == at_entry);
     if (played) {
       --ply_count;
       origin = Square{move.from_file, move.from_rank};

@@ -30,7 +30,10 @@ void ReadOptionWords(ScanRec& rec) {
 // glyphs become blanks. A closing bracket always becomes a blank, even one
 // that takes the depth below 0.
 void BlankAnnotations(std::string& text) {
-  if (text.find_first_of("${([") == std::string::npos) return;
+  if (std::none_of(text.begin(), text.end(),
+                   [](char c) { return c == '$' || c == '{' || c == '(' || c == '['; })) {
+    return;
+  }
   int depth = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char& c = text[i];
@@ -190,7 +193,9 @@ bool ScanMoves(Console& console, ErrorReport& report, Board& board, std::string_
   int ply = 0;
   std::size_t pos = 0;
   do {
-    const std::size_t blank = std::min(view.find(' ', pos), view.size());
+    // Tokens are short, so a plain walk beats a library search here.
+    std::size_t blank = pos;
+    while (blank < view.size() && view[blank] != ' ') ++blank;
     const std::string_view token = view.substr(pos, blank - pos);
     pos = blank < view.size() ? blank + 1 : blank;
     std::string_view move;

@@ -57,15 +57,13 @@ void WriteSuggestions(Console& console) {
       " side by side up to the moves marked with \"*\".",
       "",
       " The right game cannot always be chosen without research. Major conflicts",
-      " are best sent to the resolve file (r) and examined later with a chess",
-      " engine. Keep one copy of the resolve file in the engine's own format and",
-      " one in text form for this program, so that both look at the same games",
-      " in the same order.",
+      " can be sent to the resolve file (r) and examined with a chess engine.",
+      " One way is to keep one copy of the resolve file in the engine's own",
+      " format and one in text form for this program, so that both look at the",
+      " same games in the same order.",
       "",
-      " After the analysis, run the resolve file through this program again, keep",
-      " the best game of each set by its number, and go on to the next fuzzy set.",
-      " Games that are simply longer or carry fuller headers can usually be left",
-      " to the automatic rules (o - options).",
+      " When the analysis is done, pick the best game of the set by its number",
+      " (for example 2) at this prompt and go on to the next fuzzy set.",
   };
   for (std::string_view line : kLines) console.WriteLine(line);
   PressEnter(console);
@@ -173,7 +171,8 @@ void StartAuto(FuzzySession& session, const std::string& reply) {
   std::string count = reply.substr(1);
   Squeeze(count);
   if (IsAllDigits(count)) {
-    record->iterations_left = static_cast<std::int16_t>(TextToInt(count) + 1);
+    // The countdown is 16 bits wide; a count beyond it wraps, as it always did.
+    record->iterations_left = static_cast<std::int16_t>(std::int64_t{TextToInt(count)} + 1);
   }
 }
 

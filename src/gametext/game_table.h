@@ -35,9 +35,7 @@ struct GameTable {
   int count() const { return static_cast<int>(entries.size()); }
   // Game by its 1-based number.
   GameEntry& game(int number) { return entries[static_cast<std::size_t>(number - 1)]; }
-  const GameEntry& game(int number) const {
-    return entries[static_cast<std::size_t>(number - 1)];
-  }
+  const GameEntry& game(int number) const { return entries[static_cast<std::size_t>(number - 1)]; }
 };
 
 }  // namespace quillon

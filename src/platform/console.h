@@ -92,4 +92,11 @@ class ScriptedConsole : public Console {
 // UTF-8, so old files display as intended; valid UTF-8 passes unchanged.
 std::string DisplayBytes(std::string_view bytes);
 
+// What a terminal is sent for `bytes`: with `utf8`, DisplayBytes of them.
+// Control characters that would steer the terminal instead of showing (the
+// escape character and the other C0 controls except bell, backspace, tab,
+// line feed and carriage return; the C1 controls, raw or in UTF-8) become
+// "?", so a game file cannot retitle, recolour or reprogram the terminal.
+std::string TerminalText(std::string_view bytes, bool utf8);
+
 }  // namespace quillon

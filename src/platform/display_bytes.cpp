@@ -78,4 +78,35 @@ std::string DisplayBytes(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+bool IsHarmlessControl(unsigned char c) {
+  return c == '\a' || c == '\b' || c == '\t' || c == '\n' || c == '\r';
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view bytes, bool utf8) {
+  std::string out = utf8 ? DisplayBytes(bytes) : std::string(bytes);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (c < 0x20 && !IsHarmlessControl(c)) {
+      out[kept++] = '?';
+    } else if (utf8 && c == 0xC2 && i + 1 < out.size() &&
+               static_cast<unsigned char>(out[i + 1]) < 0xA0) {
+      // U+0080..U+009F: DisplayBytes leaves valid UTF-8 as it is and gives
+      // the five bytes Windows-1252 leaves undefined as these code points.
+      out[kept++] = '?';
+      ++i;
+    } else if (!utf8 && c >= 0x80 && c < 0xA0) {
+      out[kept++] = '?';
+    } else {
+      out[kept++] = out[i];
+    }
+  }
+  out.resize(kept);
+  return out;
+}
+
 }  // namespace quillon

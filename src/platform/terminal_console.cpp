@@ -32,8 +32,9 @@ TerminalConsole::TerminalConsole() {
 }
 
 void TerminalConsole::Write(std::string_view text) {
-  if (utf8_display_) {
-    std::string shown = DisplayBytes(text);
+  // A transcript (output to a file or pipe) keeps the bytes exactly.
+  if (out_is_terminal_) {
+    std::string shown = TerminalText(text, utf8_display_);
     std::fwrite(shown.data(), 1, shown.size(), stdout);
   } else {
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -58,9 +58,16 @@ void ShowInvalidEntry(Console& console) {
   PressEnter(console);
 }
 
+bool FitsPoints(double value) {
+  return value >= std::numeric_limits<std::int16_t>::min() &&
+         value <= std::numeric_limits<std::int16_t>::max();
+}
+
 // Sets item `item` to v and rescales the other eight so the nine add up to
-// 1000; the rounding remainder goes to the largest other item.
-void Rebalance(RunRec& settings, int item, int v) {
+// 1000; the rounding remainder goes to the largest other item. False, with
+// the points unchanged, when a rescaled item would not fit its 16 bits (a
+// few negative values can make the others grow many times over).
+bool Rebalance(RunRec& settings, int item, int v) {
   std::array<double, kRuleItems> r{};
   for (int k = 1; k <= kRuleItems; ++k) r[k - 1] = settings.points[k - 1];
   r[item - 1] = v;
@@ -75,11 +82,15 @@ void Rebalance(RunRec& settings, int item, int v) {
       if (k != item) r[k - 1] = 1.0;
     }
   }
-  const double factor = (kPointsTotal - v) / others;
+  // Multiplying before dividing keeps an exact half (170 x 1990 / 680 =
+  // 497.5) exact, so it rounds to the even neighbour; a factor computed
+  // first can leave it a hair below the half.
+  const double remaining = kPointsTotal - v;
   std::array<int, kRuleItems> n{};
   int total = 0;
   for (int k = 1; k <= kRuleItems; ++k) {
-    if (k != item) r[k - 1] *= factor;
+    if (k != item) r[k - 1] = r[k - 1] * remaining / others;
+    if (!FitsPoints(r[k - 1])) return false;
     n[k - 1] = RoundHalfEven(r[k - 1]);
     total += n[k - 1];
   }
@@ -89,7 +100,11 @@ void Rebalance(RunRec& settings, int item, int v) {
     if (largest == 0 || std::abs(n[k - 1]) > std::abs(n[largest - 1])) largest = k;
   }
   n[largest - 1] -= total - kPointsTotal;
-  for (int k = 1; k <= kRuleItems; ++k) settings.points[k - 1] = RoundHalfEven(n[k - 1]);
+  if (!FitsPoints(n[largest - 1])) return false;
+  for (int k = 1; k <= kRuleItems; ++k) {
+    settings.points[k - 1] = static_cast<std::int16_t>(n[k - 1]);
+  }
+  return true;
 }
 
 }  // namespace
@@ -144,7 +159,7 @@ void SetRulePoints(Console& console, const std::string& reply_in, RunRec& settin
   }
   const int v = SixteenBitValue(points_text);
   if (std::abs(v) >= kPointsTotal) return ShowInvalidEntry(console);
-  Rebalance(settings, static_cast<int>(item), v);
+  if (!Rebalance(settings, static_cast<int>(item), v)) ShowInvalidEntry(console);
 }
 
 void EditSelectionRules(Console& console, RunRec& settings,

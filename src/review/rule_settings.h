@@ -23,7 +23,8 @@ void EditSelectionRules(Console& console, RunRec& settings,
 
 // Applies one reply naming an item (and maybe its points): the other items
 // are rescaled so the nine add up to 1000. A wrong reply beeps, shows the
-// help and changes nothing.
+// help and changes nothing; so does a change that would rescale an item
+// beyond the 16-bit range.
 void SetRulePoints(Console& console, const std::string& reply, RunRec& settings);
 
 // Asks for the allowable date variation in years (empty means 0); nothing is

@@ -118,6 +118,7 @@ std::string TagKey(Console& console, const std::string& header_text, const SortK
   const int start = std::max<int>(key.from, 1);
   const int end = std::min<int>(key.to, length);
   if (start > end) Terminate(console, "Logic 7386");
+  if (start == 1 && end == length) return value;  // the usual whole value, not copied again
   return value.substr(static_cast<std::size_t>(start - 1),
                       static_cast<std::size_t>(end - start + 1));
 }

@@ -13,7 +13,9 @@
 
 namespace quillon {
 
+// Tag keys see only this much of a game's start, so a tag beyond it is absent.
 constexpr int kIndexHeaderLength = 255;
+// RAND keys are whole numbers from 0 to this.
 constexpr int kRandomKeyLimit = 9999;
 // The key work buffer holds any game text plus its terminating zero.
 constexpr std::size_t kKeyWorkBufferSize = kGameTextLimit + 1;
@@ -24,8 +26,9 @@ void AllocateIndexTable(IndexTable& index, int game_count);
 // Fills the record of every game in game-number order: game number, group
 // number 0, disposition 0 and key strings 1 to the key count (empty =
 // absent). Records missing from `index` are created. `work` is the key work
-// buffer. An impossible key window stops the run ("Logic 6396", "Logic
-// 7386").
+// buffer. A key whose range runs backwards (a broken key table) stops the
+// run ("Logic 6396", "Logic 7386"); anything a game lacks makes the key
+// absent.
 void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTable& table,
                        std::mt19937& random, std::string& work, IndexTable& index);
 
@@ -37,7 +40,8 @@ std::string IndexHeaderText(const GameEntry& game);
 void IndexHeaderTextInto(const GameEntry& game, std::string& header);
 
 // The key string of one key for one game; empty when the game yields
-// nothing for it.
+// nothing for it. Move-text windows are built in `work`; RAND draws from
+// `random`.
 std::string ExtractKey(Console& console, const GameEntry& game, const std::string& header_text,
                        const SortKey& key, const SortKeyTable& table, std::mt19937& random,
                        std::string& work);

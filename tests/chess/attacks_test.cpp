@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "chess/board.h"
 #include "chess_fixture.h"
 
@@ -68,6 +72,35 @@ TEST(IsKingAttackedTest, CollectListsAttackersInGroupOrder) {
   // Without collect nothing is listed and the count is reset.
   ASSERT_TRUE(t.board.IsKingAttacked(t.console, t.report, Colour::kBlack, false));
   EXPECT_EQ(t.board.attacker_count, 0);
+}
+
+// The plain test answers in one pass; it must agree with the grouped search
+// of collect mode on any placement.
+TEST(IsKingAttackedTest, PlainAndCollectAgree) {
+  std::mt19937 random(2026);
+  const Piece kinds[] = {Piece::kPawn, Piece::kKnight, Piece::kBishop, Piece::kRook, Piece::kQueen};
+  int attacked = 0;
+  for (int round = 0; round < 2000; ++round) {
+    ChessBoard t;
+    t.SetUp("");
+    std::vector<int> free(64);
+    for (int i = 0; i < 64; ++i) free[static_cast<std::size_t>(i)] = i;
+    std::shuffle(free.begin(), free.end(), random);
+    const int pieces = 2 + static_cast<int>(random() % 14);
+    for (int i = 0; i < pieces; ++i) {
+      Cell& cell = t.board.cells[static_cast<std::size_t>(free[static_cast<std::size_t>(i)])];
+      cell.colour = i % 2 == 0 ? Colour::kWhite : Colour::kBlack;
+      cell.kind = i < 2 ? Piece::kKing : kinds[random() % 5];
+    }
+    for (Colour colour : {Colour::kWhite, Colour::kBlack}) {
+      const bool plain = t.board.IsKingAttacked(t.console, t.report, colour, false);
+      const bool collected = t.board.IsKingAttacked(t.console, t.report, colour, true);
+      ASSERT_EQ(plain, collected) << "round " << round;
+      EXPECT_EQ(collected, t.board.attacker_count > 0);
+      attacked += plain;
+    }
+  }
+  EXPECT_GT(attacked, 500);  // the placements do exercise attacks
 }
 
 TEST(IsKingAttackedTest, StaleKingCacheIsRefreshed) {

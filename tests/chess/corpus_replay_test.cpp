@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "chess/scanner.h"
 #include "gametext/reader.h"
 #include "platform/files.h"
+#include "sorting/key_extraction.h"
 #include "support/test_support.h"
 #include "text/strings.h"
 
@@ -26,16 +28,16 @@ struct Replay {
   std::vector<std::vector<std::uint16_t>> hashes;  // per game, per ply
 };
 
-// The game's move text with line breaks turned into blanks, as a move-text
-// key holds it.
+// The game's move text as a move-text key over columns 1 to 9999 holds it:
+// line breaks turned into blanks.
 std::string MoveTextKey(const GameEntry& game) {
-  std::string text = game.text.substr(static_cast<std::size_t>(game.header_length),
-                                      static_cast<std::size_t>(game.move_text_length));
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  SqueezeText(text);
-  return text;
+  ScriptedConsole console;
+  SortKeyTable table;
+  SortKey key;
+  key.tag_name = "NOTA";
+  std::mt19937 random(1);
+  std::string work;
+  return ExtractKey(console, game, IndexHeaderText(game), key, table, random, work);
 }
 
 std::vector<std::string> CorpusMoveTexts(const std::string& path) {
@@ -81,9 +83,8 @@ Replay ReplayAll(const std::string& name, const std::vector<std::string>& texts)
 }
 
 // Writes each move the sloppy ways hand-made files use: captures without
-// "x", castling in small letters or zeros, promotions without "=", and the
-// check sign dropped from every other check (a mate that keeps its sign
-// keeps a single "+").
+// "x", castling in small letters or zeros, promotions without "=", mates
+// with a single "+", and the check sign dropped from every other check.
 std::string Sloppy(const std::string& text) {
   constexpr const char* kKingSide[] = {"o-o", "0-0", "00", "oo"};
   constexpr const char* kQueenSide[] = {"o-o-o", "0-0-0", "000"};
@@ -99,18 +100,19 @@ std::string Sloppy(const std::string& text) {
     while (number < token.size() && (IsDigit(token[number]) || token[number] == '.')) ++number;
     std::string move = token.substr(number);
     std::string sloppy;
+    // Castling loses any check sign: "0-0+" glued to a move number reads
+    // as a number.
     if (move.rfind("O-O-O", 0) == 0) {
       sloppy = kQueenSide[castlings++ % 3];
     } else if (move.rfind("O-O", 0) == 0) {
       sloppy = kKingSide[castlings++ % 4];
     } else {
       for (char c : move) {
+        if (c == '#') c = '+';
         if (c != 'x' && c != '=') sloppy.push_back(c);
       }
-      // Castling signs are always dropped: "0-0+" glued to a move number
-      // reads as a number.
     }
-    if (move.find('+') != std::string::npos) {
+    if (move.find_first_of("+#") != std::string::npos) {
       std::size_t plus = sloppy.find('+');
       if (checks++ % 2 == 0 && plus != std::string::npos) sloppy.erase(plus);
     }
@@ -124,33 +126,47 @@ struct CorpusFile {
   const char* name;
   int games;
   long plies;
+  bool demo;  // the sample file the demo opens, in the source tree
+
+  std::string Path() const {
+    return demo ? std::string(QUILLON_SOURCE_DIR) + "/demo/" + name : testing::CorpusPath(name);
+  }
 };
 
 constexpr CorpusFile kCorpus[] = {
-    {"Capablanca.pgn", 597, 46577},
-    {"London1851.pgn", 251, 19866},
-    {"WorldChamp1886.pgn", 20, 1680},
-    {"tatamast22.pgn", 87, 7012},
+    {"Capablanca.pgn", 597, 46577, false},
+    {"London1851.pgn", 251, 19866, false},
+    {"WorldChamp1886.pgn", 20, 1680, false},
+    {"tatamast22.pgn", 87, 7012, false},
+    // With comments, a variation, "#" mates and a game without header.
+    {"Trial.txt", 28, 1122, true},
 };
 
 TEST(CorpusReplayTest, EveryGameReplaysToItsEnd) {
   int games = 0;
   long plies = 0;
   for (const CorpusFile& file : kCorpus) {
-    Replay r = ReplayAll(file.name, CorpusMoveTexts(testing::CorpusPath(file.name)));
+    Replay r = ReplayAll(file.name, CorpusMoveTexts(file.Path()));
     EXPECT_EQ(r.games, file.games) << file.name;
     EXPECT_EQ(r.plies, file.plies) << file.name;
     EXPECT_TRUE(r.failures.empty()) << r.failures.front();
     games += r.games;
     plies += r.plies;
   }
-  EXPECT_EQ(games, 955);
-  EXPECT_EQ(plies, 75135);
+  EXPECT_EQ(games, 983);
+  EXPECT_EQ(plies, 76257);
+}
+
+TEST(CorpusReplayTest, SloppyForms) {
+  EXPECT_EQ(Sloppy("1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O Nf6 5.Ng5 O-O 6.Nxf7 Rxf7 7.Bxf7+ Kxf7 "
+                   "8.Qh5+ g6 9.Qxc5 d6 10.Qc4+ Kg7 11.d8=Q+ Qxd8 12.O-O-O Qd1#"),
+            "1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.o-o Nf6 5.Ng5 0-0 6.Nf7 Rf7 7.Bf7 Kf7 "
+            "8.Qh5+ g6 9.Qc5 d6 10.Qc4 Kg7 11.d8Q+ Qd8 12.000 Qd1");
 }
 
 TEST(CorpusReplayTest, SloppyTextsReplayToTheSamePositions) {
   for (const CorpusFile& file : kCorpus) {
-    std::vector<std::string> texts = CorpusMoveTexts(testing::CorpusPath(file.name));
+    std::vector<std::string> texts = CorpusMoveTexts(file.Path());
     Replay clean = ReplayAll(file.name, texts);
     int changed = 0;
     for (std::string& text : texts) {

@@ -80,6 +80,10 @@ TEST(InterpretMoveTest, RepairsAndConversions) {
       {kPawnOnG7, "g7h8Q", "h8", 'Q'},
       {kPawnOnG7, "g7g8=N", "g8", 'N'},
       {kPawnOnG7, "gxh8Q", "h8", 'Q'},
+      // Checking promotions get the sign after the piece, with or without "=".
+      {kPawnOnG7, "g8Q", "g8", 'Q'},
+      {kPawnOnG7, "g8=Q", "g8", 'Q'},
+      {kPawnOnG7, "gxh8=Q", "h8", 'Q'},
       // En passant with its old mark.
       {"1.e4 a6 2.e5 d5", "exd6ep", "d6", 'P'},
       {"1.e4 a6 2.e5 d5", "exd6e.p", "d6", '?'},
@@ -129,6 +133,15 @@ TEST(InterpretMoveTest, PlaysTheRightPieces) {
   EXPECT_TRUE(both_check.Holds("f6", Piece::kKnight, Colour::kWhite));
   EXPECT_TRUE(both_check.Holds("d5", Piece::kKnight, Colour::kWhite));
 
+  // Qh7 mates the king on g8 (the bishop on d3 guards h7): the check sign
+  // is added, then the second "+".
+  ChessBoard mate;
+  mate.SetUp("Kg1 Bd3 Qh5 kg8 rf8 pf7 pg7");
+  EXPECT_EQ(mate.Try("Qh7+"), MoveError::kMateNotMarked);
+  ASSERT_TRUE(mate.Interpret("Qh7"));
+  EXPECT_TRUE(mate.Holds("h7", Piece::kQueen, Colour::kWhite));
+  EXPECT_TRUE(mate.board.move.mate_marked);
+
   ChessBoard castled;
   ASSERT_TRUE(castled.Play(kKingSideFree));
   ASSERT_TRUE(castled.Interpret("oo"));
@@ -155,10 +168,6 @@ TEST(InterpretMoveTest, RefusedMovesLeaveThePositionAndTheirCode) {
       {"", "ed", E::kOffBoard},
       {"1.e4 e5", "e5", E::kAdvanceOccupied},
       {"1.e4 d6", "Bb5#", E::kMateNotGiven},
-      // A checking promotion written with "=" gets its sign in the wrong
-      // place ("g8+=Q"), which cannot be read; without "=" it is repaired.
-      // The last refusal, the unreadable text, is what stays.
-      {kPawnOnG7, "g8=Q", E::kUnreadable},
       // "0-0+" glued into a number is handled by the scanner; alone it plays.
       {"", "0-0", E::kCastlingBlocked},
   };

@@ -69,6 +69,9 @@ TEST(ResolveMoveTest, RefusalsAndOrigins) {
       // whose move can be played.
       {kKnightsOnOneFile, "Nf4", E::kNone, "d3"},
       {kKnightsOnOneFile, "Nb4", E::kNone, "d5"},
+      // Knights on b1 and f3: f3 comes first in the search from d2.
+      {"1.d4 d5 2.Nf3 Nf6", "Nd2", E::kNone, "f3"},
+      {"1.d4 d5 2.Nf3 Nf6", "Nbd2", E::kNone, "b1"},
       {kKnightsThatCheck, "Nf6+", E::kNone, "h5"},
       // Both trials leave the check unmarked: refused as ambiguous.
       {kKnightsThatCheck, "Nf6", E::kAmbiguous, nullptr},

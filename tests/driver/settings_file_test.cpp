@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "driver/faulty_files.h"
@@ -202,6 +203,42 @@ TEST(UnpackSettingsTest, ForeignValuesAreCutToWhatTheProgramTakes) {
   ASSERT_TRUE(UnpackSettings(packed, back));
   EXPECT_EQ(back.resolve_file_name.size(), 127u);
   EXPECT_EQ(back.installed_rule, 0);
+}
+
+// Settings files from elsewhere may hold anything: random lines around the
+// version text either unpack to a record within the field limits or are
+// refused, never more.
+TEST(UnpackSettingsTest, RandomLinesAreTakenOrRefusedSafely) {
+  std::mt19937 random(7);
+  std::string packed;
+  ASSERT_TRUE(PackSettings(SettingsToImage(DefaultSettings()), packed));
+  int taken = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string line = packed;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int c = 0; c < changes; ++c) {
+      std::size_t at = random() % line.size();
+      switch (random() % 3) {
+        case 0:
+          line[at] = static_cast<char>(random() % 256);
+          break;
+        case 1:
+          line.erase(at, 1);
+          break;
+        default:
+          line.insert(at, 1, static_cast<char>(random() % 256));
+      }
+    }
+    RunRec settings;
+    if (UnpackSettings(line, settings)) {
+      ++taken;
+      EXPECT_LE(settings.version.size(), 7u);
+      EXPECT_LE(settings.resolve_file_name.size(), 127u);
+      EXPECT_LE(settings.written_back_name.size(), 127u);
+      EXPECT_LE(settings.installed_rule, 4);
+    }
+  }
+  EXPECT_GT(taken, 0) << "some changes keep the length, so some lines unpack";
 }
 
 class SettingsFileTest : public ::testing::Test {

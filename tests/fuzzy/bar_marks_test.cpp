@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace quillon {
@@ -160,6 +162,40 @@ TEST(BuildBarsTest, GameWithoutMoveNumber) {
   const PairBars bars = BuildBars(3, 0, 50, {}, {});
   EXPECT_EQ(bars.upper, std::string(50, ' '));
   EXPECT_EQ(bars.lower, std::string(50, '*'));
+}
+
+TEST(BuildBarsTest, AnyLengthsGiveBarsOfTheCommonWidth) {
+  std::mt19937 random(3);
+  for (int i = 0; i < 2000; ++i) {
+    const int a = static_cast<int>(random() % 1200);
+    const int b =
+        a == 0 ? 1 + static_cast<int>(random() % 1200) : static_cast<int>(random() % 1200);
+    const int compared = std::min({a, b, kComparedPlies});
+    const Hashes h = DifferingAt(compared, {});
+    const PairBars bars =
+        BuildBars(static_cast<std::uint8_t>(random() % 6), a, b, h.upper, h.lower);
+    const std::size_t width = static_cast<std::size_t>(std::min(std::max(a, b), kBarWidth));
+    ASSERT_EQ(bars.upper.size(), width) << a << " " << b;
+    ASSERT_EQ(bars.lower.size(), width) << a << " " << b;
+  }
+}
+
+TEST(LastPlyTest, ArbitraryTextsGiveTheLastMoveNumber) {
+  std::mt19937 random(4);
+  const std::string alphabet = "0123456789. .eN";
+  for (int i = 0; i < 5000; ++i) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int c = 0; c < length; ++c) text += alphabet[random() % alphabet.size()];
+    const int ply = LastPly(text);
+    if (ply == 0) continue;
+    // A length always belongs to the move number in front of the last period.
+    const std::size_t period = text.rfind('.');
+    ASSERT_NE(period, std::string::npos) << text;
+    const std::size_t blank = text.rfind(' ', period);
+    const std::size_t start = blank == std::string::npos ? 0 : blank + 1;
+    EXPECT_EQ((ply + 1) / 2, std::stoll(text.substr(start, period - start))) << text;
+  }
 }
 
 TEST(TrailingMarksTest, Cases) {

@@ -235,6 +235,16 @@ TEST(FuzzyResolutionTest, AutoForAGivenNumberOfSets) {
             std::string::npos);
 }
 
+TEST(FuzzyResolutionTest, HugeCountsAfterAutoDoNotOverflow) {
+  // 2147483647 + 1 wraps to 0 in the 16-bit countdown: auto mode without a
+  // countdown, so every set is decided.
+  FuzzyDialogue d;
+  d.settings.installed_rule = kLongestGameRule;
+  for (int i = 0; i < 3; ++i) d.AddSet({50, 58});
+  d.Run({"a 2147483647"});
+  EXPECT_EQ(d.Marks(), (std::vector<int>{2, 0, 2, 0, 2, 0}));
+}
+
 TEST(FuzzyResolutionTest, AutoAfterAnInterruptAsksForAChoice) {
   FuzzyDialogue d;
   d.settings.installed_rule = kHeaderRule;

@@ -52,6 +52,14 @@ Dialogue PlainThree() {
   return d;
 }
 
+int Count(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 const char kPlainOpening[] =
     "\n Dups marked \"R - Resolve\" are deleted from output\n"
     " and written to a second file\n"
@@ -237,6 +245,17 @@ TEST(ResolveGroupsTest, LongRunBeepsWhenInputIsWanted) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(transcript.find(shown1, first + 1), std::string::npos);
   EXPECT_NE(transcript.find("\n Dup #2\n B\n 2\n" + std::string(kPlainPrompt)), std::string::npos);
+}
+
+TEST(ResolveGroupsTest, GroupsAboveTwoHundredFiftyWarn) {
+  Dialogue d;
+  for (int i = 1; i <= 252; ++i) d.AddPlain(1, "Same", std::to_string(i));
+  const std::string transcript = d.Run({"252"});
+  EXPECT_EQ(Count(transcript, " warning, max dups exceeded\n"), 2);
+  EXPECT_NE(transcript.find(" 250\n warning, max dups exceeded\n\n Dup #251\n"), std::string::npos);
+  // Positions above 250 can still be kept.
+  EXPECT_EQ(d.index.at(252).disposition, kToOutput);
+  EXPECT_EQ(d.index.at(251).disposition, kDeleted);
 }
 
 TEST(ResolveGroupsTest, FiveHundredGamesDoNotBeep) {

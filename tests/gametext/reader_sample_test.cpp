@@ -22,7 +22,9 @@ std::string MoveText(const GameEntry& game) {
 }
 
 TEST(SampleFileTest, ReadsEveryGameWithoutComplaint) {
-  ScriptedConsole console;
+  // Spare replies, so an unexpected wait for Enter shows in the transcript
+  // rather than ending the test process as if it had passed.
+  ScriptedConsole console(std::vector<std::string>(8, ""));
   RealFileSystem files;
   GameTable games;
   std::string message;

@@ -88,7 +88,11 @@ TEST(FindMoveOneTest, FindsTheStartOfTheFirstMove) {
 
 class ReaderTest : public ::testing::Test {
  protected:
+  // Spare Enter replies: an unexpected wait for Enter then shows in the
+  // transcript, instead of ending the test process through the end of input
+  // (which would look like a pass).
   bool Read(const std::string& content, std::vector<std::string> replies = {}) {
+    replies.resize(replies.size() + 8, "");
     console_ = std::make_unique<ScriptedConsole>(std::move(replies));
     return ReadGameText(*console_, content, "test.pgn", games_, message_);
   }

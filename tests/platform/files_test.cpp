@@ -160,5 +160,38 @@ TEST(DisplayBytesTest, OldBytesShowAsTheirCharacters) {
   EXPECT_EQ(DisplayBytes("\xC3"), "\xC3\x83");  // a lone lead byte
 }
 
+TEST(TerminalTextTest, ControlsFromGameTextsCannotSteerTheTerminal) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Bell\a tab\t end\r\n", true, "Bell\a tab\t end\r\n"},
+      {"\x1b]0;title\a", true, "?]0;title\a"},
+      {"\x1b[2J", false, "?[2J"},
+      {"a\x0e"
+       "b\x7f",
+       true, "a?b\x7f"},  // shift-out would switch the character set
+      {"\xC2\x9B"
+       "1m",
+       true, "?1m"},  // a C1 control in UTF-8
+      {"\x9B"
+       "1m",
+       true,
+       "\xE2\x80\xBA"
+       "1m"},  // shown as its Windows-1252 character
+      {"\x90"
+       "x",
+       true, "?x"},  // undefined in Windows-1252
+      {"\x9B"
+       "1m",
+       false, "?1m"},  // raw C1 on a terminal without UTF-8
+      {"M\xFCller", false, "M\xFCller"},
+      {"M\xFCller", true, "M\xC3\xBCller"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TerminalText(c.bytes, c.utf8), c.shown) << c.bytes;
+}
+
 }  // namespace
 }  // namespace quillon

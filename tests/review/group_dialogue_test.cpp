@@ -256,6 +256,18 @@ TEST_F(GroupDialogueTest, OtherRestsBecomeTheFirstReply) {
   EXPECT_TRUE(Contains(t, kPrompt + "\n")) << t;
 }
 
+// "3 e s" at the page prompt: the group is listed, its Site is edited at
+// once, and the dialogue stays open for more replies.
+TEST_F(GroupDialogueTest, EditRestStartsAtOnceAndStays) {
+  SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 1);
+  Run({"      ****", "", "2", ""}, "E S");
+  const std::string& t = Transcript();
+  EXPECT_TRUE(Contains(t, kPrompt + "\n Underwrite with changes or press Enter to accept.\n")) << t;
+  EXPECT_TRUE(Contains(Text(1), "\r[Site \"Havana\"]\r")) << Text(1);
+  EXPECT_TRUE(Dropped(1));
+  EXPECT_FALSE(Dropped(2));
+}
+
 TEST_F(GroupDialogueTest, HelpShowsTheSampleEntries) {
   SetUpGroup({CorpusHeader(), OtherSourceHeader()}, 1);
   Run({"h", "", ""});

@@ -318,6 +318,28 @@ TEST(BuildNextPageTest, PagesOfWholeGroupsOfAboutTwentyLines) {
   }
 }
 
+TEST(ShowPageTest, TheLastOfEqualBestScoresWinsWithoutATie) {
+  // Copy 1 lacks its round; copies 2 and 3 are equal and better.
+  Fixture f;
+  Header no_round;
+  no_round.round = "";
+  AddGame(f.index, no_round, 1);
+  AddGame(f.index, Header(), 1);
+  AddGame(f.index, Header(), 1);
+  PageReviewState state;
+  BuildNextPage(f.context, state);
+  ShowPage(f.context, state);
+  const GroupSlot& slot = state.current().slot(1);
+  EXPECT_LT(slot.member(1).score, slot.member(2).score);
+  EXPECT_EQ(slot.member(2).score, slot.member(3).score);
+  EXPECT_TRUE(slot.member(1).dropped);
+  EXPECT_TRUE(slot.member(2).dropped);
+  EXPECT_FALSE(slot.member(3).dropped);
+  EXPECT_FALSE(slot.member(3).tie);
+  const std::string& t = f.console.transcript();
+  EXPECT_EQ(t.substr(t.size() - 2), "<\n") << "the third copy's line ends in the selection mark";
+}
+
 // Lays out and shows the first page of a table, with output on standard
 // error for the death tests; `last_group` above 0 overrides the page's.
 void ShowFirstPage(IndexTable& index, int last_group = 0) {
@@ -622,6 +644,40 @@ TEST(ReviewPagesTest, RuleChangesTakeEffectAtOnceAndAreSaved) {
   EXPECT_EQ(f.index.at(1).disposition, kDeleted);
   EXPECT_EQ(f.index.at(2).disposition, kToOutput);
   EXPECT_NE(f.console.transcript().find("1858  3 1-0=\n"), std::string::npos);
+}
+
+TEST(ReviewPagesTest, EveryCorpusGameWithALesserCopyKeepsOneCopy) {
+  // Each real game of a file followed by a copy with a shorter name and
+  // without site and round: the review must lay out, score and show every
+  // header, and keep exactly one copy of each group.
+  for (const char* file :
+       {"Capablanca.pgn", "London1851.pgn", "WorldChamp1886.pgn", "tatamast22.pgn"}) {
+    Fixture f;
+    f.games = ReadCorpus(file);
+    for (int n = 1; n <= f.games.count(); ++n) {
+      f.index.refs.push_back(CorpusRecord(f.games, n, n));
+      auto copy = CorpusRecord(f.games, n, n);
+      copy->key(kKeyWhite) = copy->key(kKeyWhite).substr(0, copy->key(kKeyWhite).find(','));
+      copy->key(kKeySite).clear();
+      copy->key(kKeyRound).clear();
+      f.index.refs.push_back(std::move(copy));
+    }
+    // "a" accepts pages; a "y" answers the last page's question (and is an
+    // invalid response where automatic accepting stopped on an exception).
+    for (int i = 0; i < f.games.count(); ++i) {
+      f.console.AddReply("a");
+      f.console.AddReply("y");
+    }
+    Calls calls;
+    ReviewPages(f.context, RecordingHooks(calls));
+    for (int p = 1; p <= f.index.count(); p += 2) {
+      const int kept = (f.index.at(p).disposition == kToOutput ? 1 : 0) +
+                       (f.index.at(p + 1).disposition == kToOutput ? 1 : 0);
+      EXPECT_EQ(kept, 1) << file << " group " << f.index.at(p).group_number;
+      EXPECT_NE(f.index.at(p).disposition, kToResolve);
+    }
+    EXPECT_NE(f.console.transcript().find("****Last Page****"), std::string::npos) << file;
+  }
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ TEST(SetRulePointsTest, RebalancesToAThousand) {
       {kDefaults, "5 +250", {285, 0, -4, 58, 250, 152, 188, 0, 71}},
       {kDefaults, "3 -999", {637, 0, -999, 129, 318, 338, 418, 0, 159}},
       {kDefaults, "2 0", kDefaults},
+      // Item 6 comes to exactly 497.5 and goes to the even 498; the sum is
+      // then 1000 without a correction.
+      {kDefaults, "1 -990", {-990, 0, -15, 190, 468, 498, 615, 0, 234}},
+      // Two exact halves: 480.5 goes down to 480 and 593.5 up to 594.
+      {kDefaults, "1 -922", {-922, 0, -14, 184, 452, 480, 594, 0, 226}},
   };
   for (const Case& c : cases) {
     ScriptedConsole console;
@@ -93,6 +98,22 @@ TEST(SetRulePointsTest, InvalidRepliesChangeNothing) {
     if (!c.asked.empty()) expected = "\n Enter new point value > " + c.asked[0] + "\n";
     EXPECT_EQ(console.transcript(), expected + kInvalidEntry) << c.reply;
   }
+}
+
+TEST(SetRulePointsTest, AChangeThatWouldOverflowAnItemIsRefused) {
+  // Negative points make the other items grow: two replies from the defaults
+  // reach points whose next rescaling would take item 1 to about 45447,
+  // beyond 16 bits.
+  ScriptedConsole console({""});
+  RunRec settings = WithPoints(kDefaults);
+  SetRulePoints(console, "1 -999", settings);
+  SetRulePoints(console, "7 -999", settings);
+  const Points reached = {-5229, 0, -78, 1000, 2460, 2616, -999, 0, 1230};
+  ASSERT_EQ(settings.points, reached);
+  ASSERT_EQ(console.transcript(), "");
+  SetRulePoints(console, "9 -999", settings);
+  EXPECT_EQ(settings.points, reached);
+  EXPECT_EQ(console.transcript(), kInvalidEntry);
 }
 
 std::string RuleTable(const Points& p) {

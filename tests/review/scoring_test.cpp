@@ -352,7 +352,7 @@ int Score(const IndexTable& table, int p, bool& exception, const RunRec& setting
   return ScoreGame(console, table, p, exception, settings, trace);
 }
 
-TEST(ScoreGameTest, SpecimenScores) {
+TEST(ScoreGameTest, ScoresOfTypicalCopies) {
   const RunRec settings = DefaultPoints();
   struct Case {
     Header a, b;

@@ -170,6 +170,37 @@ TEST(ExtractKeyTest, RandomKeysAreNumbersDrawnIndependently) {
   EXPECT_GT(values.size(), 60u);
 }
 
+TEST(BuildIndexRecordsTest, FillsEveryGameAndResetsTheMarks) {
+  const GameTable games = ReadGames(std::string(kTal) + "[White \"Petrosian\"]\n\n1.c4 *\n" +
+                                    "[White \"Spassky\"]\n\n1.d4 *\n");
+  SortKeyTable table;
+  table.key_count = 2;
+  table.key(1) = Key("WHITE");
+  table.key(2) = Key("NOTA", 1, 4);
+  ScriptedConsole console;
+  std::mt19937 random(1);
+  std::string work(kKeyWorkBufferSize, '\0');
+  // A table one record short, with a hole and a record holding stale marks,
+  // comes out whole.
+  IndexTable index;
+  index.refs.emplace_back();
+  index.refs.push_back(std::make_unique<IndexRec>());
+  index.refs.back()->group_number = 4;
+  index.refs.back()->disposition = kDeleted;
+  BuildIndexRecords(console, games, table, random, work, index);
+  ASSERT_EQ(index.count(), 3);
+  const std::vector<std::vector<std::string>> keys = {
+      {"Tal", "1.e4"}, {"Petrosian", "1.c4"}, {"Spassky", "1.d4"}};
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_NE(index.refs[static_cast<std::size_t>(i - 1)], nullptr) << i;
+    EXPECT_EQ(index.at(i).game_number, i);
+    EXPECT_EQ(index.at(i).group_number, 0);
+    EXPECT_EQ(index.at(i).disposition, kToOutput);
+    EXPECT_EQ(index.at(i).key(1), keys[static_cast<std::size_t>(i - 1)][0]);
+    EXPECT_EQ(index.at(i).key(2), keys[static_cast<std::size_t>(i - 1)][1]);
+  }
+}
+
 TEST(IndexHeaderTextTest, CutsAfterTheLastTagOrClosesACutTag) {
   struct Case {
     std::string text;
