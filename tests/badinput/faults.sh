@@ -9,7 +9,7 @@ binary=$(realpath "$1")
 corpus=$2
 case_name=$3
 
-work=$(mktemp -d /tmp/quillon-faults-XXXXXX)
+work=$(mktemp -d "${QUILLON_WORK_DIR:-/tmp}/quillon-faults-XXXXXX")
 chmod 755 "$work"
 mounted=""
 cleanup() {
@@ -86,6 +86,9 @@ select_and_sort() {  # input-name
 old_output=$'\r\n[Event "old"]\r\n\r\n1.e4 e5 1-0\r\n'
 games="$work/games.pgn"
 cat "$corpus/Capablanca.pgn" > "$games"   # about 380 KB of real games
+# Names are typed relative to the run folders, which all sit in $work: the
+# program keeps at most 63 characters of a name.
+typed_games=../games.pgn
 
 same_content() {  # file expected-bytes label
   if [ ! -f "$1" ]; then fail "$3: the file is gone"; return; fi
@@ -120,7 +123,7 @@ case "$case_name" in
     for answer in o a; do
       rm -f "$dir/Quillon.INI"
       start "$dir" "${prefix[@]}"
-      select_and_sort "$games"
+      select_and_sort "$typed_games"
       expect "already exists"
       say "$answer"
       expect "An I/O error has occurred at 614."
@@ -135,7 +138,7 @@ case "$case_name" in
       # A disk too full for the settings: the old settings file stays.
       start "$dir"
       expect "  Input file > "
-      say "$games"
+      say "$typed_games"
       expect " Output file > "
       say ""
       expect " Enter Macro letter (optional), or Press Enter > "
@@ -145,7 +148,7 @@ case "$case_name" in
       head -c 70000 /dev/zero > "$dir/filler" 2>/dev/null
       start "$dir"
       expect "  Input file > "
-      say "$games"
+      say "$typed_games"
       expect " Output file > "
       say ""
       expect " Enter Macro letter (optional), or Press Enter > "
@@ -167,7 +170,7 @@ case "$case_name" in
     read -r -a prefix <<< "$(as_other_user)"
     chmod o+x "$(dirname "$binary")" 2>/dev/null
     start "$dir" "${prefix[@]}"
-    select_and_sort "$work/input.pgn"
+    select_and_sort ../input.pgn
     expect "already exists"
     say "o"
     expect "IOError while trying to open TrialOut.txt"
@@ -189,7 +192,7 @@ case "$case_name" in
     #    append: the new games are written all the same.
     printf '%s' "$old_output" > "$dir/TrialOut.txt"
     start "$dir"
-    select_and_sort "$games"
+    select_and_sort "$typed_games"
     expect "already exists"
     rm "$dir/TrialOut.txt"
     say "a"
@@ -208,7 +211,7 @@ case "$case_name" in
     rm -f "$dir/Quillon.INI"
     printf '%s' "$old_output" > "$dir/TrialOut.txt"
     start "$dir"
-    select_and_sort "$games"
+    select_and_sort "$typed_games"
     expect "already exists"
     rm "$dir/TrialOut.txt"
     mkdir "$dir/TrialOut.txt"
@@ -232,9 +235,9 @@ case "$case_name" in
     expect " Press Enter to continue... "
     say ""
     expect "  Input file > "
-    say "$games"
+    say "$typed_games"
     expect " Output file > "
-    say "$work/out/TrialOut.txt"
+    say "../out/TrialOut.txt"
     expect " Enter Macro letter (optional), or Press Enter > "
     say ""
     expect " H for Help / Macro letter / or Press Enter > "
@@ -248,7 +251,7 @@ case "$case_name" in
     expect "already exists"
     rm -rf "$work/out"
     say "a"
-    expect "IOError while trying to open $work/out/TrialOut.txt"
+    expect "IOError while trying to open ../out/TrialOut.txt"
     expect " Press Enter to continue... "
     say ""
     expect " Run cancelled"
