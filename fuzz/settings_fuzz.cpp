@@ -2,8 +2,6 @@
 // line must give a record that packs into a line that reads back as the same
 // record; any 296 bytes must give a record whose image is stable.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,20 +25,6 @@ void CheckRoundTrip(const quillon::RunRec& settings) {
   if (quillon::SettingsToImage(back) != image) Fail("the record changed on its way back");
 }
 
-// A settings file of the fuzz bytes, read as the program reads it.
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    char name[] = "/tmp/quillon-fuzz-settings-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) Fail("cannot create a scratch file");
-    close(fd);
-    static std::string kept = name;
-    std::atexit([] { unlink(kept.c_str()); });
-    return kept;
-  }();
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,13 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckRoundTrip(from_image);
 
-  std::FILE* out = std::fopen(ScratchFile().c_str(), "wb");
-  if (out == nullptr) Fail("cannot write the scratch file");
-  if (size > 0 && std::fwrite(data, 1, size, out) != size) Fail("short scratch write");
-  std::fclose(out);
+  // The same bytes as a settings file, read as the program reads it.
+  const std::string& path = quillon::fuzz::WriteScratchFile(data, size);
   quillon::fuzz::FuzzConsole console;
   quillon::RealFileSystem files;
   quillon::RunRec read{};
-  if (quillon::ReadSettings(console, files, ScratchFile(), read)) CheckRoundTrip(read);
+  if (quillon::ReadSettings(console, files, path, read)) CheckRoundTrip(read);
   return 0;
 }

@@ -62,15 +62,16 @@ finish() {
   fi
 }
 
-# The usual way up to the sort: defaults, input name, output name, no macro,
-# one sort key and no duplicate check, so that every game is written.
-select_and_sort() {  # input-name
+# The usual way up to the sort: defaults, input name, output name (Enter
+# keeps the default), no macro, one sort key and no duplicate check, so that
+# every game is written.
+select_and_sort() {  # input-name [output-name]
   expect " Press Enter to continue... "
   say ""
   expect "  Input file > "
   say "$1"
   expect " Output file > "
-  say ""
+  say "${2:-}"
   expect " Enter Macro letter (optional), or Press Enter > "
   say ""
   expect " H for Help / Macro letter / or Press Enter > "
@@ -81,6 +82,18 @@ select_and_sort() {  # input-name
   say ""
   expect " Check for duplicates on keys 1 to ? (or press Enter) > "
   say ""
+}
+
+# A run that saves its settings after the file selection and quits.
+quit_after_saving() {  # dir
+  start "$1"
+  expect "  Input file > "
+  say "$typed_games"
+  expect " Output file > "
+  say ""
+  expect " Enter Macro letter (optional), or Press Enter > "
+  say "q"
+  finish
 }
 
 old_output=$'\r\n[Event "old"]\r\n\r\n1.e4 e5 1-0\r\n'
@@ -136,24 +149,10 @@ case "$case_name" in
     done
     if [ "$case_name" = full-disk-tmpfs ]; then
       # A disk too full for the settings: the old settings file stays.
-      start "$dir"
-      expect "  Input file > "
-      say "$typed_games"
-      expect " Output file > "
-      say ""
-      expect " Enter Macro letter (optional), or Press Enter > "
-      say "q"
-      finish
+      quit_after_saving "$dir"
       cp "$dir/Quillon.INI" "$work/settings.before"
       head -c 70000 /dev/zero > "$dir/filler" 2>/dev/null
-      start "$dir"
-      expect "  Input file > "
-      say "$typed_games"
-      expect " Output file > "
-      say ""
-      expect " Enter Macro letter (optional), or Press Enter > "
-      say "q"
-      finish
+      quit_after_saving "$dir"
       [ "$status" -eq 0 ] || fail "settings on a full disk: exit status $status"
       cmp -s "$work/settings.before" "$dir/Quillon.INI" || fail "the settings file changed on a full disk"
       no_leftovers "$dir"
@@ -232,22 +231,7 @@ case "$case_name" in
     mkdir "$work/out"
     printf '%s' "$old_output" > "$work/out/TrialOut.txt"
     start "$dir"
-    expect " Press Enter to continue... "
-    say ""
-    expect "  Input file > "
-    say "$typed_games"
-    expect " Output file > "
-    say "../out/TrialOut.txt"
-    expect " Enter Macro letter (optional), or Press Enter > "
-    say ""
-    expect " H for Help / Macro letter / or Press Enter > "
-    say ""
-    expect " Sort Key 1 > "
-    say "White"
-    expect " Sort Key 2 > "
-    say ""
-    expect " Check for duplicates on keys 1 to ? (or press Enter) > "
-    say ""
+    select_and_sort "$typed_games" ../out/TrialOut.txt
     expect "already exists"
     rm -rf "$work/out"
     say "a"
