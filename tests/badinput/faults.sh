@@ -84,6 +84,17 @@ select_and_sort() {  # input-name [output-name]
   say ""
 }
 
+# After the output was refused: Enter at the notice, then the run goes on
+# to its end without writing.
+cancelled_run() {
+  expect " Press Enter to continue... "
+  say ""
+  expect " Run cancelled"
+  expect " Done. Press Enter to exit... "
+  say ""
+  finish
+}
+
 # A run that saves its settings after the file selection and quits.
 quit_after_saving() {  # dir
   start "$1"
@@ -173,12 +184,7 @@ case "$case_name" in
     expect "already exists"
     say "o"
     expect "IOError while trying to open TrialOut.txt"
-    expect " Press Enter to continue... "
-    say ""
-    expect " Run cancelled"
-    expect " Done. Press Enter to exit... "
-    say ""
-    finish
+    cancelled_run
     [ "$status" -eq 0 ] || fail "exit status $status"
     same_content "$dir/TrialOut.txt" "$old_output" "locked folder"
     [ -e "$dir/Quillon.INI" ] && fail "a settings file appeared in the locked folder"
@@ -217,12 +223,7 @@ case "$case_name" in
     printf 'keep' > "$dir/TrialOut.txt/inside"
     say "o"
     expect "IOError while trying to open TrialOut.txt"
-    expect " Press Enter to continue... "
-    say ""
-    expect " Run cancelled"
-    expect " Done. Press Enter to exit... "
-    say ""
-    finish
+    cancelled_run
     [ "$status" -eq 0 ] || fail "folder in its place: exit status $status"
     [ "$(cat "$dir/TrialOut.txt/inside")" = keep ] || fail "folder in its place: its content changed"
     no_leftovers "$dir"
@@ -236,12 +237,7 @@ case "$case_name" in
     rm -rf "$work/out"
     say "a"
     expect "IOError while trying to open ../out/TrialOut.txt"
-    expect " Press Enter to continue... "
-    say ""
-    expect " Run cancelled"
-    expect " Done. Press Enter to exit... "
-    say ""
-    finish
+    cancelled_run
     [ "$status" -eq 0 ] || fail "folder removed: exit status $status"
     [ -e "$work/out" ] && fail "folder removed: it was made again" ;;
 
