@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzzy/strict_console.h"
 #include "text/stderr_console.h"
 
 namespace quillon {
@@ -79,7 +80,7 @@ struct MenuRun {
 };
 
 MenuRun RunMenu(std::vector<std::string> replies, std::uint8_t saved) {
-  ScriptedConsole console(std::move(replies));
+  testing::StrictConsole console(std::move(replies));
   RunRec settings;
   settings.installed_rule = saved;
   std::unique_ptr<AutoModeRec> record;
@@ -186,7 +187,7 @@ TEST(RuleBannerTest, Cases) {
       {4, 0, " combined rule (4) rule in effect; a - auto (invoke) / o - options (change)\n\n"},
   };
   for (const Case& c : cases) {
-    ScriptedConsole console;
+    testing::StrictConsole console;
     AutoModeRec record;
     record.rule = c.rule;
     record.calculated_choice = c.choice;
@@ -205,7 +206,7 @@ TEST(RuleBannerDeathTest, RuleWithoutRecordStops) {
 }
 
 TEST(RuleBannerTest, NoRuleNeedsNoRecord) {
-  ScriptedConsole console;
+  testing::StrictConsole console;
   RuleBanner(console, nullptr, 0);
   EXPECT_EQ(console.transcript(), "");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzzy/session.h"
+#include "fuzzy/strict_console.h"
 #include "gametext/reader.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
@@ -46,7 +47,7 @@ std::string Knights(int moves, const char* last_two = nullptr) {
 
 TEST(DrawPairTest, TranspositionMarksOnlyDifferentPositions) {
   Pairs p({"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6", "1.Nf3 Nc6 2.e4 e5 3.Bb5 a6"});
-  ScriptedConsole console;
+  testing::StrictConsole console;
   FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
   DrawPair(session, 1, 2, 1);
   // Six plies fill six columns; the positions differ after plies 1 to 3.
@@ -56,7 +57,7 @@ TEST(DrawPairTest, TranspositionMarksOnlyDifferentPositions) {
 TEST(DrawPairTest, ResourcesAreMadeOnceAndRecordTheRuleValues) {
   Pairs p({"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7",
            "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O"});
-  ScriptedConsole console;
+  testing::StrictConsole console;
   FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 3);
   session.auto_mode = std::make_unique<AutoModeRec>();
   EXPECT_EQ(session.comparison, nullptr);
@@ -82,7 +83,7 @@ TEST(DrawPairTest, ResourcesAreMadeOnceAndRecordTheRuleValues) {
 
 TEST(DrawPairTest, PositionsBeyondEightShareTheLastEntries) {
   Pairs p({"1.e4 e5", "1.e4 e5 2.Nf3"});
-  ScriptedConsole console;
+  testing::StrictConsole console;
   FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
   session.auto_mode = std::make_unique<AutoModeRec>();
   DrawPair(session, 1, 2, 12);
@@ -95,7 +96,7 @@ TEST(DrawPairTest, GamesLongerThanFourHundredPlies) {
   // 420 plies each, differing only in the last four plies: the positions
   // are compared over the first 400, which agree.
   Pairs p({Knights(210), Knights(210, "last")});
-  ScriptedConsole console;
+  testing::StrictConsole console;
   FuzzySession session(console, p.index, p.keys, p.settings, p.random, 4, 2);
   DrawPair(session, 1, 2, 1);
   const std::string& t = console.transcript();
@@ -122,7 +123,7 @@ TEST(DrawPairTest, PairThatCannotBeReplayedWarns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Pairs p({c.upper, c.lower});
-    ScriptedConsole console({""});
+    testing::StrictConsole console({""});
     FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
     DrawPair(session, 1, 2, 1);
     EXPECT_EQ(console.transcript(),
@@ -150,7 +151,7 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
        {"Capablanca.pgn", "London1851.pgn", "WorldChamp1886.pgn", "tatamast22.pgn"}) {
     SCOPED_TRACE(file);
     // The reader reports the corpus's few broken games and waits for Enter.
-    ScriptedConsole quiet(std::vector<std::string>(50, ""));
+    testing::StrictConsole quiet(std::vector<std::string>(50, ""));
     GameTable games;
     std::string message;
     ASSERT_TRUE(
@@ -167,7 +168,7 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
     BuildIndexRecords(quiet, games, keys, random, work, index);
 
     // Replies for the waits of faulty pairs, so a failure is reported, not quit.
-    ScriptedConsole console(std::vector<std::string>(50, ""));
+    testing::StrictConsole console(std::vector<std::string>(50, ""));
     FuzzySession session(console, index, keys, settings, random, options.macro_number,
                          index.count());
     int pairs = 0;

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "fuzzy/strict_console.h"
+
 namespace quillon {
 namespace {
 
@@ -35,7 +37,7 @@ struct Dialogue {
   }
 
   std::string Run(std::vector<std::string> replies, int game_count = 0) {
-    ScriptedConsole console(std::move(replies));
+    testing::StrictConsole console(std::move(replies));
     ResolveGroups(console, index, game_count > 0 ? game_count : index.count(), keys, options,
                   settings, random);
     EXPECT_EQ(console.replies_left(), 0u);
@@ -270,7 +272,7 @@ TEST(ResolveGroupsDeathTest, QuitEndsTheProgram) {
   EXPECT_EXIT(
       {
         Dialogue d = PlainThree();
-        ScriptedConsole console({" q "});
+        testing::StrictConsole console({" q "});
         ResolveGroups(console, d.index, 3, d.keys, d.options, d.settings, d.random);
       },
       ::testing::ExitedWithCode(0), "");
