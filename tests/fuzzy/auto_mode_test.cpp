@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "fuzzy/strict_console.h"
 #include "text/stderr_console.h"
 
 namespace quillon {
@@ -80,7 +79,7 @@ struct MenuRun {
 };
 
 MenuRun RunMenu(std::vector<std::string> replies, std::uint8_t saved) {
-  testing::StrictConsole console(std::move(replies));
+  ScriptedConsole console(std::move(replies));
   RunRec settings;
   settings.installed_rule = saved;
   std::unique_ptr<AutoModeRec> record;
@@ -187,7 +186,7 @@ TEST(RuleBannerTest, Cases) {
       {4, 0, " combined rule (4) rule in effect; a - auto (invoke) / o - options (change)\n\n"},
   };
   for (const Case& c : cases) {
-    testing::StrictConsole console;
+    ScriptedConsole console;
     AutoModeRec record;
     record.rule = c.rule;
     record.calculated_choice = c.choice;
@@ -206,7 +205,7 @@ TEST(RuleBannerDeathTest, RuleWithoutRecordStops) {
 }
 
 TEST(RuleBannerTest, NoRuleNeedsNoRecord) {
-  testing::StrictConsole console;
+  ScriptedConsole console;
   RuleBanner(console, nullptr, 0);
   EXPECT_EQ(console.transcript(), "");
 }

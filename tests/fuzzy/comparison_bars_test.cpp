@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "fuzzy/session.h"
-#include "fuzzy/strict_console.h"
 #include "gametext/reader.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
@@ -47,7 +46,7 @@ std::string Knights(int moves, const char* last_two = nullptr) {
 
 TEST(DrawPairTest, TranspositionMarksOnlyDifferentPositions) {
   Pairs p({"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6", "1.Nf3 Nc6 2.e4 e5 3.Bb5 a6"});
-  testing::StrictConsole console;
+  ScriptedConsole console;
   FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
   DrawPair(session, 1, 2, 1);
   // Six plies fill six columns; the positions differ after plies 1 to 3.
@@ -57,7 +56,7 @@ TEST(DrawPairTest, TranspositionMarksOnlyDifferentPositions) {
 TEST(DrawPairTest, ResourcesAreMadeOnceAndRecordTheRuleValues) {
   Pairs p({"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7",
            "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O"});
-  testing::StrictConsole console;
+  ScriptedConsole console;
   FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 3);
   session.auto_mode = std::make_unique<AutoModeRec>();
   EXPECT_EQ(session.comparison, nullptr);
@@ -83,7 +82,7 @@ TEST(DrawPairTest, ResourcesAreMadeOnceAndRecordTheRuleValues) {
 
 TEST(DrawPairTest, PositionsBeyondEightShareTheLastEntries) {
   Pairs p({"1.e4 e5", "1.e4 e5 2.Nf3"});
-  testing::StrictConsole console;
+  ScriptedConsole console;
   FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
   session.auto_mode = std::make_unique<AutoModeRec>();
   DrawPair(session, 1, 2, 12);
@@ -96,7 +95,7 @@ TEST(DrawPairTest, GamesLongerThanFourHundredPlies) {
   // 420 plies each, differing only in the last four plies: the positions
   // are compared over the first 400, which agree.
   Pairs p({Knights(210), Knights(210, "last")});
-  testing::StrictConsole console;
+  ScriptedConsole console;
   FuzzySession session(console, p.index, p.keys, p.settings, p.random, 4, 2);
   DrawPair(session, 1, 2, 1);
   const std::string& t = console.transcript();
@@ -123,7 +122,7 @@ TEST(DrawPairTest, PairThatCannotBeReplayedWarns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Pairs p({c.upper, c.lower});
-    testing::StrictConsole console({""});
+    ScriptedConsole console({""});
     FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
     DrawPair(session, 1, 2, 1);
     EXPECT_EQ(console.transcript(),
@@ -151,7 +150,7 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
        {"Capablanca.pgn", "London1851.pgn", "WorldChamp1886.pgn", "tatamast22.pgn"}) {
     SCOPED_TRACE(file);
     // The reader reports the corpus's few broken games and waits for Enter.
-    testing::StrictConsole quiet(std::vector<std::string>(50, ""));
+    ScriptedConsole quiet(std::vector<std::string>(50, ""));
     GameTable games;
     std::string message;
     ASSERT_TRUE(
@@ -168,7 +167,7 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
     BuildIndexRecords(quiet, games, keys, random, work, index);
 
     // Replies for the waits of faulty pairs, so a failure is reported, not quit.
-    testing::StrictConsole console(std::vector<std::string>(50, ""));
+    ScriptedConsole console(std::vector<std::string>(50, ""));
     FuzzySession session(console, index, keys, settings, random, options.macro_number,
                          index.count());
     int pairs = 0;

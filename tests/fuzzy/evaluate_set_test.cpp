@@ -2,7 +2,6 @@
 
 #include "fuzzy/rule_fixture.h"
 #include "fuzzy/rules.h"
-#include "fuzzy/strict_console.h"
 #include "review/scoring.h"
 #include "text/stderr_console.h"
 
@@ -29,7 +28,7 @@ struct Outcome {
 };
 
 Outcome Evaluate(AutoModeRec record, int n, int iterations_left = 0, int date_variation = 0) {
-  testing::StrictConsole console;
+  ScriptedConsole console;
   RunRec settings = DefaultSettings();
   settings.date_variation = static_cast<std::int16_t>(date_variation);
   std::mt19937 random(1);
@@ -119,7 +118,7 @@ TEST(EvaluateSetTest, RulesOnEqualHeaders) {
 
 TEST(EvaluateSetTest, RandomCoversEveryPositionAndOnlyThose) {
   std::mt19937 random(42);
-  testing::StrictConsole console;
+  ScriptedConsole console;
   RunRec settings = DefaultSettings();
   AutoModeRec record = MakePlies({80, 80, 80, 80, 80, 80, 80, 80, 80}, kRandomRule);
   std::array<int, 10> seen{};

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "fuzzy/resolution.h"
-#include "fuzzy/strict_console.h"
 #include "review/scoring.h"
 
 namespace quillon {
@@ -91,7 +90,7 @@ struct FuzzyDialogue {
   }
 
   std::string Run(std::vector<std::string> replies) {
-    testing::StrictConsole console(std::move(replies));
+    ScriptedConsole console(std::move(replies));
     ResolveGroups(console, index, index.count(), keys, options, settings, random);
     EXPECT_EQ(console.replies_left(), 0u);
     return console.transcript();

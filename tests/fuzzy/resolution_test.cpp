@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "fuzzy/strict_console.h"
-
 namespace quillon {
 namespace {
 
@@ -37,7 +35,7 @@ struct Dialogue {
   }
 
   std::string Run(std::vector<std::string> replies, int game_count = 0) {
-    testing::StrictConsole console(std::move(replies));
+    ScriptedConsole console(std::move(replies));
     ResolveGroups(console, index, game_count > 0 ? game_count : index.count(), keys, options,
                   settings, random);
     EXPECT_EQ(console.replies_left(), 0u);
@@ -272,7 +270,7 @@ TEST(ResolveGroupsDeathTest, QuitEndsTheProgram) {
   EXPECT_EXIT(
       {
         Dialogue d = PlainThree();
-        testing::StrictConsole console({" q "});
+        ScriptedConsole console({" q "});
         ResolveGroups(console, d.index, 3, d.keys, d.options, d.settings, d.random);
       },
       ::testing::ExitedWithCode(0), "");
