@@ -147,8 +147,9 @@ bool ScanMoves(Console& console, ErrorReport& report, Board& board, std::string_
     copy = rec.working_buffer;
     const std::size_t capacity = rec.working_buffer_size > 0 ? rec.working_buffer_size - 1u : 0u;
     copy->assign(text.substr(0, std::min(text.size(), capacity)));
-    if (end_index > capacity) {
-      // Back to the last blank, so no half token is scanned.
+    if (end_index > capacity && text.size() > capacity) {
+      // The buffer cut the text: back to the last blank, so no half token
+      // is scanned. A text that fit whole keeps its last move.
       end_index = copy->size();
       while (end_index > 1 && (end_index >= copy->size() || (*copy)[end_index] != ' ')) {
         --end_index;

@@ -208,6 +208,13 @@ TEST(ScanMovesTest, ShortWorkingBufferEndsAtALastBlank) {
   half.UseBuffer(12);
   EXPECT_FALSE(half.Run("1.e4 e5 2.Nf3 Nc6"));
   EXPECT_EQ(half.rec.message, "Bad move: (2.2.N)");
+  // A text that fits the buffer whole is not cut, however large the index.
+  Scan fits("AnnHsh");
+  fits.UseBuffer(100);
+  fits.rec.end_index = 200;
+  ASSERT_TRUE(fits.Run("1.e4 e5 2.Nf3 Nc6"));
+  EXPECT_EQ(fits.rec.ply_count, 4);
+  EXPECT_EQ(fits.buffer, "1.e4 e5 2.Nf3 Nc6");
 }
 
 TEST(ScanMovesTest, BadMoveKeepsThePlyCount) {
