@@ -61,8 +61,16 @@ void BlankAnnotations(std::string& text) {
   SqueezeText(text);
 }
 
+// Whether castling written with zeros ("0-0", "00", "0-0-0") starts at
+// offset i.
+bool CastlingWithZerosAt(std::string_view text, std::size_t i) {
+  const std::string_view rest = text.substr(i);
+  return rest.starts_with("0-0") || rest.starts_with("00");
+}
+
 // Move numbers and periods become blanks; digits inside a word (the 4 of
-// e4) stay.
+// e4) stay, and so does castling written with zeros, which would otherwise
+// be cut to an unreadable "-0".
 void BlankMoveNumbers(std::string& text) {
   if (text.empty()) return;
   text[0] = ' ';
@@ -74,6 +82,7 @@ void BlankMoveNumbers(std::string& text) {
       c = ' ';
       blanked_digit = false;
     } else if (IsDigitChar(c) && (before == ' ' || before == '.' || blanked_digit)) {
+      if (!blanked_digit && CastlingWithZerosAt(text, i)) continue;
       c = ' ';
       blanked_digit = true;
     } else {
