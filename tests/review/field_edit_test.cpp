@@ -115,6 +115,16 @@ TEST_F(FieldEditTest, GetCopiesAFieldFromTheOtherCopyOfAPair) {
             Key(1, kKeyMoves));
 }
 
+// "1 g r" at the page prompt: fetched silently, nothing listed.
+TEST_F(FieldEditTest, GetRunsAsAShortcut) {
+  SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 1);
+  Run({}, "G R");
+  EXPECT_EQ(Transcript(), "");
+  EXPECT_EQ(Key(1, kKeyRound), "1");
+  EXPECT_TRUE(Contains(Text(1), "\r[Round \"1\"]\r"));
+  EXPECT_TRUE(state_.current().IsTouched(1));
+}
+
 TEST_F(FieldEditTest, GetWithAnItemNumber) {
   std::vector<std::string> third = OtherSourceHeader();
   third[3] = "[Round \"7\"]";
