@@ -159,6 +159,37 @@ TEST(ReplaceTagValueTest, SizeLimits) {
   }
 }
 
+TEST(ReplaceTagValueTest, TagLinesLongerThanAShortStringAreRefusedWhole) {
+  // "[White \"" and "\"]" take 10 characters, so a 245-character value makes
+  // a line of exactly 255 and one more character would have to be cut off.
+  struct Case {
+    std::size_t old_length;
+    std::size_t new_length;
+    bool expected;
+  };
+  const Case cases[] = {
+      {6, 245, true},
+      {6, 246, false},
+      {246, 6, false},
+  };
+  for (const Case& c : cases) {
+    const std::string old_value(c.old_length, 'm');
+    const std::string new_value(c.new_length, 'n');
+    GameTable games;
+    games.entries.push_back(MakeGame("[White \"" + old_value + "\"]\r[Black \"Duke\"]\r",
+                                     "1.e4 e5 1-0", kResultWhiteWon));
+    const GameEntry before = games.game(1);
+    ScriptedConsole console;
+    EXPECT_EQ(ReplaceTagValue(console, games, new_value, old_value, 1, "White"), c.expected)
+        << c.old_length << " " << c.new_length;
+    if (c.expected) {
+      EXPECT_NE(games.game(1).text.find("[White \"" + new_value + "\"]\r"), std::string::npos);
+    } else {
+      EXPECT_EQ(games.game(1).text, before.text);
+    }
+  }
+}
+
 TEST(ReplaceTagValueTest, BadEndingKeepsOldLengthsAndIsReported) {
   GameTable games;
   for (int i = 0; i < 7; ++i) {
