@@ -347,6 +347,17 @@ TEST_F(FieldEditTest, ReplacementThatCannotBeMadeChangesNothing) {
   EXPECT_EQ(games_.game(1).header_length, header_length);
 }
 
+// A new value whose header line would not fit a short string is refused
+// the same way, rather than written cut.
+TEST_F(FieldEditTest, ValueTooLongForItsLineChangesNothing) {
+  SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 1);
+  const Snapshot before = Take();
+  Run({"o e", std::string(250, 'x'), "", "", ""});
+  EXPECT_TRUE(Contains(Transcript(), "\a Replacement could not be made. Run MENDER.exe.\n"))
+      << Transcript();
+  EXPECT_TRUE(Take() == before);
+}
+
 TEST_F(FieldEditTest, ReplacementReportsTheItemNumberInTheGroup) {
   SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 2);
   const Snapshot before = Take();
