@@ -4,6 +4,7 @@
 // wall time and peak memory. The program is the quillon built beside the
 // benchmark (QUILLON_BINARY in the environment overrides it).
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -106,6 +107,24 @@ inline int GamesWritten(const std::string& transcript) {
   std::size_t at = transcript.rfind(marker);
   if (at == std::string::npos) return -1;
   return std::atoi(transcript.c_str() + at + marker.size());
+}
+
+// Times whole runs with `replies` in `folder`, one run an iteration, and
+// reports the games written (the signature), the program's peak memory and
+// the input's size.
+inline void MeasureRuns(benchmark::State& state, RunFolder& folder, const std::string& replies) {
+  RunResult last;
+  for (auto _ : state) {
+    state.PauseTiming();
+    folder.Reset();
+    state.ResumeTiming();
+    last = folder.Run(replies);
+    state.SetIterationTime(last.seconds);
+  }
+  if (last.status != 0) state.SkipWithError("the run did not end with status 0");
+  state.counters["games_written"] = GamesWritten(last.transcript);
+  state.counters["peak_rss_MiB"] = static_cast<double>(last.peak_rss_kib) / 1024.0;
+  state.counters["input_MiB"] = static_cast<double>(folder.input_bytes()) / (1024.0 * 1024.0);
 }
 
 // `cycle` repeated often enough to carry any run of the file to its end.

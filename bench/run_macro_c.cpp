@@ -18,23 +18,13 @@ constexpr int kGames = 4000;
 void BM_RunMacroCRandom(benchmark::State& state) {
   setenv("QUILLON_TEST_SEED", "1", 1);
   RunFolder folder(kGames);
-  // Default files, macro C, Enter at the reader's notice that the file holds
-  // more than 4000 games; at the first set the options install the random
-  // rule ("o", "1") and "a" starts automatic mode. Should a notice take a
-  // reply, the cycle brings the dialogue back to the same point.
+  // Default files, macro C, Enter at the reader's notice that it stopped at
+  // 4000 games (a blank line follows the last one); at the first set the
+  // options install the random rule ("o", "1") and "a" starts automatic
+  // mode. Should a notice take a reply, the cycle brings the dialogue back
+  // to the same point.
   const std::string replies = "\n\nC\n\n" + Repeated("o\n1\na\n", 2000);
-  RunResult last;
-  for (auto _ : state) {
-    state.PauseTiming();
-    folder.Reset();
-    state.ResumeTiming();
-    last = folder.Run(replies);
-    state.SetIterationTime(last.seconds);
-  }
-  if (last.status != 0) state.SkipWithError("the run did not end with status 0");
-  state.counters["games_written"] = GamesWritten(last.transcript);
-  state.counters["peak_rss_MiB"] = static_cast<double>(last.peak_rss_kib) / 1024.0;
-  state.counters["input_MiB"] = static_cast<double>(folder.input_bytes()) / (1024.0 * 1024.0);
+  MeasureRuns(state, folder, replies);
 }
 BENCHMARK(BM_RunMacroCRandom)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -2,8 +2,6 @@
 // through a real file, and checks that both give the same table and the same
 // dialogue, and that every stored game has the form the later steps rely on.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,19 +13,6 @@
 namespace {
 
 using quillon::fuzz::Fail;
-
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    char name[] = "/tmp/quillon-fuzz-reader-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) Fail("cannot create a scratch file");
-    close(fd);
-    static std::string kept = name;
-    std::atexit([] { unlink(kept.c_str()); });
-    return kept;
-  }();
-  return path;
-}
 
 void CheckTable(const quillon::GameTable& games, bool ok, const std::string& message) {
   if (!ok) {
@@ -61,7 +46,7 @@ void CheckTable(const quillon::GameTable& games, bool ok, const std::string& mes
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string content(reinterpret_cast<const char*>(data), size);
-  const std::string& path = ScratchFile();
+  const std::string& path = quillon::fuzz::WriteScratchFile(data, size);
 
   quillon::fuzz::FuzzConsole memory_console;
   quillon::GameTable memory_games;
@@ -69,11 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool memory_ok =
       quillon::ReadGameText(memory_console, content, path, memory_games, memory_message);
   CheckTable(memory_games, memory_ok, memory_message);
-
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) Fail("cannot write the scratch file");
-  if (size > 0 && std::fwrite(data, 1, size, out) != size) Fail("short scratch write");
-  std::fclose(out);
 
   quillon::fuzz::FuzzConsole file_console;
   quillon::RealFileSystem files;

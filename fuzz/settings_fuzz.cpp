@@ -3,6 +3,8 @@
 // record; any 296 bytes must give a record whose image is stable.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,5 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("an image does not read back as itself");
   }
   CheckRoundTrip(from_image);
+
+  // The same bytes as a settings file, read as the program reads it.
+  const std::string& path = quillon::fuzz::WriteScratchFile(data, size);
+  quillon::fuzz::FuzzConsole console;
+  quillon::RealFileSystem files;
+  quillon::RunRec read{};
+  if (quillon::ReadSettings(console, files, path, read)) CheckRoundTrip(read);
   return 0;
 }

@@ -5,7 +5,10 @@
 // a crash. A dialogue that keeps asking after far more replies than any
 // input could need is a hang, and aborts so libFuzzer keeps the input.
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +67,25 @@ inline std::vector<std::string> SplitLines(std::string_view bytes) {
 [[noreturn]] inline void Fail(const char* what) {
   std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
   std::abort();
+}
+
+// Writes the bytes to a scratch file of this process (made once, removed at
+// exit) and returns its path, for targets that read through real files.
+inline const std::string& WriteScratchFile(const std::uint8_t* data, std::size_t size) {
+  static const std::string path = [] {
+    char name[] = "/tmp/quillon-fuzz-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd < 0) Fail("cannot create a scratch file");
+    close(fd);
+    static std::string kept = name;
+    std::atexit([] { unlink(kept.c_str()); });
+    return kept;
+  }();
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) Fail("cannot write the scratch file");
+  if (size > 0 && std::fwrite(data, 1, size, out) != size) Fail("short scratch write");
+  std::fclose(out);
+  return path;
 }
 
 }  // namespace quillon::fuzz

@@ -9,7 +9,7 @@ binary=$(realpath "$1")
 corpus=$2
 case_name=$3
 
-work=$(mktemp -d /tmp/quillon-faults-XXXXXX)
+work=$(mktemp -d "${QUILLON_WORK_DIR:-/tmp}/quillon-faults-XXXXXX")
 chmod 755 "$work"
 mounted=""
 cleanup() {
@@ -62,15 +62,16 @@ finish() {
   fi
 }
 
-# The usual way up to the sort: defaults, input name, output name, no macro,
-# one sort key and no duplicate check, so that every game is written.
-select_and_sort() {  # input-name
+# The usual way up to the sort: defaults, input name, output name (Enter
+# keeps the default), no macro, one sort key and no duplicate check, so that
+# every game is written.
+select_and_sort() {  # input-name [output-name]
   expect " Press Enter to continue... "
   say ""
   expect "  Input file > "
   say "$1"
   expect " Output file > "
-  say ""
+  say "${2:-}"
   expect " Enter Macro letter (optional), or Press Enter > "
   say ""
   expect " H for Help / Macro letter / or Press Enter > "
@@ -83,9 +84,35 @@ select_and_sort() {  # input-name
   say ""
 }
 
+# After the output was refused: Enter at the notice, then the run goes on
+# to its end without writing.
+cancelled_run() {
+  expect " Press Enter to continue... "
+  say ""
+  expect " Run cancelled"
+  expect " Done. Press Enter to exit... "
+  say ""
+  finish
+}
+
+# A run that saves its settings after the file selection and quits.
+quit_after_saving() {  # dir
+  start "$1"
+  expect "  Input file > "
+  say "$typed_games"
+  expect " Output file > "
+  say ""
+  expect " Enter Macro letter (optional), or Press Enter > "
+  say "q"
+  finish
+}
+
 old_output=$'\r\n[Event "old"]\r\n\r\n1.e4 e5 1-0\r\n'
 games="$work/games.pgn"
 cat "$corpus/Capablanca.pgn" > "$games"   # about 380 KB of real games
+# Names are typed relative to the run folders, which all sit in $work: the
+# program keeps at most 63 characters of a name.
+typed_games=../games.pgn
 
 same_content() {  # file expected-bytes label
   if [ ! -f "$1" ]; then fail "$3: the file is gone"; return; fi
@@ -120,7 +147,7 @@ case "$case_name" in
     for answer in o a; do
       rm -f "$dir/Quillon.INI"
       start "$dir" "${prefix[@]}"
-      select_and_sort "$games"
+      select_and_sort "$typed_games"
       expect "already exists"
       say "$answer"
       expect "An I/O error has occurred at 614."
@@ -133,24 +160,10 @@ case "$case_name" in
     done
     if [ "$case_name" = full-disk-tmpfs ]; then
       # A disk too full for the settings: the old settings file stays.
-      start "$dir"
-      expect "  Input file > "
-      say "$games"
-      expect " Output file > "
-      say ""
-      expect " Enter Macro letter (optional), or Press Enter > "
-      say "q"
-      finish
+      quit_after_saving "$dir"
       cp "$dir/Quillon.INI" "$work/settings.before"
       head -c 70000 /dev/zero > "$dir/filler" 2>/dev/null
-      start "$dir"
-      expect "  Input file > "
-      say "$games"
-      expect " Output file > "
-      say ""
-      expect " Enter Macro letter (optional), or Press Enter > "
-      say "q"
-      finish
+      quit_after_saving "$dir"
       [ "$status" -eq 0 ] || fail "settings on a full disk: exit status $status"
       cmp -s "$work/settings.before" "$dir/Quillon.INI" || fail "the settings file changed on a full disk"
       no_leftovers "$dir"
@@ -167,16 +180,11 @@ case "$case_name" in
     read -r -a prefix <<< "$(as_other_user)"
     chmod o+x "$(dirname "$binary")" 2>/dev/null
     start "$dir" "${prefix[@]}"
-    select_and_sort "$work/input.pgn"
+    select_and_sort ../input.pgn
     expect "already exists"
     say "o"
     expect "IOError while trying to open TrialOut.txt"
-    expect " Press Enter to continue... "
-    say ""
-    expect " Run cancelled"
-    expect " Done. Press Enter to exit... "
-    say ""
-    finish
+    cancelled_run
     [ "$status" -eq 0 ] || fail "exit status $status"
     same_content "$dir/TrialOut.txt" "$old_output" "locked folder"
     [ -e "$dir/Quillon.INI" ] && fail "a settings file appeared in the locked folder"
@@ -189,7 +197,7 @@ case "$case_name" in
     #    append: the new games are written all the same.
     printf '%s' "$old_output" > "$dir/TrialOut.txt"
     start "$dir"
-    select_and_sort "$games"
+    select_and_sort "$typed_games"
     expect "already exists"
     rm "$dir/TrialOut.txt"
     say "a"
@@ -208,19 +216,14 @@ case "$case_name" in
     rm -f "$dir/Quillon.INI"
     printf '%s' "$old_output" > "$dir/TrialOut.txt"
     start "$dir"
-    select_and_sort "$games"
+    select_and_sort "$typed_games"
     expect "already exists"
     rm "$dir/TrialOut.txt"
     mkdir "$dir/TrialOut.txt"
     printf 'keep' > "$dir/TrialOut.txt/inside"
     say "o"
     expect "IOError while trying to open TrialOut.txt"
-    expect " Press Enter to continue... "
-    say ""
-    expect " Run cancelled"
-    expect " Done. Press Enter to exit... "
-    say ""
-    finish
+    cancelled_run
     [ "$status" -eq 0 ] || fail "folder in its place: exit status $status"
     [ "$(cat "$dir/TrialOut.txt/inside")" = keep ] || fail "folder in its place: its content changed"
     no_leftovers "$dir"
@@ -229,32 +232,12 @@ case "$case_name" in
     mkdir "$work/out"
     printf '%s' "$old_output" > "$work/out/TrialOut.txt"
     start "$dir"
-    expect " Press Enter to continue... "
-    say ""
-    expect "  Input file > "
-    say "$games"
-    expect " Output file > "
-    say "$work/out/TrialOut.txt"
-    expect " Enter Macro letter (optional), or Press Enter > "
-    say ""
-    expect " H for Help / Macro letter / or Press Enter > "
-    say ""
-    expect " Sort Key 1 > "
-    say "White"
-    expect " Sort Key 2 > "
-    say ""
-    expect " Check for duplicates on keys 1 to ? (or press Enter) > "
-    say ""
+    select_and_sort "$typed_games" ../out/TrialOut.txt
     expect "already exists"
     rm -rf "$work/out"
     say "a"
-    expect "IOError while trying to open $work/out/TrialOut.txt"
-    expect " Press Enter to continue... "
-    say ""
-    expect " Run cancelled"
-    expect " Done. Press Enter to exit... "
-    say ""
-    finish
+    expect "IOError while trying to open ../out/TrialOut.txt"
+    cancelled_run
     [ "$status" -eq 0 ] || fail "folder removed: exit status $status"
     [ -e "$work/out" ] && fail "folder removed: it was made again" ;;
 

@@ -11,7 +11,9 @@ corpus=$2
 input=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d /tmp/quillon-badinput-XXXXXX)
+# ctest gives a folder in the build tree, out of the way of anything that
+# tidies /tmp while a long run is going on.
+work=$(mktemp -d "${QUILLON_WORK_DIR:-/tmp}/quillon-badinput-XXXXXX")
 # QUILLON_KEEP=1 keeps the working folder for a look at the transcripts.
 [ "${QUILLON_KEEP:-0}" = 1 ] && echo "working folder: $work" || trap 'rm -rf "$work"' EXIT
 bash "$here/make_input.sh" "$input" "$corpus" > "$work/input" || { echo "cannot make $input"; exit 1; }

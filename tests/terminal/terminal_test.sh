@@ -5,7 +5,7 @@
 # show as their characters in a UTF-8 terminal.
 # Usage: terminal_test.sh QUILLON_BINARY CORPUS_DIR
 set -u
-binary=$1
+binary=$(realpath "$1")
 corpus=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tmux_lib.sh"
@@ -117,9 +117,10 @@ term_type Enter
 term_expect " Last page....done? (y/n) > "
 term_cursor_after " Last page....done? (y/n) > "
 term_type "n" Enter
-sleep 0.3
+# The page comes back on a cleared screen: the legend above the first
+# display leaves it.
+term_expect_gone " Legend: "
 term_expect "$page_prompt"
-term_screen | grep -q -F " Legend: " && term_fail "the page was shown again without clearing the screen"
 [ "$(term_format '#{history_size}')" = 0 ] || term_fail "the scrollback kept what the clear removed"
 term_type Enter
 term_expect " Last page....done? (y/n) > "

@@ -3,6 +3,7 @@
 #   term_start WORKDIR CMD...   start CMD in a 100x40 UTF-8 terminal; every
 #                               byte it writes is also recorded in WORKDIR/.raw
 #   term_expect TEXT [SECONDS]  wait until TEXT is on the screen
+#   term_expect_gone TEXT [S]   wait until TEXT has left the screen
 #   term_type KEYS...           type (tmux send-keys; "Enter" is the key)
 #   term_screen                 the visible screen, one line per row
 #   term_cursor                 "x y" of the cursor
@@ -48,6 +49,16 @@ term_expect() {
     sleep 0.05
   done
   term_fail "\"$text\" did not appear within ${seconds}s"
+}
+
+# Waits until TEXT is no longer on the screen.
+term_expect_gone() {
+  local text=$1 seconds=${2:-10} i
+  for ((i = 0; i < seconds * 20; i++)); do
+    term_screen | grep -qF -- "$text" || return 0
+    sleep 0.05
+  done
+  term_fail "\"$text\" stayed on the screen for ${seconds}s"
 }
 
 term_type() { tmux -S "$TERM_SOCKET" send-keys -t quillon "$@"; }
