@@ -19,10 +19,12 @@ constexpr std::size_t kNameLength = 31;
 // A changed game text must fit a work area of this size, terminator included.
 constexpr std::size_t kTagWorkArea = 9050;
 
+// A whole tag line. It is not cut to a short string: a value of up to 255
+// characters makes a longer line, and a cut line would match only the start
+// of the stored one (leaving its rest behind) or lose the closing quote and
+// bracket of the new one. The game text limit still bounds the result.
 std::string TagLine(const std::string& name, const std::string& value) {
-  std::string line = "[" + name + " \"" + value + "\"]";
-  if (line.size() > kShortStringLength) line.resize(kShortStringLength);
-  return line;
+  return "[" + name + " \"" + value + "\"]";
 }
 
 constexpr char UpperOf(char c) {

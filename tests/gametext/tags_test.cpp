@@ -117,6 +117,19 @@ TEST(ReplaceTagValueTest, NewValueCanOpenAFurtherTagLine) {
   EXPECT_EQ(games.game(1).header_length, static_cast<std::int16_t>(expected_header.size()));
 }
 
+TEST(ReplaceTagValueTest, LongTagLinesAreReplacedWhole) {
+  // Both lines are longer than 255 characters.
+  const std::string old_value(246, 'o');
+  const std::string new_value(250, 'n');
+  const std::string white = "[White \"Morphy\"]\r";
+  GameTable games;
+  games.entries.push_back(
+      MakeGame("[Event \"" + old_value + "\"]\r" + white, kMoves, kResultWhiteWon));
+  ScriptedConsole console;
+  ASSERT_TRUE(ReplaceTagValue(console, games, new_value, old_value, 1, "Event"));
+  EXPECT_EQ(games.game(1).text, "[Event \"" + new_value + "\"]\r" + white + kMoves);
+}
+
 TEST(ReplaceTagValueTest, SizeLimits) {
   struct Case {
     int text_size;  // size of the stored text
