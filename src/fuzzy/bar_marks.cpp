@@ -24,9 +24,49 @@ void Mark(std::string& bar, int column, char mark) {
 
 void FitWidth(std::string& bar, int width) { bar.resize(static_cast<std::size_t>(width), ' '); }
 
+// The move text with comments {..}, variations (..) and glyphs ($n) taken
+// out, blanks squeezed and trimmed. An unclosed comment or variation runs
+// to the end of the text.
+std::string WithoutAnnotations(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  int braces = 0;
+  int parens = 0;
+  bool glyph = false;
+  for (const char c : text) {
+    if (braces > 0) {
+      if (c == '}') --braces;
+      continue;
+    }
+    if (c == '{') {
+      ++braces;
+      continue;
+    }
+    if (c == '(') {
+      ++parens;
+      continue;
+    }
+    if (parens > 0) {
+      if (c == ')') --parens;
+      continue;
+    }
+    if (glyph && c >= '0' && c <= '9') continue;
+    glyph = c == '$';
+    if (glyph) continue;
+    const char put = c == ')' || c == '}' ? ' ' : c;
+    if (put == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out.push_back(put);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 }  // namespace
 
-std::int16_t LastPly(const std::string& move_text) {
+std::int16_t LastPly(const std::string& raw_move_text) {
+  // Comments, variations and glyphs are not moves (the replay blanks them
+  // too): a game ending in "{White resigns.}" still ends on its last move.
+  const std::string move_text = WithoutAnnotations(raw_move_text);
   if (move_text.size() < 2) return 0;
   bool token_follows = false;
   std::size_t period = std::string::npos;
@@ -43,11 +83,13 @@ std::int16_t LastPly(const std::string& move_text) {
   if (period == std::string::npos) return 0;
   const std::size_t blank = move_text.rfind(' ', period);
   const std::size_t start = blank == std::string::npos ? 0 : blank + 1;
-  const std::string number = move_text.substr(start, period - start);
-  // A period inside a comment or a Black continuation ("40...") leaves no
-  // whole number in front of it.
+  std::string number = move_text.substr(start, period - start);
+  // "40...Kg7" continues with Black's move of that number.
+  const std::size_t dots = number.find_last_not_of('.');
+  const bool black_continues = dots != std::string::npos && dots + 1 < number.size();
+  if (black_continues) number.resize(dots + 1);
   if (!IsAllDigits(number) || TextToInt(number) <= 0) return 0;
-  const std::int16_t ply = PlyOfText(number + (token_follows ? "b" : "w"));
+  const std::int16_t ply = PlyOfText(number + (token_follows || black_continues ? "b" : "w"));
   return ply > 0 ? ply : 0;
 }
 

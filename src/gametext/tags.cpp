@@ -19,12 +19,12 @@ constexpr std::size_t kNameLength = 31;
 // A changed game text must fit a work area of this size, terminator included.
 constexpr std::size_t kTagWorkArea = 9050;
 
-// A whole tag line. It is not cut to a short string: a value of up to 255
-// characters makes a longer line, and a cut line would match only the start
-// of the stored one (leaving its rest behind) or lose the closing quote and
-// bracket of the new one. The game text limit still bounds the result.
-std::string TagLine(const std::string& name, const std::string& value) {
-  return "[" + name + " \"" + value + "\"]";
+// A tag line as it stands in a game text. A line longer than a short
+// string cannot be held whole; cutting it would leave the header with an
+// unclosed value, so such a replacement is refused instead.
+bool TagLine(const std::string& name, const std::string& value, std::string& line) {
+  line = "[" + name + " \"" + value + "\"]";
+  return line.size() <= kShortStringLength;
 }
 
 constexpr char UpperOf(char c) {
@@ -88,8 +88,11 @@ bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_
   GameEntry& game = games.game(game_number);
   if (game.text.size() > static_cast<std::size_t>(kGameTextLimit)) return false;
 
-  const std::string old_line = TagLine(tag_name, old_value);
-  const std::string new_line = TagLine(tag_name, new_value);
+  std::string old_line;
+  std::string new_line;
+  if (!TagLine(tag_name, old_value, old_line) || !TagLine(tag_name, new_value, new_line)) {
+    return false;
+  }
   std::string changed = game.text;
   std::string work;
   if (!ReplaceFirstInText(console, new_line, old_line, changed, &work)) return false;

@@ -43,8 +43,14 @@ struct NameColumns {
 NameColumns SplitName(const std::string& key_text) {
   NameColumns shown;
   if (key_text.empty() || key_text[0] == ' ') return shown;
+  // The blank goes in after the first comma so "Smith,John" splits into
+  // words. Inserted directly: a name typed at full length (255 characters)
+  // must not meet the growth guard of the short-string replacement, which
+  // would show "***programmer error***" in its place.
   std::string name = key_text;
-  ReplaceFirst(", ", ",", name);
+  if (const std::size_t comma = name.find(','); comma != std::string::npos) {
+    name.insert(comma + 1, " ");
+  }
   Squeeze(name);
   const std::string surname = WordAt(name, 1).substr(0, kNamePartLength);
   const std::string second = WordAt(name, 2).substr(0, kNamePartLength);

@@ -25,8 +25,15 @@ TEST(LastPlyTest, Cases) {
       {"e4 e5 Nf3", 0},
       {"", 0},
       {"x", 0},
-      // The period found is in a comment: no usable move number.
-      {"1.e4 e5 {the end.}", 0},
+      // Comments, variations and glyphs after the last move are not moves.
+      {"1.e4 e5 {the end.}", 2},
+      {"1.e4 e5 2.Nf3 {White resigns.}", 3},
+      {"1.e4 e5 2.Nf3 $1 (2.f4 exf4 3.Nf3)", 3},
+      {"1.e4 e5 2.Nf3 { unclosed 3.", 3},
+      {"{Only a comment.}", 0},
+      // A Black continuation after a comment is Black's move.
+      {"40.Kf2 {forced} 40...Kg7", 80},
+      {"40.Kf2 {forced} 40... Kg7", 80},
       // A period only at the very first character is not looked at.
       {".e4 e5", 0},
       {"0.e4", 0},

@@ -291,5 +291,35 @@ TEST(FuzzyResolutionTest, SetsOfMoreThanNineGames) {
   EXPECT_NE(transcript.find("calculated choice: 8"), std::string::npos);
 }
 
+// The rules see only nine games, but the user keeps, deletes or sets aside
+// every game of a larger set by its own position.
+TEST(FuzzyResolutionTest, RepliesReachEveryPositionOfALargeSet) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;
+    std::vector<int> kept;  // positions left at mark 0
+    int mark_of_others;
+    const char* last_line;
+  };
+  const Case cases[] = {
+      {"keep the eleventh", {"11"}, {11}, 2, " Dup #10 deleted\n"},
+      {"keep the tenth and the second", {"10 2"}, {2, 10}, 2, " Dup #11 deleted\n"},
+      {"set all aside", {"r"}, {}, 1, " Dup #11 set aside for resolution\n"},
+      {"delete all", {"0", ""}, {}, 2, " Dup #11 deleted\n"},
+      {"twelve is not a position", {"12", "11"}, {11}, 2, " Dup #10 deleted\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FuzzyDialogue d;
+    d.AddSet({42, 44, 46, 48, 50, 52, 54, 56, 58, 57, 56});
+    const std::string transcript = d.Run(c.replies);
+    std::vector<int> expected(11, c.mark_of_others);
+    for (int position : c.kept) expected[static_cast<std::size_t>(position - 1)] = 0;
+    EXPECT_EQ(d.Marks(), expected);
+    const std::string last = c.last_line;
+    EXPECT_EQ(transcript.substr(transcript.size() - last.size()), last);
+  }
+}
+
 }  // namespace
 }  // namespace quillon

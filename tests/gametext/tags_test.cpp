@@ -117,19 +117,6 @@ TEST(ReplaceTagValueTest, NewValueCanOpenAFurtherTagLine) {
   EXPECT_EQ(games.game(1).header_length, static_cast<std::int16_t>(expected_header.size()));
 }
 
-TEST(ReplaceTagValueTest, LongTagLinesAreReplacedWhole) {
-  // Both lines are longer than 255 characters.
-  const std::string old_value(246, 'o');
-  const std::string new_value(250, 'n');
-  const std::string white = "[White \"Morphy\"]\r";
-  GameTable games;
-  games.entries.push_back(
-      MakeGame("[Event \"" + old_value + "\"]\r" + white, kMoves, kResultWhiteWon));
-  ScriptedConsole console;
-  ASSERT_TRUE(ReplaceTagValue(console, games, new_value, old_value, 1, "Event"));
-  EXPECT_EQ(games.game(1).text, "[Event \"" + new_value + "\"]\r" + white + kMoves);
-}
-
 TEST(ReplaceTagValueTest, SizeLimits) {
   struct Case {
     int text_size;  // size of the stored text
@@ -168,6 +155,37 @@ TEST(ReplaceTagValueTest, SizeLimits) {
     } else {
       EXPECT_EQ(after.text, before.text);
       EXPECT_EQ(after.header_length, before.header_length);
+    }
+  }
+}
+
+TEST(ReplaceTagValueTest, TagLinesLongerThanAShortStringAreRefusedWhole) {
+  // "[White \"" and "\"]" take 10 characters, so a 245-character value makes
+  // a line of exactly 255 and one more character would have to be cut off.
+  struct Case {
+    std::size_t old_length;
+    std::size_t new_length;
+    bool expected;
+  };
+  const Case cases[] = {
+      {6, 245, true},
+      {6, 246, false},
+      {246, 6, false},
+  };
+  for (const Case& c : cases) {
+    const std::string old_value(c.old_length, 'm');
+    const std::string new_value(c.new_length, 'n');
+    GameTable games;
+    games.entries.push_back(MakeGame("[White \"" + old_value + "\"]\r[Black \"Duke\"]\r",
+                                     "1.e4 e5 1-0", kResultWhiteWon));
+    const GameEntry before = games.game(1);
+    ScriptedConsole console;
+    EXPECT_EQ(ReplaceTagValue(console, games, new_value, old_value, 1, "White"), c.expected)
+        << c.old_length << " " << c.new_length;
+    if (c.expected) {
+      EXPECT_NE(games.game(1).text.find("[White \"" + new_value + "\"]\r"), std::string::npos);
+    } else {
+      EXPECT_EQ(games.game(1).text, before.text);
     }
   }
 }

@@ -162,6 +162,8 @@ TEST(FormatGameLineTest, NameColumns) {
       {"Kasparov,Garry", "Kasparov,", "Garry"},
       {"Abcdefghijk", "Abcdefgh'k", ""},
       {"Smith, Jo Ann Lee", "Smith,", "Jo Ann"},
+      // A name typed at full length still splits at its comma.
+      {"Abcdefghijkl, " + std::string(241, 'M'), "Abcdefgh',", "MMMM'M"},
       {"", "", ""},
   };
   for (const Case& c : cases) {
