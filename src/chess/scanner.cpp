@@ -61,8 +61,16 @@ void BlankAnnotations(std::string& text) {
   SqueezeText(text);
 }
 
+// Whether castling written with zeros ("0-0", "00", "0-0-0") starts at
+// offset i.
+bool CastlingWithZerosAt(std::string_view text, std::size_t i) {
+  const std::string_view rest = text.substr(i);
+  return rest.starts_with("0-0") || rest.starts_with("00");
+}
+
 // Move numbers and periods become blanks; digits inside a word (the 4 of
-// e4) stay.
+// e4) stay, and so does castling written with zeros, which would otherwise
+// be cut to an unreadable "-0".
 void BlankMoveNumbers(std::string& text) {
   if (text.empty()) return;
   text[0] = ' ';
@@ -74,6 +82,7 @@ void BlankMoveNumbers(std::string& text) {
       c = ' ';
       blanked_digit = false;
     } else if (IsDigitChar(c) && (before == ' ' || before == '.' || blanked_digit)) {
+      if (!blanked_digit && CastlingWithZerosAt(text, i)) continue;
       c = ' ';
       blanked_digit = true;
     } else {
@@ -147,8 +156,9 @@ bool ScanMoves(Console& console, ErrorReport& report, Board& board, std::string_
     copy = rec.working_buffer;
     const std::size_t capacity = rec.working_buffer_size > 0 ? rec.working_buffer_size - 1u : 0u;
     copy->assign(text.substr(0, std::min(text.size(), capacity)));
-    if (end_index > capacity) {
-      // Back to the last blank, so no half token is scanned.
+    if (end_index > capacity && text.size() > capacity) {
+      // The buffer cut the text: back to the last blank, so no half token
+      // is scanned. A text that fit whole keeps its last move.
       end_index = copy->size();
       while (end_index > 1 && (end_index >= copy->size() || (*copy)[end_index] != ' ')) {
         --end_index;

@@ -7,6 +7,13 @@
 
 namespace quillon {
 
+namespace {
+
+// The code of a report is its message's first four characters.
+constexpr std::size_t kCodeLength = 4;
+
+}  // namespace
+
 void Terminate(Console& console, std::string_view message) {
   console.BlankLine();
   console.WriteLine("Terminating Error: " + std::string(message));
@@ -23,13 +30,17 @@ void Terminate(Console& console, std::string_view message) {
 
 void ReportError(Console& console, ErrorReport& report, std::string_view message,
                  std::int32_t first_number, std::int32_t second_number) {
-  report.code = std::string(message.substr(0, 4));
-  report.text = message.size() > 4 ? std::string(message.substr(4)) : std::string();
+  report.code = std::string(message.substr(0, kCodeLength));
+  report.text = message.size() > kCodeLength
+                    ? std::string(message.substr(kCodeLength, kShortStringLength))
+                    : std::string();
   report.first_number = first_number;
   report.second_number = second_number;
   std::string first = IntToZeroPadded(static_cast<std::int16_t>(first_number), 4);
   std::string second = IntToZeroPadded(static_cast<std::int16_t>(second_number), 4);
-  char grade = report.code.empty() ? ' ' : report.code[0];
+  // Characters are bytes from 0 to 255: a grade byte above 127 is above "8".
+  const unsigned char grade =
+      report.code.empty() ? ' ' : static_cast<unsigned char>(report.code[0]);
   std::string word = grade == '9' ? "Fatal Error" : grade == '8' ? "Severe Error" : "Warning";
   std::string line = word + ": " + report.text + " #" + first;
   if (grade < '8') {

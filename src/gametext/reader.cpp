@@ -331,16 +331,34 @@ class StringLineSource : public LineSource {
   std::size_t end_ = 0;
 };
 
+std::string CannotOpenMessage(int error, const std::string& name) {
+  return "I/O Result : " + IntToZeroPadded(static_cast<std::int16_t>(error), 3) +
+         " Could not open " + name;
+}
+
 bool ReadFromSource(Console& console, LineSource& source, const std::string& name, GameTable& games,
                     std::string& message) {
   FreeGameTable(games);
-  if (source.AtEnd()) {
+  const bool empty = source.AtEnd();
+  bool read = false;
+  if (!empty) {
+    games.entries.reserve(256);
+    GameReader reader(console, source);
+    read = reader.ReadGames(kGameLimit, games);
+  }
+  // A read that failed part way would otherwise look like the end of the
+  // file: the games after it would be missing without a word, and an output
+  // written over the input would lose them.
+  if (source.ReadError() != 0) {
+    FreeGameTable(games);
+    message = CannotOpenMessage(source.ReadError(), name);
+    return false;
+  }
+  if (empty) {
     message = "File " + name + " does not hold any games";
     return false;
   }
-  games.entries.reserve(256);
-  GameReader reader(console, source);
-  if (!reader.ReadGames(kGameLimit, games)) {
+  if (!read) {
     message = "No games to get";
     return false;
   }
@@ -356,8 +374,7 @@ bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, 
   std::unique_ptr<LineSource> source = files.OpenLines(name, error);
   if (source == nullptr) {
     FreeGameTable(games);
-    message = "I/O Result : " + IntToZeroPadded(static_cast<std::int16_t>(error), 3) +
-              " Could not open " + name;
+    message = CannotOpenMessage(error, name);
     return false;
   }
   return ReadFromSource(console, *source, name, games, message);

@@ -21,6 +21,9 @@ class LineSource {
   // Reads the next line into `line`. At most `max_chars` characters are kept;
   // the rest of the line is skipped, and `truncated` says so.
   virtual void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) = 0;
+  // The system's error number when a read of the file failed (the lines
+  // then end there), 0 while every read succeeded.
+  virtual int ReadError() const { return 0; }
 };
 
 // A file being written. Nothing reaches the target name until Commit: the

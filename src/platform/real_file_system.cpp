@@ -23,6 +23,7 @@ class FileLineSource : public LineSource {
   ~FileLineSource() override { ::close(fd_); }
 
   bool AtEnd() override { return !Fill(); }
+  int ReadError() const override { return error_; }
 
   void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
     line.clear();
@@ -67,6 +68,7 @@ class FileLineSource : public LineSource {
     do {
       got = ::read(fd_, buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR);
+    if (got < 0) error_ = errno;
     pos_ = 0;
     len_ = got > 0 ? static_cast<std::size_t>(got) : 0;
     if (const void* ctrl_z = std::memchr(buffer_.data(), kCtrlZ, len_)) {
@@ -88,6 +90,7 @@ class FileLineSource : public LineSource {
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool ended_ = false;
+  int error_ = 0;
 };
 
 std::string DirectoryOf(const std::string& path) {

@@ -49,14 +49,24 @@ bool TerminalConsole::ReadLine(std::string& line, std::size_t max_chars) {
   std::fflush(stdout);
   line.clear();
   bool any = false;
+  std::size_t raw_length = 0;
+  int last = 0;
   int c;
   while ((c = std::fgetc(stdin)) != EOF) {
     any = true;
     if (c == '\n') break;
-    line.push_back(static_cast<char>(c));
+    // The rest of a long line is read and dropped, never stored: input
+    // that is one endless line must not fill the memory. One character
+    // beyond the limit is kept so a CR ending can be told apart.
+    if (line.size() <= max_chars) line.push_back(static_cast<char>(c));
+    last = c;
+    ++raw_length;
   }
   if (!any) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (last == '\r') {
+    --raw_length;
+    if (line.size() > raw_length) line.pop_back();
+  }
   if (line.size() > max_chars) line.resize(max_chars);
   return true;
 }

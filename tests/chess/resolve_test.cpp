@@ -118,6 +118,18 @@ TEST(ResolveMoveTest, ThreeCandidatesAreRefusedWithoutTrial) {
   EXPECT_EQ(t.board.move_text, "Nd2");  // no trial text was parsed
 }
 
+TEST(ResolveMoveTest, PawnCaptureOntoItsOwnBackRank) {
+  // The square the pawn would come from lies off the board; the pawn
+  // checks still all run and the last code stands.
+  ChessBoard t;
+  t.SetUp("Ka3 nd1 ke8");
+  EXPECT_EQ(t.Try("exd1"), MoveError::kNoPromotion);
+  EXPECT_EQ(t.Try("exd1=Q"), MoveError::kNoPawn);
+  t.SetUp("Ka3 ke6 Nd8", 1);
+  EXPECT_EQ(t.Try("exd8"), MoveError::kNoPromotion);
+  EXPECT_EQ(t.Try("cxd8=Q"), MoveError::kNoPawn);
+}
+
 TEST(ResolveMoveTest, RooksOnOneLine) {
   // Rooks on a1 and a5, the squares between free; a third on e3.
   ChessBoard t;

@@ -107,5 +107,100 @@ TEST(ScanRobustnessTest, RandomTextsNeverHarmTheBoard) {
   EXPECT_GT(played_somewhere, 100);
 }
 
+// Hostile texts under every request form: the scan must neither crash nor
+// read outside the text, must hand the text back unchanged, and must either
+// succeed or say why it did not.
+TEST(ScanRobustnessTest, HostileTextsAreScannedSafely) {
+  std::string high_bytes;
+  for (int c = 128; c < 256; ++c) high_bytes.push_back(static_cast<char>(c));
+  std::string nuls = "1.e4 e5";
+  nuls += '\0';
+  nuls += "2.Qxf7 Kxf7";
+  std::string numbers;
+  for (int n = 1; numbers.size() < 9000; ++n) numbers += std::to_string(n) + ". ";
+  std::string results;
+  while (results.size() < 9000) results += "1-0 0-1 1/2-1/2 * ";
+  std::string long_moves = "1.e4 " + std::string(300, 'N') + "f3 e5";
+  struct Case {
+    std::string text;
+    bool ok_with_ann;    // the outcome with "AnnHsh" as the comparison bars use it
+    int plies_with_ann;  // when it succeeds
+  };
+  const Case cases[] = {
+      {std::string(9000, 'a'), false, 0},
+      {long_moves, false, 0},
+      {std::string(9000, '{'), true, 0},
+      {std::string(9000, '('), true, 0},
+      {"1.e4 " + std::string(4000, '(') + "x" + std::string(4000, ')') + " e5", true, 2},
+      {std::string(9000, '}') + " 1.e4", false, 0},  // closings leave "1.e4" behind blanks
+      {std::string(9000, '$'), true, 0},
+      {numbers, true, 0},
+      {results, false, 0},
+      {std::string(9000, '0'), true, 0},
+      {std::string(9000, '.'), true, 0},
+      {std::string(9000, ' '), true, 0},
+      {high_bytes, false, 0},
+      {"1.e4 " + high_bytes + " e5", false, 0},
+      {nuls, true, 2},  // the text ends at its first NUL
+      {std::string(9000, '\0'), true, 0},
+      {std::string(9000, '\r'), false, 0},
+      {std::string(9000, 'o'), false, 0},
+      {std::string(9000, 'O'), false, 0},
+      {std::string(9000, '-'), false, 0},
+  };
+  // Request forms: option words, working buffer size (0 = none), end index
+  // (-1 = the text's length).
+  struct Form {
+    const char* options;
+    std::uint16_t buffer_size;
+    int end_index;
+  };
+  const Form forms[] = {{"AnnHsh", 9000, -1}, {"TrmCarAnnPurHsh", 9000, 0}, {"Hsh", 0, -1},
+                        {"BrdHsh", 0, 0},     {"AnnHsh", 16, 32000},        {"CarAnn", 1, -1},
+                        {"AnnHsh", 0, 5}};
+  ChessBoard t;
+  std::vector<std::uint16_t> hashes(400);
+  std::vector<BoardBytes> boards(400);
+  for (const Form& form : forms) {
+    for (const Case& c : cases) {
+      ScanRec rec;
+      rec.option_letters = form.options;
+      std::string buffer;
+      if (form.buffer_size > 0) {
+        buffer.reserve(form.buffer_size);
+        rec.working_buffer = &buffer;
+        rec.working_buffer_size = form.buffer_size;
+      }
+      rec.ply_limit = 400;
+      rec.end_index = static_cast<std::int16_t>(
+          form.end_index < 0 ? std::min<std::size_t>(c.text.size(), 32000) : form.end_index);
+      rec.hash_array = hashes;
+      rec.board_array = boards;
+      rec.ply_count = -1;
+      const std::string original = c.text;
+      const bool ok = ScanMoves(t.console, t.report, t.board, c.text, rec);
+      const std::string label = std::string(form.options) + " on " + c.text.substr(0, 20);
+      ASSERT_EQ(c.text, original) << label;
+      ASSERT_EQ(KingsOf(t.board, Colour::kWhite), 1) << label;
+      ASSERT_EQ(KingsOf(t.board, Colour::kBlack), 1) << label;
+      if (ok) {
+        EXPECT_GE(rec.ply_count, 0) << label;
+        EXPECT_EQ(t.board.ply_count, rec.ply_count) << label;
+      } else {
+        EXPECT_EQ(rec.ply_count, -1) << label;
+        EXPECT_TRUE(rec.message == "No moves" || rec.message.starts_with("Bad move: ("))
+            << label << ": " << rec.message;
+        EXPECT_LE(rec.message.size(), kScanMessageLength) << label;
+      }
+      if (&form == &forms[0]) {
+        EXPECT_EQ(ok, c.ok_with_ann) << label << ": " << rec.message;
+        if (ok) {
+          EXPECT_EQ(rec.ply_count, c.plies_with_ann) << label;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon

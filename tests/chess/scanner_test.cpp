@@ -180,6 +180,25 @@ TEST(ScanMovesTest, CarriageReturnsAndMoveNumbers) {
   ASSERT_TRUE(pur.Run("1. e4 e5 2. Nf3 Nc6 10...Bc4"));
   EXPECT_EQ(pur.buffer, "e4 e5 Nf3 Nc6 Bc4");
   EXPECT_EQ(pur.rec.ply_count, 5);
+  // Castling written with zeros is not a move number, glued or apart.
+  struct Case {
+    const char* text;
+    const char* cleaned;
+  };
+  const Case castlings[] = {
+      {"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.0-0", "e4 e5 Nf3 Nc6 Bc4 Bc5 0-0"},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4. 0-0", "e4 e5 Nf3 Nc6 Bc4 Bc5 0-0"},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.00", "e4 e5 Nf3 Nc6 Bc4 Bc5 00"},
+      {"1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O Nf6 5.d3 5...00", "e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6 d3 00"},
+      {"1.d4 d5 2.Nc3 Nc6 3.Bf4 Bf5 4.Qd2 Qd7 5.0-0-0", "d4 d5 Nc3 Nc6 Bf4 Bf5 Qd2 Qd7 0-0-0"},
+      {"1.e4 e5 100.Nf3", "e4 e5 Nf3"},  // a number with zeros stays a number
+  };
+  for (const Case& c : castlings) {
+    Scan s("PurHsh");
+    s.UseBuffer(100);
+    EXPECT_TRUE(s.Run(c.text)) << c.text << ": " << s.rec.message;
+    EXPECT_EQ(s.buffer, c.cleaned) << c.text;
+  }
 }
 
 TEST(ScanMovesTest, EndIndexCutsInPlace) {
@@ -208,6 +227,13 @@ TEST(ScanMovesTest, ShortWorkingBufferEndsAtALastBlank) {
   half.UseBuffer(12);
   EXPECT_FALSE(half.Run("1.e4 e5 2.Nf3 Nc6"));
   EXPECT_EQ(half.rec.message, "Bad move: (2.2.N)");
+  // A text that fits the buffer whole is not cut, however large the index.
+  Scan fits("AnnHsh");
+  fits.UseBuffer(100);
+  fits.rec.end_index = 200;
+  ASSERT_TRUE(fits.Run("1.e4 e5 2.Nf3 Nc6"));
+  EXPECT_EQ(fits.rec.ply_count, 4);
+  EXPECT_EQ(fits.buffer, "1.e4 e5 2.Nf3 Nc6");
 }
 
 TEST(ScanMovesTest, BadMoveKeepsThePlyCount) {

@@ -63,6 +63,13 @@ TEST(ReportErrorTest, GradesAndNumbers) {
       {"9---Logic Error", 999, 5060, "Terminating Error: Fatal Error: Logic Error #0999 5060"},
       {"8---Bad", 1, 2, "Terminating Error: Severe Error: Bad #0001 0002"},
       {"1---T", 5, 12, "Terminating Error: Warning: T #0005 Ref: 0012"},
+      // Any grade above "8" other than 8 and 9 is a warning without "Ref:",
+      // a byte above 127 included.
+      {":---T", 5, 12, "Terminating Error: Warning: T #0005 0012"},
+      {"\xB9---T", 5, 12, "Terminating Error: Warning: T #0005 0012"},
+      {"", 5, 12, "Terminating Error: Warning:  #0005 Ref: 0012"},
+      // Only the low 16 bits of each number are shown.
+      {"9---Logic", 70000, -1, "Terminating Error: Fatal Error: Logic #4464 -001"},
   };
   for (const Case& c : cases) {
     EXPECT_EXIT(
@@ -74,6 +81,18 @@ TEST(ReportErrorTest, GradesAndNumbers) {
         ::testing::ExitedWithCode(0), c.line)
         << c.message;
   }
+}
+
+TEST(ReportErrorTest, TextIsKeptToAShortString) {
+  // The report's text holds at most 255 characters of the message.
+  const std::string text(300, 'x');
+  EXPECT_EXIT(
+      {
+        EchoingConsole console({""});
+        ErrorReport report;
+        ReportError(console, report, "9---" + text, 1, 2);
+      },
+      ::testing::ExitedWithCode(0), "Fatal Error: " + std::string(255, 'x') + " #0001 0002");
 }
 
 TEST(CheckIoResultTest, SuccessReturnsFailureShowsTheWindow) {

@@ -190,26 +190,32 @@ TEST(ReaderAgainstPlainRulesTest, RealGameFiles) {
 TEST(ReaderAgainstPlainRulesTest, GeneratedFiles) {
   // Pieces that meet the blank, period and result rules from every side;
   // long runs make lines that cross the eight-byte steps of the scan.
-  const std::vector<std::string> pieces = {" ",        "  ",
-                                           "\t",       " \t ",
-                                           ".",        " .",
-                                           ". ",       " . ",
-                                           "..",       "1",
-                                           "1.",       "1. ",
-                                           "1 ",       "11.",
-                                           "e4",       "Nf3",
-                                           "g1f3",     "b1-c3",
-                                           "\n",       "\n",
-                                           "\n",       "\r\n",
-                                           "\n\n",     "1-0",
-                                           "0-1",      "1/2",
-                                           "*",        "(1-0)",
-                                           "1/2-1/2",  "Draw",
-                                           "[",        "]",
-                                           "\"",       "[Event \"x\"]",
-                                           "x",        "abcdefgh",
-                                           "0.5",      "\xBD-\xBD",
-                                           "12345678", "\0"};
+  std::vector<std::string> pieces = {" ",       "  ",
+                                     "\t",      " \t ",
+                                     ".",       " .",
+                                     ". ",      " . ",
+                                     "..",      "1",
+                                     "1.",      "1. ",
+                                     "1 ",      "11.",
+                                     "e4",      "Nf3",
+                                     "g1f3",    "b1-c3",
+                                     "\n",      "\n",
+                                     "\n",      "\r\n",
+                                     "\n\n",    "1-0",
+                                     "0-1",     "1/2",
+                                     "*",       "(1-0)",
+                                     "1/2-1/2", "Draw",
+                                     "[",       "]",
+                                     "\"",      "[Event \"x\"]",
+                                     "x",       "abcdefgh",
+                                     "0.5",     "\xBD-\xBD",
+                                     "12345678"};
+  // A NUL (a string literal cannot hold one), a CR alone, a tab inside a
+  // word, blank runs on both sides of the eight-byte steps, periods close
+  // together and bytes above 127.
+  pieces.insert(pieces.end(), {std::string(1, '\0'), "\r", "x\ty", std::string(7, ' '),
+                               std::string(8, ' '), std::string(9, ' '), std::string(17, ' '),
+                               "a.b.c.d.e.f.g.h.", ". . . . ", "\xAB-\xBB", "\xE9t\xE9 "});
   std::mt19937 random(2024);
   for (int round = 0; round < 400; ++round) {
     std::string content;

@@ -1,7 +1,9 @@
 #include "gametext/reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <random>
 
 #include "support/test_support.h"
@@ -230,6 +232,76 @@ TEST(ReadGameFileTest, MissingFileGivesTheIoMessage) {
   std::string message;
   EXPECT_FALSE(ReadGameFile(console, files, "/nonexistent/x.pgn", games, message));
   EXPECT_EQ(message, "I/O Result : 002 Could not open /nonexistent/x.pgn");
+}
+
+// The real file system, except that its game files fail to read after
+// their first `good_lines` lines.
+class FailingReadFileSystem : public RealFileSystem {
+ public:
+  explicit FailingReadFileSystem(int good_lines) : good_lines_(good_lines) {}
+  std::unique_ptr<LineSource> OpenLines(const std::string& path, int& error) override {
+    std::unique_ptr<LineSource> real = RealFileSystem::OpenLines(path, error);
+    if (real == nullptr) return nullptr;
+    return std::make_unique<FailingSource>(std::move(real), good_lines_);
+  }
+
+ private:
+  class FailingSource : public LineSource {
+   public:
+    FailingSource(std::unique_ptr<LineSource> real, int good_lines)
+        : real_(std::move(real)), left_(good_lines) {}
+    bool AtEnd() override {
+      if (real_->AtEnd()) return true;
+      failed_ = failed_ || left_ == 0;
+      return failed_;
+    }
+    void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
+      real_->ReadLine(line, max_chars, truncated);
+      --left_;
+    }
+    int ReadError() const override { return failed_ ? EIO : 0; }
+
+   private:
+    std::unique_ptr<LineSource> real_;
+    int left_;
+    bool failed_ = false;
+  };
+  int good_lines_;
+};
+
+TEST(ReadGameFileTest, AFailedReadIsNotTakenForTheEndOfTheFile) {
+  TempDir dir;
+  const std::string path = dir.File("games.pgn");
+  WriteFileBytes(path, "1.e4 e5 1-0\n1.d4 d5 0-1\n1.c4 c5 *\n");
+  struct Case {
+    int good_lines;
+    bool read;
+    int games;
+  };
+  // With two lines read before the failure, two of the three games would
+  // seem to be the whole file; all three lines read is a clean end.
+  const Case cases[] = {{0, false, 0}, {2, false, 0}, {3, true, 3}};
+  for (const Case& c : cases) {
+    ScriptedConsole console(std::vector<std::string>(8, ""));
+    FailingReadFileSystem files(c.good_lines);
+    GameTable games;
+    std::string message;
+    EXPECT_EQ(ReadGameFile(console, files, path, games, message), c.read) << c.good_lines;
+    EXPECT_EQ(games.count(), c.games) << c.good_lines;
+    EXPECT_EQ(message, c.read ? "" : "I/O Result : 005 Could not open " + path) << c.good_lines;
+  }
+}
+
+TEST(ReadGameFileTest, ARealReadErrorIsReported) {
+  // This file opens, but reading it from its start fails with EIO.
+  const std::string path = "/proc/self/mem";
+  if (access(path.c_str(), R_OK) != 0) GTEST_SKIP() << path << " cannot be opened here";
+  ScriptedConsole console(std::vector<std::string>(8, ""));
+  RealFileSystem files;
+  GameTable games;
+  std::string message;
+  EXPECT_FALSE(ReadGameFile(console, files, path, games, message));
+  EXPECT_EQ(message, "I/O Result : 005 Could not open " + path);
 }
 
 // What the reader writes when a game has no move 1, with its location line.

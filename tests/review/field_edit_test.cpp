@@ -115,6 +115,16 @@ TEST_F(FieldEditTest, GetCopiesAFieldFromTheOtherCopyOfAPair) {
             Key(1, kKeyMoves));
 }
 
+// "1 g r" at the page prompt: fetched silently, nothing listed.
+TEST_F(FieldEditTest, GetRunsAsAShortcut) {
+  SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 1);
+  Run({}, "G R");
+  EXPECT_EQ(Transcript(), "");
+  EXPECT_EQ(Key(1, kKeyRound), "1");
+  EXPECT_TRUE(Contains(Text(1), "\r[Round \"1\"]\r"));
+  EXPECT_TRUE(state_.current().IsTouched(1));
+}
+
 TEST_F(FieldEditTest, GetWithAnItemNumber) {
   std::vector<std::string> third = OtherSourceHeader();
   third[3] = "[Round \"7\"]";
@@ -335,6 +345,17 @@ TEST_F(FieldEditTest, ReplacementThatCannotBeMadeChangesNothing) {
       << Transcript();
   EXPECT_TRUE(Take() == before);
   EXPECT_EQ(games_.game(1).header_length, header_length);
+}
+
+// A new value whose header line would not fit a short string is refused
+// the same way, rather than written cut.
+TEST_F(FieldEditTest, ValueTooLongForItsLineChangesNothing) {
+  SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 1);
+  const Snapshot before = Take();
+  Run({"o e", std::string(250, 'x'), "", "", ""});
+  EXPECT_TRUE(Contains(Transcript(), "\a Replacement could not be made. Run MENDER.exe.\n"))
+      << Transcript();
+  EXPECT_TRUE(Take() == before);
 }
 
 TEST_F(FieldEditTest, ReplacementReportsTheItemNumberInTheGroup) {
