@@ -358,6 +358,21 @@ TEST_F(FieldEditTest, ValueTooLongForItsLineChangesNothing) {
   EXPECT_TRUE(Take() == before);
 }
 
+// A double quote typed into a value would close the tag value early and
+// break the header line in the output file: refused, nothing changes.
+TEST_F(FieldEditTest, ValueWithADoubleQuoteChangesNothing) {
+  for (const char* typed : {"Havana \"CUB\"", "\"", "Havana\"\""}) {
+    SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 1);
+    const Snapshot before = Take();
+    Run({"o s", typed, "", "", ""});
+    EXPECT_TRUE(Contains(Transcript(), "\a Replacement could not be made. Run MENDER.exe.\n"))
+        << typed << Transcript();
+    EXPECT_TRUE(Take() == before) << typed;
+    // The copy still lists, so the group can be worked on again.
+    EXPECT_FALSE(Contains(Transcript(), "does not follow usual")) << typed;
+  }
+}
+
 TEST_F(FieldEditTest, ReplacementReportsTheItemNumberInTheGroup) {
   SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 2);
   const Snapshot before = Take();
