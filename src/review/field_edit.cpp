@@ -77,6 +77,8 @@ LoadFailure LoadHeaderFields(GroupSession& session, int l) {
 
   std::string& text = fields.header_text;
   if (text.size() < kMinHeaderLength) return LoadFailure::kTooShort;
+  // The whole copy must fit the buffer, before its line break is dropped.
+  if (text.size() > kHeaderTextCapacity) return LoadFailure::kNonStandard;
   // Drops the line break after the last tag line.
   for (int i = 0; i < kTrailingCharsDropped && !text.empty() && text.back() != ']'; ++i) {
     text.pop_back();
