@@ -136,8 +136,21 @@ void ReplaceSelectedField(GroupSession& session, const std::string& field_name,
   // A typed double quote would end the value early and leave a broken tag
   // line in the output (and a copy the listing refuses from then on).
   const bool breaks_line = new_value.find('"') != std::string::npos;
-  if (breaks_line || !ReplaceTagValue(context.console, context.games, new_value, current_value,
-                                      record.game_number, field_name)) {
+  bool replaced = !breaks_line && ReplaceTagValue(context.console, context.games, new_value,
+                                                  current_value, record.game_number, field_name);
+  if (!breaks_line && !replaced) {
+    // The parser tidies what it reads ("Reti, Richard" becomes "Reti,Richard"),
+    // so the line in the text may hold the value as it was written: replace
+    // that line. An unchanged value leaves the text as written.
+    const std::string written =
+        TagValue(field_name, TextToString(context.games.game(record.game_number).text));
+    if (!written.empty() && written != current_value) {
+      if (new_value == current_value) return;
+      replaced = ReplaceTagValue(context.console, context.games, new_value, written,
+                                 record.game_number, field_name);
+    }
+  }
+  if (!replaced) {
     context.console.WriteLine(" Game " + std::to_string(session.selected_item) +
                               " may have non-standard headers.");
     Complain(context.console, "Replacement could not be made. Run MENDER.exe.");

@@ -332,19 +332,24 @@ TEST(OverwriteFieldTest, ShowsTheValueAboveTheTypingPlace) {
 }
 
 // The parser reads "Capablanca, Jose Raul" as "Capablanca,Jose Raul", which
-// is not the line in the text: the replacement is refused and nothing moves.
-TEST_F(FieldEditTest, ReplacementThatCannotBeMadeChangesNothing) {
+// is not the line in the text: the line as written is the one replaced.
+TEST_F(FieldEditTest, ValueTheParserTidiedIsReplacedWhereItIsWritten) {
+  SetUpGroup({CorpusHeader(), OtherSourceHeader()}, 1);
+  Run({"o w", "Capablanca, J.R.", "", ""});
+  EXPECT_FALSE(Contains(Transcript(), "MENDER")) << Transcript();
+  EXPECT_TRUE(Contains(Text(1), "\r[White \"Capablanca, J.R.\"]\r")) << Text(1);
+  EXPECT_FALSE(Contains(Text(1), "Jose Raul\"]")) << Text(1);
+  EXPECT_EQ(Key(1, kKeyWhite), "Capablanca, J.R.");
+}
+
+// Opening the editor and leaving the value as shown changes nothing, also
+// when the text holds the untidied form.
+TEST_F(FieldEditTest, UnchangedTidiedValueLeavesTheTextAsWritten) {
   SetUpGroup({CorpusHeader(), OtherSourceHeader()}, 1);
   const Snapshot before = Take();
-  const std::int16_t header_length = games_.game(1).header_length;
-  Run({"o w", "Capablanca, J.R.", "", "", ""});
-  EXPECT_TRUE(Contains(Transcript(),
-                       "\n Game 1 may have non-standard headers.\n"
-                       "\a Replacement could not be made. Run MENDER.exe.\n" +
-                           kPressEnter + "\n"))
-      << Transcript();
+  Run({"e w", "", ""});
+  EXPECT_FALSE(Contains(Transcript(), "MENDER")) << Transcript();
   EXPECT_TRUE(Take() == before);
-  EXPECT_EQ(games_.game(1).header_length, header_length);
 }
 
 // A new value whose header line would not fit a short string is refused
@@ -376,7 +381,7 @@ TEST_F(FieldEditTest, ValueWithADoubleQuoteChangesNothing) {
 TEST_F(FieldEditTest, ReplacementReportsTheItemNumberInTheGroup) {
   SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 2);
   const Snapshot before = Take();
-  Run({"g w", "", ""});
+  Run({"o e", std::string(250, 'x'), "", "", ""});
   EXPECT_TRUE(Contains(Transcript(), "\n Game 2 may have non-standard headers.\n")) << Transcript();
   EXPECT_TRUE(Take() == before);
 }
@@ -423,16 +428,17 @@ TEST_F(FieldEditTest, LongestNamesLeaveTheLongestCopyAlone) {
   EXPECT_EQ(Transcript(), "");
 }
 
-// Black is fetched even when White could not be replaced.
+// Both colours are fetched, each line replaced where it is written.
 TEST_F(FieldEditTest, LongestNamesTryBothColours) {
   std::vector<std::string> short_names = CorpusHeader();  // White read back changed
   short_names[4] = "[White \"Capablanca, J\"]";
   short_names[5] = "[Black \"Corzo\"]";
   std::vector<std::string> long_names = CorpusHeader();
   SetUpGroup({short_names, long_names}, 1);
-  Run({"g LN", "", ""});
-  EXPECT_TRUE(Contains(Transcript(), " Game 1 may have non-standard headers.\n"));
-  EXPECT_EQ(Key(1, kKeyWhite), "Capablanca, J");
+  Run({"g LN", ""});
+  EXPECT_FALSE(Contains(Transcript(), "non-standard headers")) << Transcript();
+  EXPECT_TRUE(Contains(Text(1), "\r[White \"Capablanca,Jose Raul\"]\r")) << Text(1);
+  EXPECT_EQ(Key(1, kKeyWhite), "Capablanca,Jose Raul");
   EXPECT_TRUE(Contains(Text(1), "\r[Black \"Corzo y Prinzipe,Juan\"]\r")) << Text(1);
   EXPECT_EQ(Key(1, kKeyBlack), "Corzo y Prinzipe,Juan");
 }
