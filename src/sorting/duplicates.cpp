@@ -112,8 +112,10 @@ int LastMoveNumber(const std::string& text, std::string& number_text) {
   std::string word = blank == std::string::npos ? piece : piece.substr(blank + 1);
   if (const std::size_t dot = word.find('.'); dot != std::string::npos) word.erase(dot, 1);
   if (word.size() > kMaxMoveNumberDigits || !IsAllDigits(word)) return 0;
-  number_text = word;
-  return TextToInt(word);
+  const int number = TextToInt(word);
+  // "0." or "00." is no move: no number, and no text a tag could be made of.
+  if (number > 0) number_text = word;
+  return number;
 }
 
 bool AddConflictTag(Console& console, GameTable& games, int game_number,

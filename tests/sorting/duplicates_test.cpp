@@ -97,6 +97,7 @@ TEST(LastMoveNumberTest, Table) {
       {"30.Rad1 Rfd8 Nxf7 Kxf7 Qxf7 Kxf7 Qxf7", 0},
       {"998.Kg1 Kg7 999.Kh1 K", 999},
       {"999.Kg1 Kg7 1000.Kh1 K", 0},  // four digits are no move number
+      {"1.e4 e5 {ply 00.} Nf3", 0},   // digits that make 0 are no move number
   };
   for (const Case& c : cases) {
     std::string number_text;
