@@ -87,12 +87,12 @@ void AskOutputName(const IOUnit& io, FileChoice& choice) {
 // only done for a user who says there is a backup.
 // The input name is a full name by now and the output name is made full
 // when it is opened, so both are compared in full: a bare output name in the
-// program directory is the same file.
+// program directory is the same file, and so is "./name".
 void ConfirmWriteBack(const IOUnit& io, RunRec& settings, const FileChoice& choice) {
   Console& console = io.console;
   settings.written_back = false;
   settings.written_back_name.clear();
-  if (CompareNoCase(FullName(io, choice.input_name), FullName(io, choice.output_name)) != 0) {
+  if (!SameFileName(io, choice.input_name, choice.output_name)) {
     return;
   }
   console.BlankLine();

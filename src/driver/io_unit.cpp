@@ -1,8 +1,10 @@
 #include "driver/io_unit.h"
 
 #include <cstdint>
+#include <filesystem>
 
 #include "driver/fatal.h"
+#include "text/strings.h"
 
 namespace quillon {
 
@@ -34,6 +36,13 @@ std::string FullName(const IOUnit& io, const std::string& name) {
   std::string full = name.find('/') != std::string::npos ? name : io.program_directory + name;
   if (full.size() > kFileNameLength) full.resize(kFileNameLength);
   return full;
+}
+
+bool SameFileName(const IOUnit& io, const std::string& first, const std::string& second) {
+  auto normal = [&io](const std::string& name) {
+    return std::filesystem::path(FullName(io, name)).lexically_normal().string();
+  };
+  return CompareNoCase(normal(first), normal(second)) == 0;
 }
 
 bool IsBadFileName(const std::string& name) {

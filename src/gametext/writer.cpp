@@ -34,7 +34,7 @@ void AskResolveName(const IOUnit& io, RunRec& settings, const std::string& outpu
     // A lone "*" from the editor is no name, and the output file cannot be
     // the resolve file too (one would replace the other when both are put
     // in place); both are refused like a bad path.
-    if (!IsBadFileName(name) && CompareNoCase(FullName(io, name), FullName(io, output_name)) != 0 &&
+    if (!IsBadFileName(name) && !SameFileName(io, name, output_name) &&
         OutputPathOk(io, name, existed)) {
       settings.resolve_file_name = name;
       return;

@@ -218,6 +218,14 @@ TEST_F(FileSelectionTest, NoBackupEndsTheProgram) {
   EXPECT_EXIT(Choose({"", " q "}), ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(FileSelectionTest, TheInputSpeltOtherwiseAsksForTheBackup) {
+  Make("Trial.txt");
+  std::string transcript = Choose({"", directory_ + "./Trial.txt", "y"});
+  EXPECT_NE(transcript.find("\n Do you have backup? y/n > y\n"), std::string::npos);
+  EXPECT_TRUE(settings_.written_back);
+  EXPECT_EQ(settings_.written_back_name, InDir("Trial.txt"));
+}
+
 TEST_F(FileSelectionTest, OneLetterIsAFileNameOnlyWhenConfirmed) {
   Make("Trial.txt");
   Make("A");
