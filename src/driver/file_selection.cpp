@@ -213,8 +213,11 @@ std::string CheckInputName(const IOUnit& io, const std::string& reply,
   if (name.size() > kShortFileNameLength) name.resize(kShortFileNameLength);
   if (name.empty()) name = default_name;
   // A bad name (the editor hands back a lone "*") is reported like a missing
-  // file and edited again rather than ending the run.
-  while (IsBadFileName(name) || !FindInputFile(io, kDefaultExtensions, name)) {
+  // file and edited again rather than ending the run. So is a name whose full
+  // form is longer than the input name can hold: cut, it would name another
+  // file (or none) than the one that was found.
+  while (IsBadFileName(name) || !FindInputFile(io, kDefaultExtensions, name) ||
+         FullName(io, name).size() > kShortFileNameLength) {
     EditRefusedName(io.console, " does not exist", "Input file", name);
   }
   return FullName(io, name).substr(0, kShortFileNameLength);

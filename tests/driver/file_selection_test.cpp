@@ -281,6 +281,17 @@ TEST_F(FileSelectionTest, MissingInputIsEditedUntilFound) {
   EXPECT_EQ(choice_.input_name, InDir("games.txt"));
 }
 
+TEST_F(FileSelectionTest, InputTooLongInFullIsEditedInsteadOfCut) {
+  const std::string long_name = std::string(46, 'g') + ".pgn";
+  ASSERT_GT(InDir(long_name).size(), kShortFileNameLength);
+  Make(long_name);
+  Make("short.pgn");
+  // Cut to its first 63 characters the found name would be another file.
+  std::string transcript = Choose({long_name, "short.pgn", "", ""});
+  EXPECT_NE(transcript.find("\a\n File " + long_name + " does not exist\n"), std::string::npos);
+  EXPECT_EQ(choice_.input_name, InDir("short.pgn"));
+}
+
 TEST_F(FileSelectionTest, BadOutputPathIsEditedUntilWritable) {
   Make("Trial.txt");
   // No "." gets ".txt"; the folder does not exist; the correction drops it.
