@@ -217,7 +217,7 @@ std::string CheckInputName(const IOUnit& io, const std::string& reply,
   // form is longer than the input name can hold: cut, it would name another
   // file (or none) than the one that was found.
   while (IsBadFileName(name) || !FindInputFile(io, kDefaultExtensions, name) ||
-         FullName(io, name).size() > kShortFileNameLength) {
+         FullNameLength(io, name) > kShortFileNameLength) {
     EditRefusedName(io.console, " does not exist", "Input file", name);
   }
   return FullName(io, name).substr(0, kShortFileNameLength);
@@ -230,7 +230,10 @@ std::string CheckOutputName(const IOUnit& io, const std::string& reply,
   if (name.empty()) name = default_name;
   if (name.find('.') == std::string::npos) name += ".txt";
   bool existed = false;
-  while (IsBadFileName(name) || !OutputPathOk(io, name, existed)) {
+  // A name longer in full than a file name can be would be written cut,
+  // under a name the user never saw: it is edited again like a bad path.
+  while (IsBadFileName(name) || FullNameLength(io, name) > kFileNameLength ||
+         !OutputPathOk(io, name, existed)) {
     EditRefusedName(io.console, " has bad path", "Output file", name);
   }
   return name;

@@ -32,6 +32,11 @@ std::string DirectoryPart(const std::string& path) {
   return path.substr(0, slash + 1);
 }
 
+std::size_t FullNameLength(const IOUnit& io, const std::string& name) {
+  return name.find('/') != std::string::npos ? name.size()
+                                             : io.program_directory.size() + name.size();
+}
+
 std::string FullName(const IOUnit& io, const std::string& name) {
   std::string full = name.find('/') != std::string::npos ? name : io.program_directory + name;
   if (full.size() > kFileNameLength) full.resize(kFileNameLength);

@@ -303,5 +303,16 @@ TEST_F(FileSelectionTest, BadOutputPathIsEditedUntilWritable) {
   EXPECT_FALSE(files_.RegularFileMatches(InDir("out.txt"))) << "the trial file is erased";
 }
 
+TEST_F(FileSelectionTest, OutputTooLongInFullIsEditedInsteadOfCut) {
+  Make("Trial.txt");
+  // Typed in the editor, a name can be longer in full than a file name
+  // holds; written, it would have been cut to another name.
+  const std::string long_name = std::string(116, 'o') + ".txt";
+  ASSERT_GT(InDir(long_name).size(), kFileNameLength);
+  std::string transcript = Choose({"", "nodir/x", long_name, "", "out.txt", ""});
+  EXPECT_NE(transcript.find("\a\n File " + long_name + " has bad path\n"), std::string::npos);
+  EXPECT_EQ(choice_.output_name, "out.txt");
+}
+
 }  // namespace
 }  // namespace quillon
