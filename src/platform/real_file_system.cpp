@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,14 +116,81 @@ bool WriteAll(int fd, const char* data, std::size_t size, int& error) {
   return true;
 }
 
+// Temporary output files not yet renamed into place. A quit or a fatal stop
+// ends the process with exit(), which runs no destructors, and Ctrl-C runs no
+// code of ours at all; neither may leave a half-written hidden file in the
+// user's folder. This is the one piece of process-wide state in the program:
+// it mirrors what the operating system holds (files to remove at the end), and
+// it is a fixed table so the signal handler only reads memory that never moves.
+constexpr int kPendingSlots = 8;
+constexpr std::size_t kPendingPathCapacity = 4096;
+
+struct PendingTemp {
+  std::atomic<bool> used{false};
+  char path[kPendingPathCapacity] = {};
+};
+
+PendingTemp* PendingTable() {
+  static PendingTemp table[kPendingSlots];
+  return table;
+}
+
+void RemovePendingTemps() {
+  PendingTemp* table = PendingTable();
+  for (int i = 0; i < kPendingSlots; ++i) {
+    if (table[i].used.load()) ::unlink(table[i].path);
+  }
+}
+
+extern "C" void RemovePendingTempsOnSignal(int signal_number) {
+  RemovePendingTemps();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
+void InstallPendingCleanup() {
+  static const bool installed = [] {
+    std::atexit(RemovePendingTemps);
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      std::signal(signal_number, RemovePendingTempsOnSignal);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+// Returns the slot remembering `path`, or -1 when the table is full or the
+// path too long (the file is then only removed by its destructor).
+int RememberPendingTemp(const std::string& path) {
+  InstallPendingCleanup();
+  if (path.size() >= kPendingPathCapacity) return -1;
+  PendingTemp* table = PendingTable();
+  for (int i = 0; i < kPendingSlots; ++i) {
+    if (table[i].used.load()) continue;
+    std::memcpy(table[i].path, path.c_str(), path.size() + 1);
+    table[i].used.store(true);
+    return i;
+  }
+  return -1;
+}
+
+void ForgetPendingTemp(int slot) {
+  if (slot >= 0) PendingTable()[slot].used.store(false);
+}
+
 class AtomicOutputFile : public OutputFile {
  public:
   AtomicOutputFile(std::string target, std::string temp, int fd, mode_t mode)
-      : target_(std::move(target)), temp_(std::move(temp)), fd_(fd), mode_(mode) {}
+      : target_(std::move(target)),
+        temp_(std::move(temp)),
+        fd_(fd),
+        mode_(mode),
+        pending_slot_(RememberPendingTemp(temp_)) {}
 
   ~AtomicOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
     if (!committed_) ::unlink(temp_.c_str());
+    ForgetPendingTemp(pending_slot_);
   }
 
   bool Write(std::string_view bytes, int& error) override {
@@ -155,6 +224,8 @@ class AtomicOutputFile : public OutputFile {
       return false;
     }
     committed_ = true;
+    ForgetPendingTemp(pending_slot_);
+    pending_slot_ = -1;
     return true;
   }
 
@@ -163,6 +234,7 @@ class AtomicOutputFile : public OutputFile {
   std::string temp_;
   int fd_;
   mode_t mode_;
+  int pending_slot_;
   bool committed_ = false;
 };
 

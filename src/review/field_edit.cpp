@@ -77,6 +77,8 @@ LoadFailure LoadHeaderFields(GroupSession& session, int l) {
 
   std::string& text = fields.header_text;
   if (text.size() < kMinHeaderLength) return LoadFailure::kTooShort;
+  // The whole copy must fit the buffer, before its line break is dropped.
+  if (text.size() > kHeaderTextCapacity) return LoadFailure::kNonStandard;
   // Drops the line break after the last tag line.
   for (int i = 0; i < kTrailingCharsDropped && !text.empty() && text.back() != ']'; ++i) {
     text.pop_back();
@@ -131,8 +133,11 @@ void ReplaceSelectedField(GroupSession& session, const std::string& field_name,
                           const std::string& current_value, const std::string& new_value) {
   ReviewContext& context = session.context;
   IndexRec& record = MemberRecord(session, session.selected_item);
-  if (!ReplaceTagValue(context.console, context.games, new_value, current_value, record.game_number,
-                       field_name)) {
+  // A typed double quote would end the value early and leave a broken tag
+  // line in the output (and a copy the listing refuses from then on).
+  const bool breaks_line = new_value.find('"') != std::string::npos;
+  if (breaks_line || !ReplaceTagValue(context.console, context.games, new_value, current_value,
+                                      record.game_number, field_name)) {
     context.console.WriteLine(" Game " + std::to_string(session.selected_item) +
                               " may have non-standard headers.");
     Complain(context.console, "Replacement could not be made. Run MENDER.exe.");

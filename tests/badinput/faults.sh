@@ -11,9 +11,10 @@ case_name=$3
 
 work=$(mktemp -d "${QUILLON_WORK_DIR:-/tmp}/quillon-faults-XXXXXX")
 chmod 755 "$work"
-mounted=""
+mounted=()
 cleanup() {
-  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
+  local m
+  for m in "${mounted[@]}"; do umount "$m" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -137,7 +138,7 @@ case "$case_name" in
     if [ "$case_name" = full-disk-tmpfs ]; then
       [ "$(id -u)" -eq 0 ] || skip "mounting a small disk needs root"
       mount -t tmpfs -o size=64k,mode=0755 tmpfs "$dir" 2>/dev/null || skip "tmpfs cannot be mounted here"
-      mounted=$dir
+      mounted+=("$dir")
     else
       # A file size limit: writes past 64 KB fail with EFBIG once the signal
       # that would kill the program is ignored.
@@ -158,6 +159,39 @@ case "$case_name" in
       no_leftovers "$dir"
       grep -a -q -F " File TrialOut.txt" "$dir/.out" && fail "answer $answer: a summary was shown"
     done
+    # Writing the output back over the input: the input survives the failed
+    # write whole. On tmpfs, a disk that holds the input but not a second
+    # copy of it.
+    back=$dir
+    if [ "$case_name" = full-disk-tmpfs ]; then
+      back="$work/back"
+      mkdir "$back"
+      mount -t tmpfs -o size=512k,mode=0755 tmpfs "$back" || fail "a second tmpfs cannot be mounted"
+      mounted+=("$back")
+    fi
+    if [ -d "$back" ]; then
+      cp "$games" "$back/Trial.txt"
+      rm -f "$back/TrialOut.txt" "$back/Quillon.INI"
+      start "$back" "${prefix[@]}"
+      expect " Press Enter to continue... "
+      say ""
+      expect "  Input file > "
+      say ""
+      expect " Output file > "
+      say "*"
+      expect " Do you have backup? y/n > "
+      say "y"
+      expect " Enter Macro letter (optional), or Press Enter > "
+      say "A"
+      expect "already exists"
+      say "o"
+      expect "An I/O error has occurred at 614."
+      say ""
+      finish
+      [ "$status" -eq 231 ] || fail "write back: exit status $status, expected 231 (999)"
+      cmp -s "$games" "$back/Trial.txt" || fail "write back: the input did not survive"
+      no_leftovers "$back"
+    fi
     if [ "$case_name" = full-disk-tmpfs ]; then
       # A disk too full for the settings: the old settings file stays.
       quit_after_saving "$dir"

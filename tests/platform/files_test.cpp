@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "platform/console.h"
 #include "support/test_support.h"
 
@@ -94,6 +97,37 @@ TEST(OutputFileTest, CommitReplacesAbandonKeeps) {
   EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "old+more");
   // No temporary file is left behind.
   EXPECT_FALSE(files.RegularFileMatches(dir.File(".quillon-*")));
+}
+
+// A quit, a fatal stop or Ctrl-C ends the process while an output is being
+// written: no destructor runs, yet the half-written temporary file must go
+// and the old file must stay.
+TEST(OutputFileDeathTest, EndingTheProcessMidWriteLeavesNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    bool by_signal;
+  };
+  const Case cases[] = {{"exit", false}, {"interrupt", true}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.File("out.txt"), "old");
+    auto write_then_end = [&] {
+      RealFileSystem files;
+      int error = 0;
+      auto out = files.BeginOutput(dir.File("out.txt"), false, error);
+      if (out == nullptr || !out->Write("half", error)) std::_Exit(3);
+      if (c.by_signal) std::raise(SIGINT);
+      std::exit(0);
+    };
+    if (c.by_signal) {
+      EXPECT_EXIT(write_then_end(), ::testing::KilledBySignal(SIGINT), "") << c.name;
+    } else {
+      EXPECT_EXIT(write_then_end(), ::testing::ExitedWithCode(0), "") << c.name;
+    }
+    RealFileSystem files;
+    EXPECT_FALSE(files.RegularFileMatches(dir.File(".quillon-*"))) << c.name;
+    EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "old") << c.name;
+  }
 }
 
 TEST(OutputFileTest, WritingThroughALinkChangesTheLinkedFile) {

@@ -358,6 +358,21 @@ TEST_F(FieldEditTest, ValueTooLongForItsLineChangesNothing) {
   EXPECT_TRUE(Take() == before);
 }
 
+// A double quote typed into a value would close the tag value early and
+// break the header line in the output file: refused, nothing changes.
+TEST_F(FieldEditTest, ValueWithADoubleQuoteChangesNothing) {
+  for (const char* typed : {"Havana \"CUB\"", "\"", "Havana\"\""}) {
+    SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 1);
+    const Snapshot before = Take();
+    Run({"o s", typed, "", "", ""});
+    EXPECT_TRUE(Contains(Transcript(), "\a Replacement could not be made. Run MENDER.exe.\n"))
+        << typed << Transcript();
+    EXPECT_TRUE(Take() == before) << typed;
+    // The copy still lists, so the group can be worked on again.
+    EXPECT_FALSE(Contains(Transcript(), "does not follow usual")) << typed;
+  }
+}
+
 TEST_F(FieldEditTest, ReplacementReportsTheItemNumberInTheGroup) {
   SetUpGroup({OtherSourceHeader(), CorpusHeader()}, 2);
   const Snapshot before = Take();
@@ -472,6 +487,30 @@ TEST(LoadHeaderFieldsTest, FailuresAndTheirInternalErrors) {
         },
         ::testing::ExitedWithCode(0), std::string("Terminating Error: ") + c.logic)
         << c.file;
+  }
+}
+
+// The header buffer holds 999 characters: a copy whose header (up to move
+// 1, its line break included) is longer is refused whole, even when the
+// parser would only have seen the part before that line break.
+TEST_F(FieldEditTest, HeaderOfMoreThan999CharactersIsRefused) {
+  const auto header_with = [](std::size_t filler) {
+    std::vector<std::string> header = OtherSourceHeader();
+    header.push_back("[Annotator \"" + std::string(filler, 'a') + "\"]");
+    return header;
+  };
+  SetUpGroup({header_with(0)}, 1);
+  const std::size_t base = static_cast<std::size_t>(games_.game(1).header_length);
+  for (const std::size_t length : {kHeaderTextCapacity, kHeaderTextCapacity + 1}) {
+    SetUpGroup({header_with(length - base)}, 1);
+    ASSERT_EQ(static_cast<std::size_t>(games_.game(1).header_length), length);
+    if (!state_.header_fields) state_.header_fields = std::make_shared<HeaderFields>();
+    GroupSession session{context_, slot(), *state_.header_fields};
+    session.member_count = 1;
+    const bool fits = length <= kHeaderTextCapacity;
+    EXPECT_EQ(LoadHeaderFields(session, 1), fits ? LoadFailure::kNone : LoadFailure::kNonStandard)
+        << length;
+    EXPECT_EQ(session.fields.white, fits ? "Capablanca" : "") << length;
   }
 }
 
