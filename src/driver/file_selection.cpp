@@ -87,12 +87,12 @@ void AskOutputName(const IOUnit& io, FileChoice& choice) {
 // only done for a user who says there is a backup.
 // The input name is a full name by now and the output name is made full
 // when it is opened, so both are compared in full: a bare output name in the
-// program directory is the same file.
+// program directory is the same file, and so is "./name".
 void ConfirmWriteBack(const IOUnit& io, RunRec& settings, const FileChoice& choice) {
   Console& console = io.console;
   settings.written_back = false;
   settings.written_back_name.clear();
-  if (CompareNoCase(FullName(io, choice.input_name), FullName(io, choice.output_name)) != 0) {
+  if (!SameFileName(io, choice.input_name, choice.output_name)) {
     return;
   }
   console.BlankLine();
@@ -213,8 +213,11 @@ std::string CheckInputName(const IOUnit& io, const std::string& reply,
   if (name.size() > kShortFileNameLength) name.resize(kShortFileNameLength);
   if (name.empty()) name = default_name;
   // A bad name (the editor hands back a lone "*") is reported like a missing
-  // file and edited again rather than ending the run.
-  while (IsBadFileName(name) || !FindInputFile(io, kDefaultExtensions, name)) {
+  // file and edited again rather than ending the run. So is a name whose full
+  // form is longer than the input name can hold: cut, it would name another
+  // file (or none) than the one that was found.
+  while (IsBadFileName(name) || !FindInputFile(io, kDefaultExtensions, name) ||
+         FullNameLength(io, name) > kShortFileNameLength) {
     EditRefusedName(io.console, " does not exist", "Input file", name);
   }
   return FullName(io, name).substr(0, kShortFileNameLength);
@@ -227,7 +230,10 @@ std::string CheckOutputName(const IOUnit& io, const std::string& reply,
   if (name.empty()) name = default_name;
   if (name.find('.') == std::string::npos) name += ".txt";
   bool existed = false;
-  while (IsBadFileName(name) || !OutputPathOk(io, name, existed)) {
+  // A name longer in full than a file name can be would be written cut,
+  // under a name the user never saw: it is edited again like a bad path.
+  while (IsBadFileName(name) || FullNameLength(io, name) > kFileNameLength ||
+         !OutputPathOk(io, name, existed)) {
     EditRefusedName(io.console, " has bad path", "Output file", name);
   }
   return name;

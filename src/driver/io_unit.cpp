@@ -1,8 +1,10 @@
 #include "driver/io_unit.h"
 
 #include <cstdint>
+#include <filesystem>
 
 #include "driver/fatal.h"
+#include "text/strings.h"
 
 namespace quillon {
 
@@ -30,10 +32,22 @@ std::string DirectoryPart(const std::string& path) {
   return path.substr(0, slash + 1);
 }
 
+std::size_t FullNameLength(const IOUnit& io, const std::string& name) {
+  return name.find('/') != std::string::npos ? name.size()
+                                             : io.program_directory.size() + name.size();
+}
+
 std::string FullName(const IOUnit& io, const std::string& name) {
   std::string full = name.find('/') != std::string::npos ? name : io.program_directory + name;
   if (full.size() > kFileNameLength) full.resize(kFileNameLength);
   return full;
+}
+
+bool SameFileName(const IOUnit& io, const std::string& first, const std::string& second) {
+  auto normal = [&io](const std::string& name) {
+    return std::filesystem::path(FullName(io, name)).lexically_normal().string();
+  };
+  return CompareNoCase(normal(first), normal(second)) == 0;
 }
 
 bool IsBadFileName(const std::string& name) {

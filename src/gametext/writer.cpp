@@ -33,9 +33,10 @@ void AskResolveName(const IOUnit& io, RunRec& settings, const std::string& outpu
     bool existed = false;
     // A lone "*" from the editor is no name, and the output file cannot be
     // the resolve file too (one would replace the other when both are put
-    // in place); both are refused like a bad path.
-    if (!IsBadFileName(name) && CompareNoCase(FullName(io, name), FullName(io, output_name)) != 0 &&
-        OutputPathOk(io, name, existed)) {
+    // in place); both are refused like a bad path. So is a name longer in
+    // full than a file name, which would be written and kept cut.
+    if (!IsBadFileName(name) && FullNameLength(io, name) <= kFileNameLength &&
+        !SameFileName(io, name, output_name) && OutputPathOk(io, name, existed)) {
       settings.resolve_file_name = name;
       return;
     }

@@ -218,6 +218,14 @@ TEST_F(FileSelectionTest, NoBackupEndsTheProgram) {
   EXPECT_EXIT(Choose({"", " q "}), ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(FileSelectionTest, TheInputSpeltOtherwiseAsksForTheBackup) {
+  Make("Trial.txt");
+  std::string transcript = Choose({"", directory_ + "./Trial.txt", "y"});
+  EXPECT_NE(transcript.find("\n Do you have backup? y/n > y\n"), std::string::npos);
+  EXPECT_TRUE(settings_.written_back);
+  EXPECT_EQ(settings_.written_back_name, InDir("Trial.txt"));
+}
+
 TEST_F(FileSelectionTest, OneLetterIsAFileNameOnlyWhenConfirmed) {
   Make("Trial.txt");
   Make("A");
@@ -273,6 +281,17 @@ TEST_F(FileSelectionTest, MissingInputIsEditedUntilFound) {
   EXPECT_EQ(choice_.input_name, InDir("games.txt"));
 }
 
+TEST_F(FileSelectionTest, InputTooLongInFullIsEditedInsteadOfCut) {
+  const std::string long_name = std::string(46, 'g') + ".pgn";
+  ASSERT_GT(InDir(long_name).size(), kShortFileNameLength);
+  Make(long_name);
+  Make("short.pgn");
+  // Cut to its first 63 characters the found name would be another file.
+  std::string transcript = Choose({long_name, "short.pgn", "", ""});
+  EXPECT_NE(transcript.find("\a\n File " + long_name + " does not exist\n"), std::string::npos);
+  EXPECT_EQ(choice_.input_name, InDir("short.pgn"));
+}
+
 TEST_F(FileSelectionTest, BadOutputPathIsEditedUntilWritable) {
   Make("Trial.txt");
   // No "." gets ".txt"; the folder does not exist; the correction drops it.
@@ -282,6 +301,17 @@ TEST_F(FileSelectionTest, BadOutputPathIsEditedUntilWritable) {
             std::string::npos);
   EXPECT_EQ(choice_.output_name, "out.txt");
   EXPECT_FALSE(files_.RegularFileMatches(InDir("out.txt"))) << "the trial file is erased";
+}
+
+TEST_F(FileSelectionTest, OutputTooLongInFullIsEditedInsteadOfCut) {
+  Make("Trial.txt");
+  // Typed in the editor, a name can be longer in full than a file name
+  // holds; written, it would have been cut to another name.
+  const std::string long_name = std::string(116, 'o') + ".txt";
+  ASSERT_GT(InDir(long_name).size(), kFileNameLength);
+  std::string transcript = Choose({"", "nodir/x", long_name, "", "out.txt", ""});
+  EXPECT_NE(transcript.find("\a\n File " + long_name + " has bad path\n"), std::string::npos);
+  EXPECT_EQ(choice_.output_name, "out.txt");
 }
 
 }  // namespace

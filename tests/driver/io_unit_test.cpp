@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <ctime>
+#include <vector>
 
 #include "driver/faulty_files.h"
 #include "support/test_support.h"
@@ -73,6 +74,27 @@ TEST_F(IOUnitTest, FullNameTakesTheProgramDirectoryForBareNames) {
   EXPECT_EQ(FullName(Io(), "Trial.txt"), Dir() + "Trial.txt");
   EXPECT_EQ(FullName(Io(), "sub/Trial.txt"), "sub/Trial.txt");
   EXPECT_EQ(FullName(Io(), std::string(200, 'n')).size(), 127u);
+}
+
+TEST_F(IOUnitTest, SameFileNameSeesThroughSpellings) {
+  struct Case {
+    std::string first;
+    std::string second;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"Trial.txt", Dir() + "Trial.txt", true},
+      {"Trial.txt", "TRIAL.TXT", true},
+      {"Trial.txt", Dir() + "./Trial.txt", true},
+      {"Trial.txt", Dir() + "/Trial.txt", true},
+      {"Trial.txt", Dir() + "sub/../Trial.txt", true},
+      {"./a/b.pgn", "a//b.pgn", true},
+      {"Trial.txt", "TrialOut.txt", false},
+      {"Trial.txt", Dir() + "sub/Trial.txt", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameFileName(Io(), c.first, c.second), c.same) << c.first << " / " << c.second;
+  }
 }
 
 TEST_F(IOUnitTest, FileExistsMatchesRegularFilesAndStopsOnBadNames) {

@@ -167,8 +167,11 @@ TEST_F(WriterTest, BadResolveNameIsAskedAgainAndTheGoodOneKept) {
   settings_.resolve_file_name = "nodir/Res.txt";
   std::string transcript;
   // Accepting the bad name, then a lone "*", then the output file's name,
-  // then typing a good one.
-  EXPECT_TRUE(Write({"", "*", directory_ + "OUT.txt", "", "Set.txt", ""}, &transcript));
+  // the same name spelt with a "./" folder, a name too long for a full file
+  // name, then typing a good one.
+  EXPECT_TRUE(Write({"", "*", directory_ + "OUT.txt", "", directory_ + "./OUT.txt", "",
+                     std::string(120, 'r') + ".txt", "", "Set.txt", ""},
+                    &transcript));
   EXPECT_EQ(settings_.resolve_file_name, "Set.txt");
   EXPECT_EQ(ReadFileBytes(dir_.File("Set.txt")), Bytes1());
   const std::string bad = "\a\n bad filename\n";
