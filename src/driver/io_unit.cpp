@@ -47,7 +47,10 @@ bool SameFileName(const IOUnit& io, const std::string& first, const std::string&
   auto normal = [&io](const std::string& name) {
     return std::filesystem::path(FullName(io, name)).lexically_normal().string();
   };
-  return CompareNoCase(normal(first), normal(second)) == 0;
+  // An absolute spelling or a link names the input as surely as its own
+  // name does, so the file itself is asked too.
+  return CompareNoCase(normal(first), normal(second)) == 0 ||
+         io.files.SameFile(FullName(io, first), FullName(io, second));
 }
 
 bool IsBadFileName(const std::string& name) {

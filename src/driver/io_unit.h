@@ -42,9 +42,9 @@ std::string FullName(const IOUnit& io, const std::string& name);
 // The length the full name would have before FullName cuts it.
 std::size_t FullNameLength(const IOUnit& io, const std::string& name);
 
-// True when the two names, made full, spell the same file: case is ignored
-// and "." folders, "dir/.." steps and doubled "/" do not count. Reads no
-// disk, so links and a relative against an absolute spelling still differ.
+// True when the two names, made full, spell the same file (case is ignored
+// and "." folders, "dir/.." steps and doubled "/" do not count), or when
+// both exist and are one file on disk (links, other paths to the folder).
 bool SameFileName(const IOUnit& io, const std::string& first, const std::string& second);
 
 // A name the existence test refuses to search for: empty, or beginning with

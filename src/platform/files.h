@@ -65,6 +65,11 @@ class FileSystem {
   // comes first. Null (with `error`) when it cannot be started.
   virtual std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
                                                   int& error) = 0;
+  // True when both names exist and are one file (through links, other
+  // spellings or other folders); false otherwise.
+  virtual bool SameFile(const std::string& /*first*/, const std::string& /*second*/) {
+    return false;
+  }
 };
 
 // The real file system.
@@ -80,6 +85,7 @@ class RealFileSystem : public FileSystem {
   bool Erase(const std::string& path, int& error) override;
   std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
                                           int& error) override;
+  bool SameFile(const std::string& first, const std::string& second) override;
 };
 
 }  // namespace quillon

@@ -401,4 +401,11 @@ std::unique_ptr<OutputFile> RealFileSystem::BeginOutput(const std::string& path,
   return out;
 }
 
+bool RealFileSystem::SameFile(const std::string& first, const std::string& second) {
+  struct stat a {};
+  struct stat b {};
+  if (::stat(first.c_str(), &a) != 0 || ::stat(second.c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace quillon

@@ -97,6 +97,29 @@ TEST_F(IOUnitTest, SameFileNameSeesThroughSpellings) {
   }
 }
 
+// Links and other paths to the same folder name the input as surely as its
+// own name: the write-back question must not be skipped for them.
+TEST_F(IOUnitTest, SameFileNameKnowsTheFileBehindOtherNames) {
+  Make("Trial.txt");
+  Make("Other.txt");
+  ASSERT_EQ(::symlink(dir_.File("Trial.txt").c_str(), dir_.File("link.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(dir_.path().c_str(), dir_.File("alias").c_str()), 0);
+  struct Case {
+    std::string first;
+    std::string second;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {"Trial.txt", "link.txt", true},
+      {"Trial.txt", Dir() + "alias/Trial.txt", true},
+      {"Trial.txt", "Other.txt", false},
+      {"Trial.txt", "Missing.txt", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameFileName(Io(), c.first, c.second), c.same) << c.first << " / " << c.second;
+  }
+}
+
 TEST_F(IOUnitTest, FileExistsMatchesRegularFilesAndStopsOnBadNames) {
   Make("Trial.txt");
   ASSERT_EQ(::mkdir(dir_.File("folder.pgn").c_str(), 0755), 0);
