@@ -19,26 +19,11 @@
 namespace quillon {
 namespace {
 
-// Output goes nowhere, so only the presentation's own work is measured.
-class NullConsole : public Console {
- public:
-  void Write(std::string_view) override {}
-  void EndLine() override {}
-  void Flush() override {}
-  bool ReadLine(std::string& line, std::size_t) override {
-    line = "";
-    return true;
-  }
-  void Clear() override {}
-  void Close() override {}
-  void WriteMessageWindow(std::string_view) override {}
-};
-
 constexpr int kSetSize = 3;
 constexpr int kSets = 100;
 
 void BM_PresentSetsOfThree(benchmark::State& state) {
-  NullConsole console;
+  bench::SilentConsole console;
   GameTable games;
   std::string message;
   ReadGameText(console, bench::CorpusBytes("Capablanca.pgn"), "Capablanca.pgn", games, message);

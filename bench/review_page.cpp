@@ -17,21 +17,6 @@
 namespace quillon {
 namespace {
 
-// Output goes nowhere, so only the review's own work is measured.
-class NullConsole : public Console {
- public:
-  void Write(std::string_view) override {}
-  void EndLine() override {}
-  void Flush() override {}
-  bool ReadLine(std::string& line, std::size_t) override {
-    line.clear();
-    return false;
-  }
-  void Clear() override {}
-  void Close() override {}
-  void WriteMessageWindow(std::string_view) override {}
-};
-
 std::unique_ptr<IndexRec> RecordOf(const GameEntry& game, int number, int group) {
   auto record = std::make_unique<IndexRec>();
   const std::string header = TextToString(game.text);
@@ -54,7 +39,7 @@ std::unique_ptr<IndexRec> RecordOf(const GameEntry& game, int number, int group)
 }
 
 void BM_ShowPageOfSevenPairs(benchmark::State& state) {
-  NullConsole console;
+  bench::SilentConsole console;
   GameTable games;
   std::string message;
   ReadGameText(console, bench::CorpusBytes("Capablanca.pgn"), "Capablanca.pgn", games, message);

@@ -20,24 +20,9 @@ namespace {
 
 constexpr int kGames = 4000;
 
-// A console that swallows output and answers every question with Enter.
-class QuietConsole : public Console {
- public:
-  void Write(std::string_view) override {}
-  void EndLine() override {}
-  void Flush() override {}
-  bool ReadLine(std::string& line, std::size_t) override {
-    line.clear();
-    return true;
-  }
-  void Clear() override {}
-  void Close() override {}
-  void WriteMessageWindow(std::string_view) override {}
-};
-
 const GameTable& Games() {
   static const GameTable games = [] {
-    QuietConsole console;
+    bench::SilentConsole console;
     GameTable table;
     std::string message;
     ReadGameText(console, bench::AssembledGames(kGames), "assembled", table, message);
@@ -61,7 +46,7 @@ SortKeyTable MacroKeys(char letter) {
 void BuildAndSort(benchmark::State& state, char letter, bool allocate) {
   const GameTable& games = Games();
   const SortKeyTable table = MacroKeys(letter);
-  QuietConsole console;
+  bench::SilentConsole console;
   std::mt19937 random(1);
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;
@@ -89,7 +74,7 @@ void BuildAndSort(benchmark::State& state, char letter, bool allocate) {
 void SortOnly(benchmark::State& state, char letter) {
   const GameTable& games = Games();
   const SortKeyTable table = MacroKeys(letter);
-  QuietConsole console;
+  bench::SilentConsole console;
   std::mt19937 random(1);
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;

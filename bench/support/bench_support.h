@@ -3,8 +3,27 @@
 // assembled from them.
 
 #include <string>
+#include <string_view>
+
+#include "platform/console.h"
 
 namespace quillon::bench {
+
+// A console that shows nothing and answers every question with Enter, so a
+// benchmark measures the program's own work and never waits.
+class SilentConsole : public Console {
+ public:
+  void Write(std::string_view) override {}
+  void EndLine() override {}
+  void Flush() override {}
+  bool ReadLine(std::string& line, std::size_t) override {
+    line.clear();
+    return true;
+  }
+  void Clear() override {}
+  void Close() override {}
+  void WriteMessageWindow(std::string_view) override {}
+};
 
 // Bytes of a corpus file, e.g. CorpusBytes("Capablanca.pgn").
 std::string CorpusBytes(const std::string& name);
