@@ -7,15 +7,6 @@
 namespace quillon {
 namespace {
 
-// Keys of a macro B, C or D run.
-constexpr int kKeyMoveText = 2;
-constexpr int kKeyWhite = 3;
-constexpr int kKeyBlack = 4;
-constexpr int kKeySite = 5;
-constexpr int kKeyDate = 6;
-constexpr int kKeyRound = 7;
-constexpr int kKeyResult = 8;
-
 constexpr std::size_t kExcerptLength = 75;
 constexpr int kExcerptWords = 12;
 
@@ -58,14 +49,14 @@ std::string PositionLabel(int position) {
 }  // namespace
 
 std::string GameLine(const IndexRec& record, int position, RuleSetEntry* entry) {
-  const std::string white = CleanedUp(record.key(kKeyWhite));
-  const std::string black = CleanedUp(record.key(kKeyBlack));
-  const std::string year = CleanedUp(record.key(kKeyDate)).substr(0, 4);
-  std::string result = record.key(kKeyResult);
+  const std::string white = CleanedUp(record.key(kPartialKeyWhite));
+  const std::string black = CleanedUp(record.key(kPartialKeyBlack));
+  const std::string year = CleanedUp(record.key(kPartialKeyDate)).substr(0, 4);
+  std::string result = record.key(kPartialKeyResult);
   if (result.find("1/2") != std::string::npos) result = "1/2";
-  const std::string& round_key = record.key(kKeyRound);
+  const std::string& round_key = record.key(kPartialKeyRound);
   const std::string round = round_key.empty() ? "(\?\?)" : CleanedUp("(" + round_key + ")");
-  const std::string site = CleanedUp(record.key(kKeySite));
+  const std::string site = CleanedUp(record.key(kPartialKeySite));
 
   if (entry != nullptr) {
     entry->white = white.substr(0, kRuleTextLength);
@@ -81,7 +72,7 @@ std::string GameLine(const IndexRec& record, int position, RuleSetEntry* entry) 
 
 std::string NotationExcerpt(const IndexRec& record, int move_number) {
   if (move_number <= 0) return {};
-  const std::string& moves = record.key(kKeyMoveText);
+  const std::string& moves = record.key(kPartialKeyMoveText);
   const std::size_t at = moves.find(std::to_string(move_number) + ".");
   if (at == std::string::npos) return {};
   std::string excerpt = moves.substr(at, kExcerptLength);

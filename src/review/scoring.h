@@ -13,16 +13,6 @@
 
 namespace quillon {
 
-// Index record keys of a macro A run.
-constexpr int kKeyMoves = 1;
-constexpr int kKeyWhite = 2;
-constexpr int kKeyBlack = 3;
-constexpr int kKeyEvent = 4;
-constexpr int kKeySite = 5;
-constexpr int kKeyDate = 6;
-constexpr int kKeyRound = 7;
-constexpr int kKeyResult = 8;
-
 // Default points of items 1 to 9.
 constexpr std::int16_t kDefaultRulePoints[kRuleItems] = {320, 0, -5, 65, 160, 170, 210, 0, 80};
 

@@ -30,11 +30,11 @@ std::string_view ResultText(std::int16_t result_code) {
   }
 }
 
-// Where the full move texts (key 2) of a duplicate pair first part: sets a's
+// Where the full move texts of a duplicate pair first part: sets a's
 // conflict move number and tags both games.
 void SearchConflict(Console& console, GameTable& games, IndexRec& a, const IndexRec& b) {
-  const std::string& x = a.key(2);
-  const std::string& y = b.key(2);
+  const std::string& x = a.key(kPartialKeyMoveText);
+  const std::string& y = b.key(kPartialKeyMoveText);
   if (x.empty() || y.empty()) return;
   const std::size_t common = std::min(x.size(), y.size());
   const auto differ =

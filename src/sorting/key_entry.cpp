@@ -90,6 +90,22 @@ constexpr MacroKeys kMacros[] = {
     {49, 56, true, 4, {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
 };
 
+// The positions the later steps read back must be the ones the tables fill.
+constexpr std::string_view MacroKeyName(int macro, int key) {
+  return kMacros[macro].names[key - 2];
+}
+static_assert(MacroKeyName(0, kKeyWhite) == "WHITE" && MacroKeyName(0, kKeyBlack) == "BLACK" &&
+              MacroKeyName(0, kKeyEvent) == "EVENT" && MacroKeyName(0, kKeySite) == "SITE" &&
+              MacroKeyName(0, kKeyDate) == "DATE" && MacroKeyName(0, kKeyRound) == "ROUND" &&
+              MacroKeyName(0, kKeyResult) == "RESULT");
+static_assert(MacroKeyName(2, kPartialKeyMoveText) == "NOTA" &&
+              MacroKeyName(2, kPartialKeyWhite) == "WHITE" &&
+              MacroKeyName(2, kPartialKeyBlack) == "BLACK" &&
+              MacroKeyName(2, kPartialKeySite) == "SITE" &&
+              MacroKeyName(2, kPartialKeyDate) == "DATE" &&
+              MacroKeyName(2, kPartialKeyRound) == "ROUND" &&
+              MacroKeyName(2, kPartialKeyResult) == "RESULT");
+
 template <std::size_t N>
 void WriteLines(Console& console, const std::string_view (&lines)[N]) {
   for (std::string_view line : lines) console.WriteLine(line);

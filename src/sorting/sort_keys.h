@@ -38,6 +38,26 @@ struct SortKeyTable {
   }
 };
 
+// Where the macros put their keys, for the steps that read them back; the
+// macro tables of the key dialogue fill exactly these positions.
+// Macro A: the whole move text first, then the headers.
+constexpr int kKeyMoves = 1;
+constexpr int kKeyWhite = 2;
+constexpr int kKeyBlack = 3;
+constexpr int kKeyEvent = 4;
+constexpr int kKeySite = 5;
+constexpr int kKeyDate = 6;
+constexpr int kKeyRound = 7;
+constexpr int kKeyResult = 8;
+// Macros B to D: the eight-ply window first, then the whole move text.
+constexpr int kPartialKeyMoveText = 2;
+constexpr int kPartialKeyWhite = 3;
+constexpr int kPartialKeyBlack = 4;
+constexpr int kPartialKeySite = 5;
+constexpr int kPartialKeyDate = 6;
+constexpr int kPartialKeyRound = 7;
+constexpr int kPartialKeyResult = 8;
+
 // Per-run options. The macro number is 0 for typed keys, 1 to 4 for macros
 // A to D.
 struct RunOptions {
