@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/io_unit.h"
-#include "driver/settings_file.h"
+#include "dialogue/io_unit.h"
 #include "gametext/reader.h"
-#include "gametext/writer.h"
+#include "run/sorted_output.h"
+#include "settings/settings_file.h"
 #include "support/bench_support.h"
 
 namespace {

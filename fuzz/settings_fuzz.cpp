@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/settings_file.h"
+#include "settings/settings_file.h"
 #include "support/fuzz_console.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/underwrite.h"
+#include "dialogue/underwrite.h"
 #include "support/fuzz_console.h"
 #include "text/strings.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "run/run.h"
 
 int main(int argc, char** argv) {
   quillon::TerminalConsole console;

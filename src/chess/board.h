@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 #include "platform/console.h"
 
 namespace quillon {

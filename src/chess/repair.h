@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "chess/board.h"
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 #include "platform/console.h"
 
 namespace quillon {

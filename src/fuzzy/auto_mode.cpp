@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "driver/dialogue.h"
-#include "driver/fatal.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "text/strings.h"
 
 namespace quillon {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/run_rec.h"
 #include "platform/console.h"
+#include "settings/run_rec.h"
 
 namespace quillon {
 

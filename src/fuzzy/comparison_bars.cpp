@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "driver/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "fuzzy/session.h"
 #include "gametext/tags.h"
 

@@ -9,7 +9,7 @@
 
 #include "chess/board.h"
 #include "chess/scanner.h"
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 #include "fuzzy/bar_marks.h"
 
 namespace quillon {

@@ -1,5 +1,5 @@
-#include "driver/dialogue.h"
-#include "driver/fatal.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "fuzzy/rules.h"
 
 namespace quillon {

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 #include "fuzzy/rules.h"
 #include "review/scoring.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "fuzzy/game_line.h"
 #include "fuzzy/rules.h"
 #include "text/strings.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "fuzzy/auto_mode.h"
 #include "fuzzy/presentation.h"
 #include "text/strings.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <random>
 
-#include "driver/run_rec.h"
 #include "fuzzy/session.h"
 #include "platform/console.h"
+#include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 
 namespace quillon {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <random>
 
-#include "driver/run_rec.h"
 #include "fuzzy/auto_mode.h"
 #include "platform/console.h"
+#include "settings/run_rec.h"
 
 namespace quillon {
 

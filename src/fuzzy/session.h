@@ -6,10 +6,10 @@
 #include <memory>
 #include <random>
 
-#include "driver/run_rec.h"
 #include "fuzzy/auto_mode.h"
 #include "fuzzy/comparison_bars.h"
 #include "platform/console.h"
+#include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
 

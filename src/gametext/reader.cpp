@@ -8,7 +8,7 @@
 #include <memory>
 #include <string_view>
 
-#include "driver/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "text/strings.h"
 
 namespace quillon {

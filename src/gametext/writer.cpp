@@ -2,90 +2,13 @@
 
 #include <cerrno>
 
-#include "driver/dialogue.h"
-#include "driver/fatal.h"
-#include "driver/underwrite.h"
-#include "text/strings.h"
-
 namespace quillon {
 
 namespace {
 
-constexpr int kWriteCheckPlace = 614;
-constexpr int kManyGames = 500;
 constexpr char kLineEnd[] = "\r\n";
 
-// The resolve file: opened when the first game for it comes up.
-struct ResolveFile {
-  std::unique_ptr<OutputFile> file;
-  std::string mode_word;
-  int games = 0;
-  bool enabled = true;
-};
-
-// Asks for a resolve file name the program can write, storing it in the
-// settings; "q" ends the program.
-void AskResolveName(const IOUnit& io, RunRec& settings, const std::string& output_name) {
-  for (;;) {
-    std::string name = settings.resolve_file_name.substr(0, kShortFileNameLength);
-    UnderwriteEdit(io.console, "Resolve file", name);
-    CheckQuit(io.console, name);
-    bool existed = false;
-    // A lone "*" from the editor is no name, and the output file cannot be
-    // the resolve file too (one would replace the other when both are put
-    // in place); both are refused like a bad path. So is a name longer in
-    // full than a file name, which would be written and kept cut.
-    if (!IsBadFileName(name) && FullNameLength(io, name) <= kFileNameLength &&
-        !SameFileName(io, name, output_name) && OutputPathOk(io, name, existed)) {
-      settings.resolve_file_name = name;
-      return;
-    }
-    Beep(io.console);
-    io.console.BlankLine();
-    io.console.WriteLine(" bad filename");
-  }
-}
-
-// Stops the program after a failed write. The files are abandoned first so
-// that nothing half-written reaches a target name.
-[[noreturn]] void StopOnWriteError(Console& console, std::unique_ptr<OutputFile>& output,
-                                   ResolveFile& resolve, int error) {
-  output.reset();
-  resolve.file.reset();
-  // A failure without an error number still is a failure.
-  CheckIoResult(console, error != 0 ? error : EIO, kWriteCheckPlace);
-  __builtin_unreachable();
-}
-
 }  // namespace
-
-std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& name,
-                                           std::string& mode_word) {
-  mode_word = "written";
-  const std::string full = FullName(io, name);
-  bool append = false;
-  if (FileExists(io, name)) {
-    switch (AskExistingFile(io.console, full)) {
-      case 'A':
-        append = true;
-        mode_word = "appended";
-        break;
-      case 'O':
-        break;
-      default:
-        return nullptr;
-    }
-  }
-  int error = 0;
-  std::unique_ptr<OutputFile> file = io.files.BeginOutput(full, append, error);
-  if (!file) {
-    Beep(io.console);
-    io.console.BlankLine();
-    io.console.WriteLine("IOError while trying to open " + name);
-    PressEnter(io.console);
-  }
-  return file;
-}
 
 std::string GameFileBytes(const std::string& text) {
   std::string game = text;
@@ -107,58 +30,6 @@ int WriteGame(OutputFile& file, const std::string& text) {
   int error = 0;
   if (file.Write(GameFileBytes(text), error)) return 0;
   return error != 0 ? error : EIO;
-}
-
-bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& output_name,
-                      const GameTable& games, const IndexTable& index) {
-  Console& console = io.console;
-  std::string output_mode;
-  std::unique_ptr<OutputFile> output = OpenForWriting(io, output_name, output_mode);
-  if (!output) return false;
-
-  const int game_count = games.count();
-  int written = 0;
-  ResolveFile resolve;
-  for (int position = 1; position <= index.count(); ++position) {
-    const IndexRec& record = index.at(position);
-    if (record.disposition == kToOutput) {
-      ++written;
-      if (int error = WriteGame(*output, games.game(record.game_number).text)) {
-        StopOnWriteError(console, output, resolve, error);
-      }
-    } else if (record.disposition == kToResolve && resolve.enabled) {
-      ++resolve.games;
-      if (!resolve.file) {
-        if (game_count > kManyGames) Beep(console);
-        AskResolveName(io, settings, output_name);
-        resolve.file = OpenForWriting(io, settings.resolve_file_name, resolve.mode_word);
-        // Without a resolve file the games for it are dropped from here on.
-        if (!resolve.file) resolve.enabled = false;
-      }
-      if (resolve.file) {
-        if (int error = WriteGame(*resolve.file, games.game(record.game_number).text)) {
-          StopOnWriteError(console, output, resolve, error);
-        }
-      }
-    }
-  }
-
-  const int dropped = game_count - written;
-  int error = 0;
-  // A file that cannot be put in place was not written: say so and stop
-  // rather than report it as done.
-  if (!output->Commit(error)) StopOnWriteError(console, output, resolve, error);
-  if (resolve.file) {
-    if (!resolve.file->Commit(error)) StopOnWriteError(console, output, resolve, error);
-    console.BlankLine();
-    console.WriteLine(" File " + settings.resolve_file_name + " " + resolve.mode_word + " with " +
-                      std::to_string(resolve.games) + " games for resolution");
-  }
-  console.BlankLine();
-  console.WriteLine(" File " + output_name + " " + output_mode + " with " +
-                    std::to_string(written) + " games (" + std::to_string(dropped) +
-                    " dups dropped)");
-  return true;
 }
 
 }  // namespace quillon

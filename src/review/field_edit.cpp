@@ -4,9 +4,9 @@
 #include <climits>
 #include <string_view>
 
-#include "driver/dialogue.h"
-#include "driver/fatal.h"
-#include "driver/underwrite.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
+#include "dialogue/underwrite.h"
 #include "gametext/tags.h"
 #include "review/group_dialogue.h"
 #include "review/scoring.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "driver/dialogue.h"
-#include "driver/fatal.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "gametext/header_parse.h"
 #include "review/field_edit.h"
 #include "text/strings.h"

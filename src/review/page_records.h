@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_rec.h"
 #include "gametext/game_table.h"
 #include "platform/console.h"
+#include "settings/run_rec.h"
 #include "sorting/index_record.h"
 
 namespace quillon {

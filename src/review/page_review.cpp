@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "driver/dialogue.h"
-#include "driver/fatal.h"
-#include "driver/settings_file.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "gametext/header_parse.h"
 #include "review/group_dialogue.h"
 #include "review/rule_settings.h"
@@ -453,20 +452,6 @@ void ReviewPages(ReviewContext& context, const ReviewHooks& hooks) {
   }
   state.header_fields.reset();
   state.page_table.clear();
-}
-
-}  // namespace quillon
-
-namespace quillon {
-
-ReviewHooks StandardReviewHooks(FileSystem& files, const std::string& settings_file_name) {
-  ReviewHooks hooks;
-  hooks.review_group = ReviewGroup;
-  hooks.save_settings = [&files, settings_file_name](RunRec& settings) {
-    CompactSettings(settings);
-    WriteSettings(files, settings_file_name, settings);
-  };
-  return hooks;
 }
 
 }  // namespace quillon

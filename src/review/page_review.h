@@ -23,10 +23,6 @@ struct ReviewHooks {
       review_group;
 };
 
-// The hooks of a real run: the group dialogue, and the settings file
-// `settings_file_name` compacted and written when the rule dialogue ends.
-ReviewHooks StandardReviewHooks(FileSystem& files, const std::string& settings_file_name);
-
 // The whole review of a macro A run; returns when the user confirms the last
 // page. Every group's games get their disposition marks.
 void ReviewPages(ReviewContext& context, const ReviewHooks& hooks);

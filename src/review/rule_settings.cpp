@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "driver/dialogue.h"
-#include "driver/settings_file.h"
+#include "dialogue/dialogue.h"
 #include "review/scoring.h"
+#include "settings/settings_file.h"
 #include "text/strings.h"
 
 namespace quillon {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "driver/run_rec.h"
 #include "platform/console.h"
+#include "settings/run_rec.h"
 
 namespace quillon {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "driver/dialogue.h"
-#include "driver/fatal.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "text/strings.h"
 
 namespace quillon {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/run_rec.h"
 #include "platform/console.h"
+#include "settings/run_rec.h"
 #include "sorting/index_record.h"
 
 namespace quillon {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "driver/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "gametext/tags.h"
 #include "text/strings.h"
 

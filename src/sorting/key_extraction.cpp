@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 #include "gametext/tags.h"
 #include "text/strings.h"
 

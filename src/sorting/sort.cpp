@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 
 namespace quillon {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 #include "text/strings.h"
 
 namespace quillon {

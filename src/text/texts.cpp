@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 #include "text/strings.h"
 
 namespace quillon {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "driver/run_rec.h"
 #include "review/scoring.h"
+#include "settings/run_rec.h"
 #include "sorting/index_record.h"
 
 namespace quillon::testing {

@@ -1,11 +1,11 @@
-#include "driver/file_selection.h"
+#include "run/file_selection.h"
 
 #include <gtest/gtest.h>
 #include <utime.h>
 
-#include "driver/faulty_files.h"
-#include "driver/settings_file.h"
-#include "driver/strict_console.h"
+#include "settings/settings_file.h"
+#include "support/faulty_files.h"
+#include "support/strict_console.h"
 #include "support/test_support.h"
 
 namespace quillon {

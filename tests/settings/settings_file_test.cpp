@@ -1,11 +1,11 @@
-#include "driver/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 
-#include "driver/faulty_files.h"
+#include "support/faulty_files.h"
 #include "support/test_support.h"
 #include "text/stderr_console.h"
 

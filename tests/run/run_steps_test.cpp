@@ -1,10 +1,10 @@
-#include "driver/run_steps.h"
+#include "run/run_steps.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/faulty_files.h"
-#include "driver/settings_file.h"
-#include "driver/strict_console.h"
+#include "settings/settings_file.h"
+#include "support/faulty_files.h"
+#include "support/strict_console.h"
 #include "support/test_support.h"
 
 namespace quillon {

@@ -1,4 +1,4 @@
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/io_unit.h"
+#include "dialogue/io_unit.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "driver/faulty_files.h"
+#include "support/faulty_files.h"
 #include "support/test_support.h"
 #include "text/stderr_console.h"
 

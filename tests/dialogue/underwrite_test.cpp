@@ -1,8 +1,8 @@
-#include "driver/underwrite.h"
+#include "dialogue/underwrite.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/strict_console.h"
+#include "support/strict_console.h"
 
 namespace quillon {
 namespace {

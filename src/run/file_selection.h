@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/io_unit.h"
-#include "driver/run_rec.h"
+#include "dialogue/io_unit.h"
+#include "settings/run_rec.h"
 
 namespace quillon {
 

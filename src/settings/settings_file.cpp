@@ -1,12 +1,12 @@
-#include "driver/settings_file.h"
+#include "settings/settings_file.h"
 
 #include <algorithm>
 #include <bitset>
 #include <memory>
 #include <string_view>
 
-#include "driver/dialogue.h"
-#include "driver/fatal.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 
 namespace quillon {
 

@@ -1,8 +1,8 @@
-#include "driver/underwrite.h"
+#include "dialogue/underwrite.h"
 
 #include <algorithm>
 
-#include "driver/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "text/strings.h"
 
 namespace quillon {

@@ -1,8 +1,8 @@
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 
 #include <cstdlib>
 
-#include "driver/dialogue.h"
+#include "dialogue/dialogue.h"
 #include "text/strings.h"
 
 namespace quillon {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/console_window.h"
-#include "driver/run_rec.h"
 #include "gametext/game_table.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "run/console_window.h"
+#include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
 

@@ -1,9 +1,9 @@
-#include "driver/run_steps.h"
+#include "run/run_steps.h"
 
-#include "driver/dialogue.h"
-#include "driver/file_selection.h"
-#include "driver/settings_file.h"
-#include "gametext/writer.h"
+#include "dialogue/dialogue.h"
+#include "run/file_selection.h"
+#include "run/sorted_output.h"
+#include "settings/settings_file.h"
 
 namespace quillon {
 

@@ -1,9 +1,9 @@
-#include "driver/io_unit.h"
+#include "dialogue/io_unit.h"
 
 #include <cstdint>
 #include <filesystem>
 
-#include "driver/fatal.h"
+#include "dialogue/fatal.h"
 #include "text/strings.h"
 
 namespace quillon {

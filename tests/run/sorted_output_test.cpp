@@ -1,4 +1,4 @@
-#include "gametext/writer.h"
+#include "run/sorted_output.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "driver/faulty_files.h"
-#include "driver/settings_file.h"
-#include "driver/strict_console.h"
+#include "gametext/writer.h"
+#include "settings/settings_file.h"
+#include "support/faulty_files.h"
+#include "support/strict_console.h"
 #include "support/test_support.h"
 
 namespace quillon {

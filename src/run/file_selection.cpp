@@ -1,9 +1,9 @@
-#include "driver/file_selection.h"
+#include "run/file_selection.h"
 
 #include <utility>
 
-#include "driver/dialogue.h"
-#include "driver/underwrite.h"
+#include "dialogue/dialogue.h"
+#include "dialogue/underwrite.h"
 #include "text/strings.h"
 
 namespace quillon {

@@ -3,7 +3,7 @@
 // before it, writing, the final wait and the last save after it. Each takes
 // the run and does one step.
 
-#include "driver/run.h"
+#include "run/run.h"
 
 namespace quillon {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/run_rec.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "settings/run_rec.h"
 
 namespace quillon {
 

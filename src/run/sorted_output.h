@@ -1,0 +1,36 @@
+#pragma once
+// Writing the games back to disk in sorted order: kept games to the output
+// file, games set aside for resolution to the resolve file, deleted
+// duplicates nowhere. Both files are built beside their target and put in
+// place only when complete, so a failed write never damages the file that
+// was there (which matters most when the output is the input).
+
+#include <memory>
+#include <string>
+
+#include "dialogue/io_unit.h"
+#include "gametext/game_table.h"
+#include "platform/files.h"
+#include "settings/run_rec.h"
+#include "sorting/index_record.h"
+
+namespace quillon {
+
+// Opens `name` (the program directory in front when it has no path) for
+// writing. An existing file brings the append/overwrite/cancel question.
+// Null when cancelled or refused; a refusal beeps, says "IOError while
+// trying to open <name>" and waits for Enter. `mode_word` is "written" or
+// "appended".
+std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& name,
+                                           std::string& mode_word);
+
+// Writes every game of the index table in its sorted order by its
+// disposition, asks for the resolve file name when the first game for
+// resolution comes up (storing it in `settings`), and reports both files.
+// False, with nothing written, when the output file was not opened. A
+// failed write stops the program with "An I/O error has occurred at 614"
+// and leaves every target file as it was.
+bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& output_name,
+                      const GameTable& games, const IndexTable& index);
+
+}  // namespace quillon
