@@ -11,7 +11,7 @@
 set -u
 binary=$1
 corpus=$2
-run=$3
+run=$(cd "$3" && pwd)
 record=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 files=(stdout.txt TrialOut.txt Resolve.txt Quillon.INI)
