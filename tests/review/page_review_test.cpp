@@ -356,6 +356,57 @@ void ShowFirstPage(IndexTable& index, int last_group = 0) {
   ShowPage(context, state);
 }
 
+TEST(ScoreForPageTest, TraceGoesToTheConsoleAndAReplySwitchesItOff) {
+  Fixture f;
+  Header a;
+  a.date = "????.??.??";
+  Header b = a;
+  b.white = "Morphy";
+  AddGame(f.index, a, 1);
+  AddGame(f.index, b, 1);
+  f.console.AddReply("");
+  f.console.AddReply("x");
+  f.trace = true;
+  bool exception = false;
+  const int score = ScoreForPage(f.context, 1, exception);
+  EXPECT_EQ(f.console.transcript(),
+            "case of: Morphy Paul - Morphy\n"
+            "                  W  160.0\n"
+            "                  B  240.0  80.0\n"
+            "             SE len  237.5  -2.5\n"
+            "         SE len lim  270.0  32.5\n"
+            "             SEApro  350.0  80.0\n"
+            "           SE starts 435.0  85.0\n"
+            "           SE inform 540.0 105.0\n"
+            "             DT miss 280.0-260.0\n"
+            "             RD pres 280.0   0.0\n"
+            "           RD reason 320.0  40.0\n"
+            "\n Press Enter to continue... \n");
+  EXPECT_TRUE(f.trace) << "an empty reply keeps the trace on";
+
+  // The score does not depend on the trace.
+  f.console.ClearTranscript();
+  f.trace = false;
+  EXPECT_EQ(ScoreForPage(f.context, 1, exception), score);
+  EXPECT_EQ(f.console.transcript(), "");
+
+  f.trace = true;
+  ScoreForPage(f.context, 2, exception);
+  EXPECT_FALSE(f.trace) << "a reply at the closing wait switches the trace off";
+}
+
+TEST(ScoreForPageTest, AnImpossibleDateStopsTheRun) {
+  // Date keys are squeezed, so none begins with a blank; a table that has
+  // one is broken.
+  IndexTable index;
+  Header blank_date;
+  blank_date.date = " 1858";
+  AddGame(index, Header(), 1);
+  AddGame(index, blank_date, 1);
+  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(0),
+              "Terminating Error: logic 7783\nPress Enter to Halt");
+}
+
 TEST(BuildNextPageTest, InconsistentGroupNumbersStop) {
   // The group the next page should begin with is missing.
   IndexTable index;
