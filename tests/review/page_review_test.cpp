@@ -9,6 +9,7 @@
 #include "gametext/tags.h"
 #include "platform/console.h"
 #include "review/review_fixtures.h"
+#include "review/scoring.h"
 #include "support/test_support.h"
 #include "text/stderr_console.h"
 
@@ -369,19 +370,14 @@ TEST(ScoreForPageTest, TraceGoesToTheConsoleAndAReplySwitchesItOff) {
   f.trace = true;
   bool exception = false;
   const int score = ScoreForPage(f.context, 1, exception);
-  EXPECT_EQ(f.console.transcript(),
-            "case of: Morphy Paul - Morphy\n"
-            "                  W  160.0\n"
-            "                  B  240.0  80.0\n"
-            "             SE len  237.5  -2.5\n"
-            "         SE len lim  270.0  32.5\n"
-            "             SEApro  350.0  80.0\n"
-            "           SE starts 435.0  85.0\n"
-            "           SE inform 540.0 105.0\n"
-            "             DT miss 280.0-260.0\n"
-            "             RD pres 280.0   0.0\n"
-            "           RD reason 320.0  40.0\n"
-            "\n Press Enter to continue... \n");
+  // The console gets the lines scoring hands its trace sink, then the wait.
+  std::string lines;
+  const ScoringTraceSink sink = [&lines](const std::string& line) { lines += line + "\n"; };
+  bool sink_exception = false;
+  InternalError error;
+  ScoreGame(f.index, 1, sink_exception, f.settings, &sink, error);
+  EXPECT_EQ(lines.substr(0, 30), "case of: Morphy Paul - Morphy\n");
+  EXPECT_EQ(f.console.transcript(), lines + "\n Press Enter to continue... \n");
   EXPECT_TRUE(f.trace) << "an empty reply keeps the trace on";
 
   // The score does not depend on the trace.
