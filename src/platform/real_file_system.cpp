@@ -27,6 +27,25 @@ class FileLineSource : public LineSource {
   bool AtEnd() override { return !Fill(); }
   int ReadError() const override { return error_; }
 
+  std::string_view ReadLineView(std::string& spare, std::size_t max_chars,
+                                bool& truncated) override {
+    // A line that ends inside the buffered chunk is handed out in place;
+    // only the one that runs on into the next chunk is copied.
+    if (Fill()) {
+      const char* start = buffer_.data() + pos_;
+      const void* feed = std::memchr(start, '\n', len_ - pos_);
+      if (feed != nullptr) {
+        const auto raw = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+        pos_ += raw + 1;
+        const std::size_t length = raw > 0 && start[raw - 1] == '\r' ? raw - 1 : raw;
+        truncated = length > max_chars;
+        return std::string_view(start, truncated ? max_chars : length);
+      }
+    }
+    ReadLine(spare, max_chars, truncated);
+    return spare;
+  }
+
   void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
     line.clear();
     truncated = false;
