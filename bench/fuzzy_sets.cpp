@@ -52,7 +52,8 @@ void BM_PresentSetsOfThree(benchmark::State& state) {
       auto record = std::make_unique<IndexRec>(game);
       record->group_number = group;
       if (copy == 1) record->key(2) = moves.substr(0, cut);
-      if (copy == 2) record->key(3) = record->key(3).substr(0, record->key(3).find(','));
+      if (copy == 2)
+        record->key(3) = record->key(3).str().substr(0, record->key(3).str().find(','));
       index.refs.push_back(std::move(record));
     }
   }

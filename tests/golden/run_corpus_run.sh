@@ -10,6 +10,7 @@
 # commit them).
 set -u
 binary=$1
+case "$binary" in /*) ;; *) binary="$PWD/$binary" ;; esac
 corpus=$2
 run=$(cd "$3" && pwd)
 record=${4:-}

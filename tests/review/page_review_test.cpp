@@ -706,7 +706,8 @@ TEST(ReviewPagesTest, EveryCorpusGameWithALesserCopyKeepsOneCopy) {
     for (int n = 1; n <= f.games.count(); ++n) {
       f.index.refs.push_back(CorpusRecord(f.games, n, n));
       auto copy = CorpusRecord(f.games, n, n);
-      copy->key(kKeyWhite) = copy->key(kKeyWhite).substr(0, copy->key(kKeyWhite).find(','));
+      copy->key(kKeyWhite) =
+          copy->key(kKeyWhite).str().substr(0, copy->key(kKeyWhite).str().find(','));
       copy->key(kKeySite).clear();
       copy->key(kKeyRound).clear();
       f.index.refs.push_back(std::move(copy));

@@ -318,8 +318,8 @@ TEST(BuildIndexRecordsTest, RealGamesWithTheMacroKeys) {
   EXPECT_EQ(first.game_number, 1);
   EXPECT_EQ(first.key(1).substr(0, 40), "1.e4 e5 2.f4 exf4 3.Bc4 Qh4+ 4.Kf1 g5 5.");
   // The stored line break after "8.d4 d6" has become a blank.
-  EXPECT_NE(first.key(1).find("8.d4 d6 9.e5 Bg4"), std::string::npos);
-  EXPECT_EQ(first.key(1).substr(first.key(1).size() - 19), "27.hxg5 hxg5 28.Rh7");
+  EXPECT_NE(first.key(1).str().find("8.d4 d6 9.e5 Bg4"), std::string::npos);
+  EXPECT_EQ(first.key(1).str().substr(first.key(1).size() - 19), "27.hxg5 hxg5 28.Rh7");
   EXPECT_EQ(first.key(2), "Anderssen, Adolf");
   EXPECT_EQ(first.key(3), "Slous, FL.");
   EXPECT_EQ(first.key(4), "London2");
@@ -338,13 +338,13 @@ TEST(BuildIndexRecordsTest, RealGamesWithTheMacroKeys) {
     EXPECT_EQ(record.game_number, i);
     EXPECT_EQ(record.group_number, 0);
     for (int k = 1; k <= 8; ++k) {
-      EXPECT_EQ(record.key(k).find_first_of("\r\n"), std::string::npos) << i << " key " << k;
+      EXPECT_EQ(record.key(k).str().find_first_of("\r\n"), std::string::npos) << i << " key " << k;
     }
     // A window present starts at White's 21st move and ends with a move of
     // Black's 24th at the latest.
     if (!record.key(1).empty()) {
       EXPECT_EQ(record.key(1).substr(0, 3), "21.") << i;
-      EXPECT_EQ(record.key(1).find("25."), std::string::npos) << i;
+      EXPECT_EQ(record.key(1).str().find("25."), std::string::npos) << i;
     }
   }
 }
