@@ -1,10 +1,12 @@
 #include "review/scoring.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "text/strings.h"
 
@@ -73,22 +75,34 @@ void ReplaceFirstComma(std::string& name) {
   if (comma != std::string::npos) name[comma] = ' ';
 }
 
-// Counts the marks that tell a site-event text starting with a category
-// abbreviation ("IT", "CAT" ...) rather than a place.
+// The marks that tell a site-event text starting with a category
+// abbreviation ("IT", "CAT" ...) rather than a place: the list
+// "IT_ CAT T_ OL_ IZ" with each "_" standing for a blank.
+constexpr std::array<std::string_view, 5> kStartMarks = {"IT ", "CAT", "T ", "OL ", "IZ"};
+constexpr std::size_t kLongestStartMark = 3;
+
+// Counts the marks found at character 1 or 2 of the upper-cased text, and
+// once more each mark (without its trailing blank) that is the whole of a
+// text shorter than the mark.
 int CountStartMarks(const std::string& text) {
-  // Each "_" of a listed mark stands for a blank.
-  static constexpr const char* kMarkList = "IT_ CAT T_ OL_ IZ";
-  std::string upper = text;
-  UpperAscii(upper);
+  // Only the first characters matter: a mark counts where its first
+  // occurrence starts at character 1 or 2, that is where it occurs there.
+  char head[kLongestStartMark + 1];
+  const std::size_t kept = std::min(text.size(), sizeof head);
+  for (std::size_t i = 0; i < kept; ++i) {
+    const char c = text[i];
+    head[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view upper(head, kept);
   int count = 0;
-  for (int n = 1; n <= WordCount(kMarkList); ++n) {
-    std::string mark = WordAt(kMarkList, n);
-    std::replace(mark.begin(), mark.end(), '_', ' ');
-    std::size_t at = upper.find(mark);
-    if (at != std::string::npos && at <= 1) ++count;
-    std::string bare = mark;
-    TrimRight(bare);
-    if (upper.size() < mark.size() && upper == bare) ++count;
+  for (const std::string_view mark : kStartMarks) {
+    if (upper.substr(0, mark.size()) == mark ||
+        (upper.size() > 1 && upper.substr(1, mark.size()) == mark)) {
+      ++count;
+    }
+    std::string_view bare = mark;
+    while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
+    if (text.size() < mark.size() && upper == bare) ++count;
   }
   return count;
 }
@@ -169,9 +183,10 @@ class Trace {
 }  // namespace
 
 std::string KeyText(const IndexRec& record, int k) {
-  const std::string& key = record.key(k);
+  const KeyString& key = record.key(k);
   if (key.empty()) return " ";
-  return key.substr(0, kShortStringLength);
+  if (key.breaks_are_blanks()) return key.str().substr(0, kShortStringLength);
+  return std::string(key.bytes().substr(0, kShortStringLength));
 }
 
 std::string SiteEventText(const IndexRec& record) {
