@@ -27,6 +27,7 @@ bool LocaleIsUtf8() {
 }  // namespace
 
 TerminalConsole::TerminalConsole() {
+  in_is_terminal_ = isatty(STDIN_FILENO) != 0;
   out_is_terminal_ = isatty(STDOUT_FILENO) != 0;
   utf8_display_ = out_is_terminal_ && LocaleIsUtf8();
 }

@@ -62,6 +62,8 @@ constexpr int kPartialKeyResult = 8;
 // A to D.
 struct RunOptions {
   std::uint8_t macro_number = 0;
+  // --moves-only on the command line.
+  bool moves_only = false;
 };
 
 }  // namespace quillon
