@@ -33,6 +33,8 @@ TerminalConsole::TerminalConsole() {
 }
 
 void TerminalConsole::Write(std::string_view text) {
+  // An empty view may carry no buffer at all, which fwrite must not get.
+  if (text.empty()) return;
   // A transcript (output to a file or pipe) keeps the bytes exactly.
   if (out_is_terminal_) {
     std::string shown = TerminalText(text, utf8_display_);
