@@ -36,7 +36,7 @@ class KeyString {
   // (see breaks_are_blanks).
   std::string_view bytes() const {
     if (game_text_ == nullptr) return own_;
-    return std::string_view(*game_text_).substr(game_text_->size() - from_end_, length_);
+    return std::string_view(game_text_->data() + (game_text_->size() - from_end_), length_);
   }
   // True when the bytes are a game text's, whose CRs read as blanks.
   bool breaks_are_blanks() const { return game_text_ != nullptr; }
