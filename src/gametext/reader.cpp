@@ -47,6 +47,14 @@ constexpr std::array<Terminator, 18> kTerminators = {{
     {"4:4", kResultDraw},
 }};
 
+// The bytes some terminator ends with. Most lines end in a move, a tag or a
+// comment, and a last character outside this set rules them out at once.
+constexpr std::array<bool, 256> kTerminatorEnds = [] {
+  std::array<bool, 256> ends{};
+  for (const Terminator& t : kTerminators) ends[static_cast<unsigned char>(t.word.back())] = true;
+  return ends;
+}();
+
 // Why a game could not be stored.
 enum class GameError { kNone, kBlankEnd, kTooLong, kTrailingText, kNoMoveOne };
 
@@ -403,6 +411,7 @@ bool ReadGameText(Console& console, const std::string& content, const std::strin
 bool FindTerminator(std::string_view line, std::int16_t& result_code, int& terminator_length) {
   result_code = kResultUnfinished;
   if (line.empty() || line.back() == ']') return false;
+  if (!kTerminatorEnds[static_cast<unsigned char>(line.back())]) return false;
   std::string_view window = line;
   if (window.size() > 8) window = window.substr(window.size() - 9);
   std::size_t blank = window.rfind(' ');
