@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "text/display_width.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -28,10 +29,6 @@ void ReplaceAllRepeatedly(std::string& text, std::string_view from, std::string_
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
   }
-}
-
-void CutTo(std::string& s, std::size_t length) {
-  if (s.size() > length) s.resize(length);
 }
 
 // The field a tag name stands for; the conditional tags fill theirs only
@@ -77,8 +74,9 @@ void NormaliseRound(HeaderFields& fields) {
     round = "?";
     return;
   }
-  if (round.size() == 1) return;
-  if (round.size() > 6) {
+  const std::size_t length = CharCount(round);
+  if (length == 1) return;
+  if (length > 6) {
     fields.non_standard = true;
     return;
   }
@@ -154,11 +152,20 @@ bool ReadTags(HeaderFields& fields) {
     }
 
     const std::size_t value_start = p;
-    while (p < text.size() && IsValueChar(text[p])) ++p;
+    while (p < text.size()) {
+      if (IsValueChar(text[p])) {
+        ++p;
+      } else if (const std::size_t length = PrintableSequenceAt(text, p); length > 0) {
+        p += length;  // a UTF-8 letter, as today's files write names
+      } else {
+        break;
+      }
+    }
     if (p < text.size() && (text[p] == kLineFeed || text[p] == kReturn || text[p] == '[')) {
       if (!RepairValueBreak(text, p, p)) return false;
     }
-    if (p == value_start) return false;  // a control character or a byte of 128 or more
+    // A control character, or a byte of 128 or more that is not UTF-8.
+    if (p == value_start) return false;
 
     std::string value = text.substr(value_start, p - value_start);
     TrimRight(value);
@@ -233,8 +240,7 @@ void StoreHeaderField(HeaderFields& fields, const std::string& name_with_blank,
     if (name != tag.name) continue;
     std::string& field = fields.*tag.field;
     if (tag.only_when_empty && !field.empty()) return;
-    field = value;
-    CutTo(field, tag.length);
+    field = CutToBytes(value, tag.length);
     return;
   }
 }

@@ -32,6 +32,16 @@ int WidthOf(std::string_view text) {
 
 }  // namespace
 
+std::size_t PrintableSequenceAt(std::string_view text, std::size_t offset) {
+  char32_t code_point = 0;
+  const std::size_t length = Utf8SequenceAt(text, offset, code_point);
+  if (length == 0) return 0;
+  if (utf8proc_category(static_cast<utf8proc_int32_t>(code_point)) == UTF8PROC_CATEGORY_CC) {
+    return 0;
+  }
+  return length;
+}
+
 std::size_t CharLengthAt(std::string_view text, std::size_t offset) {
   if (offset >= text.size()) return 0;
   const auto first = static_cast<unsigned char>(text[offset]);

@@ -13,6 +13,11 @@
 
 namespace quillon {
 
+// Byte length (2 to 4) of the well-formed UTF-8 sequence at `offset` when it
+// is not a control character; 0 for ASCII, controls and bytes that are not
+// UTF-8. Parsers accept such a sequence where they accept a letter.
+std::size_t PrintableSequenceAt(std::string_view text, std::size_t offset);
+
 // Byte length of the character that starts at `offset` (at least 1; 0 at or
 // past the end).
 std::size_t CharLengthAt(std::string_view text, std::size_t offset);
