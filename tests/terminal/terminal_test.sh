@@ -2,7 +2,8 @@
 # The program in a real terminal (tmux): prompts leave the cursor where the
 # reply is typed, the bell reaches the terminal, a clear leaves only what
 # follows it on the screen, and bytes of old files (the mark "´", code 180)
-# show as their characters in a UTF-8 terminal.
+# show as their characters in a UTF-8 terminal; a page of UTF-8 names
+# (accented, Cyrillic, Chinese, a combining accent) lines up in its columns.
 # Usage: terminal_test.sh QUILLON_BINARY CORPUS_DIR
 set -u
 binary=$(realpath "$1")
@@ -127,6 +128,56 @@ term_expect " Last page....done? (y/n) > "
 term_type "y" Enter
 term_expect "$done_prompt" 30
 term_type Enter
+term_expect "[exit 0]"
+term_stop
+
+# 4. A page of UTF-8 names: every game line is 76 columns wide on the
+#    terminal, as glibc's wcwidth measures what tmux shows (a Chinese
+#    character takes two columns, a combining accent none), and everything
+#    the terminal was sent is valid UTF-8, the mark of an opened group too.
+mkdir "$work/utf8"
+cp "$here/../e2e/scenarios/utf8-pages-edit/input/Trial.txt" "$work/utf8/Trial.txt"
+page_prompt=" Page:1 (Enter)-accept / o-options / group number (1-4) > "
+# The rows of the page that end in the given marks, each with its width.
+page_rows() {
+  term_screen | sed -e 's/ *$//' | grep -E "[$1]\$" | while IFS= read -r row; do
+    printf '%s|%s\n' "$(printf '%s' "$row" | LC_ALL=C.UTF-8 wc -L)" "$row"
+  done
+}
+check_page() {
+  local marks=$1 want=$2 rows
+  rows=$(page_rows "$marks")
+  [ "$(printf '%s\n' "$rows" | grep -c .)" -ge "$want" ] ||
+    term_fail "fewer than $want page lines end in one of \"$marks\""
+  printf '%s\n' "$rows" | grep -v '^76|' | grep -q . &&
+    term_fail "page lines not 76 columns wide: $(printf '%s\n' "$rows" | grep -v '^76|')"
+  iconv -f utf-8 -t utf-8 "$work/utf8/.raw" > /dev/null 2>&1 ||
+    term_fail "the terminal was sent bytes that are not UTF-8"
+}
+term_start "$work/utf8" "$binary"
+term_expect "$press_enter"
+term_type Enter
+term_expect "  Input file > Trial.txt"
+term_type Enter
+term_expect " Output file > TrialOut.txt"
+term_type Enter
+term_expect "$macro_prompt"
+term_type "A" Enter
+term_expect "$page_prompt" 30
+term_screen | grep -q -F "丁立人            Nepomnia', Ian" || term_fail "the Chinese name is not padded to its columns"
+term_screen | grep -q -F "Ljubojev', Ljub'r" || term_fail "the name with a combining accent is not shown"
+check_page "<?" 6
+# Opening a group marks its other copy with byte 180, sent as "´".
+term_type "2" Enter
+term_expect " Group:2 Operation code or select item number > "
+term_type Enter
+term_expect_gone " Group:2 Operation code"
+term_expect "$page_prompt"
+term_screen | grep -q -F "Kecskemét Kecskemét         1927  3 1-0´" || term_fail "the mark of the opened group is not ´"
+check_page "<?´" 7
+term_type "q" Enter
+term_expect " Quit? y/n > "
+term_type "y" Enter
 term_expect "[exit 0]"
 term_stop
 
