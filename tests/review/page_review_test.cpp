@@ -109,6 +109,16 @@ PageRecord PageOf(int members) {
   return page;
 }
 
+// The page line of a lone copy with header h, selected.
+std::string LineOf(const Header& h) {
+  IndexTable index;
+  AddGame(index, h, 1);
+  PageRecord page = PageOf(1);
+  bool interactive = false;
+  bool beep = false;
+  return FormatGameLine(index, page, 1, 1, interactive, beep);
+}
+
 TEST(FormatGameLineTest, RealHeaders) {
   struct Case {
     const char* file;
@@ -170,12 +180,7 @@ TEST(FormatGameLineTest, NameColumns) {
   for (const Case& c : cases) {
     Header h;
     h.white = c.white;
-    IndexTable index;
-    AddGame(index, h, 1);
-    PageRecord page = PageOf(1);
-    bool interactive = false;
-    bool beep = false;
-    const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
+    const std::string line = LineOf(h);
     std::string surname = c.surname;
     std::string given = c.given;
     surname.resize(10, ' ');
@@ -221,12 +226,7 @@ TEST(FormatGameLineTest, SiteEventRoundAndShortFields) {
       {with([](Header& h) { h.date = "18"; }), "Paris Paris m", "18", " 3", "1-0"},
   };
   for (const Case& c : cases) {
-    IndexTable index;
-    AddGame(index, c.h, 1);
-    PageRecord page = PageOf(1);
-    bool interactive = false;
-    bool beep = false;
-    const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
+    const std::string line = LineOf(c.h);
     std::string site_event = c.site_event, date = c.date, round = c.round, result = c.result;
     site_event.resize(28, ' ');
     date.resize(4, ' ');
@@ -290,12 +290,7 @@ TEST(FormatGameLineTest, Utf8NamesCountByColumns) {
       {latin1, "R\xe9ti,      Rich'd Ljubojev', Ljub'r M\xfcnchen                     1858  3 1-0"},
   };
   for (const Case& c : cases) {
-    IndexTable index;
-    AddGame(index, c.h, 1);
-    PageRecord page = PageOf(1);
-    bool interactive = false;
-    bool beep = false;
-    const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
+    const std::string line = LineOf(c.h);
     EXPECT_EQ(line, c.line + "<") << c.h.white;
     EXPECT_EQ(DisplayWidth(line), 76) << c.h.white;
   }

@@ -22,6 +22,26 @@ macro_prompt=" Enter Macro letter (optional), or Press Enter > "
 done_prompt=" Done. Press Enter to exit... "
 title=" Quillon 4.0 - Chess Sorter & Dup-killer"
 
+# Starts a first run in DIR on its Trial.txt, takes the default names and
+# waits at the macro prompt.
+start_to_macro() {
+  term_start "$1" "$binary"
+  term_expect "$press_enter"
+  term_type Enter
+  term_expect "  Input file > Trial.txt"
+  term_type Enter
+  term_expect " Output file > TrialOut.txt"
+  term_type Enter
+  term_expect "$macro_prompt"
+}
+
+# As start_to_macro, then macro A up to the first page's prompt ($page_prompt).
+start_macro_a() {
+  start_to_macro "$1"
+  term_type "A" Enter
+  term_expect "$page_prompt" 30
+}
+
 # 1. The first run in a folder: the defaults message beeps and waits; Enter
 #    clears the screen (scrollback included) before the file selection.
 #    Every prompt keeps the cursor on its own line, right after it.
@@ -61,14 +81,7 @@ term_stop
 #    the end; the final prompt waits with the cursor after it.
 mkdir "$work/many"
 cp "$corpus/Capablanca.pgn" "$work/many/Trial.txt"
-term_start "$work/many" "$binary"
-term_expect "$press_enter"
-term_type Enter
-term_expect "  Input file > Trial.txt"
-term_type Enter
-term_expect " Output file > TrialOut.txt"
-term_type Enter
-term_expect "$macro_prompt"
+start_to_macro "$work/many"
 : > "$work/many/.raw"
 term_type Enter
 term_expect " H for Help / Macro letter / or Press Enter > "
@@ -101,16 +114,7 @@ mkdir "$work/review"
   printf '1.e4 e5 2.f4 exf4 3.Bc4 Qh4+ 4.Kf1 b5 1-0\n'
 } > "$work/review/Trial.txt"
 page_prompt=" Page:1 (Enter)-accept / o-options / group number (1-1) > "
-term_start "$work/review" "$binary"
-term_expect "$press_enter"
-term_type Enter
-term_expect "  Input file > Trial.txt"
-term_type Enter
-term_expect " Output file > TrialOut.txt"
-term_type Enter
-term_expect "$macro_prompt"
-term_type "A" Enter
-term_expect "$page_prompt" 30
+start_macro_a "$work/review"
 term_cursor_after "$page_prompt"
 term_screen | grep -q -F "Anders´s" || term_fail "byte 180 of the name is not shown as ´"
 term_screen | grep -q -F " Legend: " || term_fail "the first page display lost what came before it"
@@ -154,16 +158,7 @@ check_page() {
   iconv -f utf-8 -t utf-8 "$work/utf8/.raw" > /dev/null 2>&1 ||
     term_fail "the terminal was sent bytes that are not UTF-8"
 }
-term_start "$work/utf8" "$binary"
-term_expect "$press_enter"
-term_type Enter
-term_expect "  Input file > Trial.txt"
-term_type Enter
-term_expect " Output file > TrialOut.txt"
-term_type Enter
-term_expect "$macro_prompt"
-term_type "A" Enter
-term_expect "$page_prompt" 30
+start_macro_a "$work/utf8"
 term_screen | grep -q -F "丁立人            Nepomnia', Ian" || term_fail "the Chinese name is not padded to its columns"
 term_screen | grep -q -F "Ljubojev', Ljub'r" || term_fail "the name with a combining accent is not shown"
 check_page "<?" 6
