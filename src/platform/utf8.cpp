@@ -17,4 +17,15 @@ std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t offset, char32_t&
   return static_cast<std::size_t>(length);
 }
 
+std::size_t Utf8CutLength(std::string_view bytes, std::size_t max_bytes) {
+  if (bytes.size() <= max_bytes) return bytes.size();
+  // A sequence is at most four bytes: one that crosses the cut starts at
+  // most three bytes before it.
+  for (std::size_t back = 1; back <= 3 && back <= max_bytes; ++back) {
+    char32_t code_point = 0;
+    if (Utf8SequenceAt(bytes, max_bytes - back, code_point) > back) return max_bytes - back;
+  }
+  return max_bytes;
+}
+
 }  // namespace quillon

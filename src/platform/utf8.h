@@ -14,4 +14,9 @@ namespace quillon {
 // forms, surrogates and cut sequences are not).
 std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t offset, char32_t& code_point);
 
+// The largest length of at most `max_bytes` at which `bytes` can be cut
+// without splitting a well-formed sequence (bytes that are not UTF-8 can be
+// cut anywhere).
+std::size_t Utf8CutLength(std::string_view bytes, std::size_t max_bytes);
+
 }  // namespace quillon
