@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "text/display_width.h"
 #include "text/strings.h"
@@ -271,18 +272,24 @@ void NormaliseHeaderFields(HeaderFields& fields, InternalError& error) {
 void NormaliseDate(HeaderFields& fields, InternalError& error) {
   if (fields.non_standard) return;
   std::string& date = fields.date;
-  if (date.size() == 10) {
+  // Lengths and positions count characters, so a UTF-8 letter is one.
+  const std::size_t length = CharCount(date);
+  if (length == 10) {
     if (MatchesAnyMask(date, error)) return;
-    if (date[4] != '.') {
+    std::vector<std::string_view> chars = SplitChars(date);
+    if (chars[4] != ".") {
       // Other separators ("1995/12/02", "1995-12-02") become dots.
-      date[4] = '.';
-      date[7] = '.';
+      chars[4] = ".";
+      chars[7] = ".";
+      std::string dotted;
+      for (std::string_view character : chars) dotted += character;
+      date = dotted;
       if (MatchesAnyMask(date, error)) return;
     }
     if (date != kUnknownDate) fields.non_standard = true;
     return;
   }
-  if (date.size() == 4) fields.non_standard = true;
+  if (length == 4) fields.non_standard = true;
 }
 
 void CheckElo(std::string& elo, bool& non_standard) {

@@ -423,6 +423,12 @@ TEST(ParseHeaderTest, Utf8LettersInValues) {
       // must be digits and ".".
       {WithPlayers({"[Round \"\xe2\x85\xa3\"]"}), "Round", "\xe2\x85\xa3", false},
       {WithPlayers({"[Round \"1\xc2\xaa\"]"}), "Round", "", true},
+      // Dates count characters too: other separators become dots, four
+      // characters are too few, other lengths are kept.
+      {WithPlayers({"[Date \"1995\xc2\xb7" "12\xc2\xb7" "02\"]"}), "Date", "1995.12.02", false},
+      {WithPlayers({"[Date \"\xe4\xb8\x80\xe4\xb9\x9d\xe4\xb9\x9d\xe4\xba\x94\"]"}), "Date", "",
+       true},
+      {WithPlayers({"[Date \"1995\xe5\xb9\xb4\"]"}), "Date", "1995\xe5\xb9\xb4", false},
       // A value cut to its field never keeps half a letter.
       {Header({"[White \"" + cyrillic_name + "\"]", "[Black \"B\"]"}), "White",
        cyrillic_name.substr(0, 62), false},
