@@ -37,6 +37,8 @@ TerminalConsole::TerminalConsole() {
 }
 
 void TerminalConsole::Write(std::string_view text) {
+  // An empty view may have no data at all, which fwrite must not be given.
+  if (text.empty()) return;
   // A transcript (output to a file or pipe) keeps the bytes exactly.
   if (out_is_terminal_) {
     std::string shown = TerminalText(text, utf8_display_);
