@@ -425,7 +425,10 @@ TEST(ParseHeaderTest, Utf8LettersInValues) {
       {WithPlayers({"[Round \"1\xc2\xaa\"]"}), "Round", "", true},
       // Dates count characters too: other separators become dots, four
       // characters are too few, other lengths are kept.
-      {WithPlayers({"[Date \"1995\xc2\xb7" "12\xc2\xb7" "02\"]"}), "Date", "1995.12.02", false},
+      {WithPlayers({"[Date \"1995\xc2\xb7"
+                    "12\xc2\xb7"
+                    "02\"]"}),
+       "Date", "1995.12.02", false},
       {WithPlayers({"[Date \"\xe4\xb8\x80\xe4\xb9\x9d\xe4\xb9\x9d\xe4\xba\x94\"]"}), "Date", "",
        true},
       {WithPlayers({"[Date \"1995\xe5\xb9\xb4\"]"}), "Date", "1995\xe5\xb9\xb4", false},
