@@ -206,24 +206,24 @@ void ParseHeader(HeaderFields& fields, InternalError& error) {
   NormaliseHeaderFields(fields, error);
 }
 
-bool RepairValueBreak(std::string& text, std::size_t q, std::size_t& value_end) {
-  if (q >= text.size()) return false;
-  std::size_t a = text.find(']', q);
+bool RepairValueBreak(std::string& text, std::size_t break_offset, std::size_t& value_end) {
+  if (break_offset >= text.size()) return false;
+  std::size_t a = text.find(']', break_offset);
   if (a == std::string::npos) return false;
-  const std::size_t quote = text.find(kQuote, q);
+  const std::size_t quote = text.find(kQuote, break_offset);
   if (quote < a) a = quote;
 
-  std::size_t scan_from = q;
-  if (text[q] == kReturn || text[q] == kLineFeed) {
-    for (std::size_t i = q; i < a; ++i) {
+  std::size_t scan_from = break_offset;
+  if (text[break_offset] == kReturn || text[break_offset] == kLineFeed) {
+    for (std::size_t i = break_offset; i < a; ++i) {
       if (text[i] == kReturn || text[i] == kLineFeed) text[i] = ' ';
     }
-    std::string rest = text.substr(q);
+    std::string rest = text.substr(break_offset);
     SqueezeText(rest);
-    text.replace(q, std::string::npos, rest);
-  } else if (text[q] == '[') {
+    text.replace(break_offset, std::string::npos, rest);
+  } else if (text[break_offset] == '[') {
     if (text[a] != ']') return false;
-    text[q] = '<';
+    text[break_offset] = '<';
     text[a] = '>';
     scan_from = a + 1;
   }
