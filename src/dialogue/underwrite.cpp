@@ -13,9 +13,6 @@ namespace quillon {
 namespace {
 
 constexpr std::size_t kLabelLength = 63;
-constexpr std::size_t kOriginalLength = 127;
-constexpr std::size_t kCorrectionLength = 127;
-constexpr std::size_t kValueLength = 255;
 // Below this combined width the hint fits on the value's line.
 constexpr std::size_t kStatusRoom = 76;
 
@@ -39,10 +36,11 @@ void ShowHints(Console& console, int pass) {
 
 }  // namespace
 
-void ApplyUnderwrite(const std::string& typed, const std::string& original, std::string& value) {
+void ApplyUnderwrite(const std::string& typed, const std::string& original, std::string& value,
+                     const UnderwriteLimits& limits) {
   // Positions count characters, so a blank keeps one character of the value
   // and a "*" deletes one, whatever its bytes.
-  const std::string cut_line = CutToBytes(typed, kCorrectionLength);
+  const std::string cut_line = CutToBytes(typed, limits.correction);
   std::vector<std::string_view> line = SplitChars(cut_line);
   const std::string old_value = value;
   std::vector<std::string_view> chars = SplitChars(old_value);
@@ -71,15 +69,16 @@ void ApplyUnderwrite(const std::string& typed, const std::string& original, std:
   std::size_t mark = value.find(kGrowMark);
   if (mark != std::string::npos) {
     value.replace(mark, std::string(kGrowMark).size(), kGrown);
-    value = CutToBytes(value, kValueLength);
+    value = CutToBytes(value, limits.value);
   }
   if (value.empty()) value = original;
 }
 
-void UnderwriteEdit(Console& console, std::string_view label_in, std::string& value) {
+void UnderwriteEdit(Console& console, std::string_view label_in, std::string& value,
+                    const UnderwriteLimits& limits) {
   const std::string label = CutToBytes(label_in, kLabelLength);
-  value = CutToBytes(value, kValueLength);
-  const std::string original = CutToBytes(value, kOriginalLength);
+  value = CutToBytes(value, limits.value);
+  const std::string original = CutToBytes(value, limits.original);
   std::string status;
 
   console.BlankLine();
@@ -94,14 +93,14 @@ void UnderwriteEdit(Console& console, std::string_view label_in, std::string& va
 
     // The correction line must start right under the value.
     const std::string indent(label.empty() ? 1 : label_width, ' ');
-    std::string line = ReadReply(console, " " + indent + " > ", kCorrectionLength);
+    std::string line = ReadReply(console, " " + indent + " > ", limits.correction);
     if (line.empty()) return;
     if (IsOneCharacterExit(line)) {
       UpperAscii(line);
       value = line;
       return;
     }
-    ApplyUnderwrite(line, original, value);
+    ApplyUnderwrite(line, original, value, limits);
   }
 }
 
