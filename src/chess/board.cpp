@@ -1,5 +1,6 @@
 #include "chess/board.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace quillon {
@@ -83,6 +84,12 @@ constexpr CellTerms MakeCellTerms() {
 }
 constexpr CellTerms kCellTerms = MakeCellTerms();
 
+constexpr std::uint16_t CellTerm(std::size_t k, const Cell& cell) {
+  const unsigned state =
+      ((static_cast<unsigned>(cell.kind) << 2) | static_cast<unsigned>(cell.colour)) & 31u;
+  return kCellTerms[k][state];
+}
+
 }  // namespace
 
 void Board::ResetBoard() {
@@ -98,6 +105,7 @@ void Board::ResetBoard() {
   ply_count = 0;
   castling = {};
   king_cache = {};
+  hash_ = CountHash();
   move.code = MoveError::kNone;
   move.error = false;
 }
@@ -224,16 +232,20 @@ bool Board::ParseSuffix(std::string_view suffix) {
   return true;
 }
 
-void Board::ApplyMove(Console& console, ErrorReport& report) {
+void Board::ApplyMove(ErrorReport& report) {
   const Cells remembered = cells;
   const Colour side = move.side;
   const int to_file = move.to_file;
   const int to_rank = move.to_rank;
+  // The cells whose pieces change; markers add nothing to the hash.
+  int changed[4] = {CellIndex(move.from_file, move.from_rank), CellIndex(to_file, to_rank)};
+  int changed_count = 2;
   if (move.kind == Piece::kPawn && move.capture_marked && At(to_file, to_rank).en_passant != 0) {
     // En passant: the pawn that passed stands behind the marker.
     Cell& passed = At(to_file, to_rank - PawnStep(side));
     passed.kind = Piece::kNone;
     passed.colour = Colour::kNone;
+    changed[changed_count++] = CellIndex(to_file, to_rank - PawnStep(side));
   }
   // Markers only ever stand on ranks 3 and 6, the squares a double step
   // passes over.
@@ -258,6 +270,8 @@ void Board::ApplyMove(Console& console, ErrorReport& report) {
     At(king_side ? 6 : 4, home) = corner;
     corner.kind = Piece::kNone;
     corner.colour = Colour::kNone;
+    changed[changed_count++] = CellIndex(king_side ? 8 : 1, home);
+    changed[changed_count++] = CellIndex(king_side ? 6 : 4, home);
   }
   if (move.kind == Piece::kPawn) {
     if (to_rank - move.from_rank == 2 * PawnStep(side)) {
@@ -270,24 +284,29 @@ void Board::ApplyMove(Console& console, ErrorReport& report) {
 
   const Colour opponent = Opponent(side);
   MoveError code = MoveError::kNone;
-  if (IsKingAttacked(console, report, side, false)) {
+  if (IsKingAttacked(report, side, false)) {
     code = MoveError::kKingAttacked;
   } else {
-    const bool gives_check = IsKingAttacked(console, report, opponent, false);
+    const bool gives_check = IsKingAttacked(report, opponent, false);
     if (gives_check && !move.check_marked) code = MoveError::kCheckNotMarked;
     if (!gives_check && move.check_marked) code = MoveError::kCheckNotGiven;
     if (code == MoveError::kNone && move.check_marked) {
-      const bool mate = IsMate(console, report, opponent);
+      const bool mate = IsMate(report, opponent);
       if (mate && !move.mate_marked) code = MoveError::kMateNotMarked;
       if (!mate && move.mate_marked) code = MoveError::kMateNotGiven;
     }
   }
-  if (code != MoveError::kNone) {
-    Refuse(code);
+  if (code != MoveError::kNone || report.raised()) {
+    if (report.raised()) {
+      RefuseInconsistent();
+    } else {
+      Refuse(code);
+    }
     cells = remembered;
     return;
   }
 
+  UpdateHash(remembered, changed, changed_count);
   ++ply_count;
   CastlingState& state = castling[SideIndex(side)];
   if (move.kind == Piece::kCastling) state.castled = true;
@@ -299,14 +318,23 @@ void Board::ApplyMove(Console& console, ErrorReport& report) {
 }
 
 std::uint16_t Board::PositionHash() const {
+  assert(hash_ == CountHash() && "cells changed without ApplyMove or RecountHash");
+  return hash_;
+}
+
+std::uint16_t Board::CountHash() const {
   unsigned sum = 0;
-  for (std::size_t k = 0; k < cells.size(); ++k) {
-    const Cell& cell = cells[k];
-    const unsigned state =
-        ((static_cast<unsigned>(cell.kind) << 2) | static_cast<unsigned>(cell.colour)) & 31u;
-    sum += kCellTerms[k][state];
-  }
+  for (std::size_t k = 0; k < cells.size(); ++k) sum += CellTerm(k, cells[k]);
   return static_cast<std::uint16_t>(sum & 0xFFFFu);
+}
+
+void Board::UpdateHash(const Cells& before, const int* changed, int count) {
+  unsigned sum = hash_;
+  for (int i = 0; i < count; ++i) {
+    const auto k = static_cast<std::size_t>(changed[i]);
+    sum += static_cast<unsigned>(CellTerm(k, cells[k])) - CellTerm(k, before[k]);
+  }
+  hash_ = static_cast<std::uint16_t>(sum & 0xFFFFu);
 }
 
 void Board::SnapshotBoard(bool clear_markers, BoardBytes& destination) const {

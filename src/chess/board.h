@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/fatal.h"
-#include "platform/console.h"
+#include "chess/error_report.h"
 
 namespace quillon {
 
@@ -153,30 +152,34 @@ class Board {
   // Checks the target and finds the origin of the parsed move; true when the
   // error flag is clear. An unknown piece kind or an inconsistent candidate
   // trial ends the run through ReportError.
-  bool ResolveMove(Console& console, ErrorReport& report);
+  bool ResolveMove(ErrorReport& report);
 
   // Plays the resolved move, checking the own king and the check and mate
   // signs. On refusal the error flag is set and the position is unchanged.
-  void ApplyMove(Console& console, ErrorReport& report);
+  void ApplyMove(ErrorReport& report);
 
   // True when the king of `colour` is attacked by the other colour; with
   // `collect` every attacker is listed (at most 16). No such king ends the
   // run (internal error 5019).
-  bool IsKingAttacked(Console& console, ErrorReport& report, Colour colour, bool collect);
+  bool IsKingAttacked(ErrorReport& report, Colour colour, bool collect);
 
   // Estimate of mate for the king of `colour`, which must be in check: king
   // escapes, double check, capture of the checker, interposition; pins are
   // not considered. Inconsistencies end the run (5030, 5040, 5050).
-  bool IsMate(Console& console, ErrorReport& report, Colour colour);
+  bool IsMate(ErrorReport& report, Colour colour);
 
   // Tries the two stored candidates for the ambiguous move `text`; true with
   // `origin` set when one of them can be played. Leaves the position as it
   // was; `move` and move_text hold the trial text afterwards.
-  bool TryCandidates(Console& console, ErrorReport& report, std::string_view text, Square& origin);
+  bool TryCandidates(ErrorReport& report, std::string_view text, Square& origin);
 
   // 16-bit hash of the piece placement (en passant markers, side to move and
-  // castling state do not count).
+  // castling state do not count). Kept as a running sum by ResetBoard and
+  // ApplyMove; cells placed by hand need RecountHash first.
   std::uint16_t PositionHash() const;
+
+  // Sums the hash afresh from the cells, for a position set up by hand.
+  void RecountHash() { hash_ = CountHash(); }
 
   // Copies the cells in board order; with clear_markers every cell carrying
   // the en passant flag is copied as three zero bytes.
@@ -198,15 +201,23 @@ class Board {
   std::array<Square, 2> king_cache{};  // White, Black
 
  private:
+  // The hash summed over all 64 cells.
+  std::uint16_t CountHash() const;
+  // Adds to the running hash what the cells at `changed` now add instead of
+  // what they added in `before`.
+  void UpdateHash(const Cells& before, const int* changed, int count);
+
+  std::uint16_t hash_ = 0;
+
   void ResolvePawnAdvance();
   void ResolvePawnCapture();
   void ResolvePromotionRank();
   bool TargetAllowsPiece();
-  void ResolvePiece(Console& console, ErrorReport& report);
-  void DecideAmongCandidates(Console& console, ErrorReport& report, const Square* found, int count,
+  void ResolvePiece(ErrorReport& report);
+  void DecideAmongCandidates(ErrorReport& report, const Square* found, int count,
                              bool seen_behind_block);
   void ResolveKing();
-  void ResolveCastling(Console& console, ErrorReport& report);
+  void ResolveCastling(ErrorReport& report);
   bool ParseSuffix(std::string_view suffix);
   // The first king of `colour` in board order, stored in its cache; (0, 0)
   // when there is none.
@@ -220,6 +231,9 @@ class Board {
     move.code = code;
     move.error = true;
   }
+  // Refuses the move after an inconsistency was raised: the error flag is
+  // set without a move error code, so no repair applies to it.
+  void RefuseInconsistent() { Refuse(MoveError::kNone); }
 };
 
 // Index of a colour in the per-side tables (White 0, Black 1).

@@ -15,7 +15,6 @@ constexpr bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 constexpr bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
 
 struct Repairer {
-  Console& console;
   ErrorReport& report;
   Board& board;
 
@@ -55,23 +54,24 @@ void SeparateCastlingPairs(std::string& w, char letter) {
 
 bool Repairer::Retry(const std::string& w, int depth) {
   if (!board.ParseMove(w)) return false;
-  if (!board.ResolveMove(console, report)) return Repair(board.move.code, w, depth + 1);
-  board.ApplyMove(console, report);
+  if (!board.ResolveMove(report)) return Repair(board.move.code, w, depth + 1);
+  board.ApplyMove(report);
   if (board.move.error) return Repair(board.move.code, w, depth + 1);
   return true;
 }
 
 bool Repairer::InterpretWithRepair(const std::string& w, int depth) {
-  bool played = board.ParseMove(w) && board.ResolveMove(console, report);
+  bool played = board.ParseMove(w) && board.ResolveMove(report);
   if (played) {
-    board.ApplyMove(console, report);
+    board.ApplyMove(report);
     played = !board.move.error;
   }
   return played || Repair(board.move.code, w, depth + 1);
 }
 
 bool Repairer::Repair(MoveError code, std::string w, int depth) {
-  if (depth > kRepairDepthLimit) return false;
+  // After an inconsistency nothing more is tried: the caller stops.
+  if (depth > kRepairDepthLimit || report.raised()) return false;
   switch (code) {
     case MoveError::kUnreadable: {
       const char first = w.empty() ? '\0' : w[0];
@@ -144,7 +144,10 @@ bool Repairer::Repair(MoveError code, std::string w, int depth) {
     }
     case MoveError::kMateNotMarked: {
       const std::size_t plus = w.find('+');
-      if (plus == std::string::npos) ReportError(console, report, "9---Logic Error", 999, 7777);
+      if (plus == std::string::npos) {
+        report.Raise("9---Logic Error", 999, 7777);
+        return false;
+      }
       InsertChar(w, plus, '+');
       break;
     }
@@ -163,10 +166,11 @@ bool Repairer::TwoCandidateRepair(const std::string& w, int depth) {
     InsertChar(trial, 1,
                by_file ? static_cast<char>('a' + candidate.file - 1)
                        : static_cast<char>('0' + candidate.rank));
-    if (!board.ParseMove(trial) || !board.ResolveMove(console, report)) {
-      ReportError(console, report, "9---Logic", 666, 8324);
+    if (!board.ParseMove(trial) || !board.ResolveMove(report)) {
+      report.Raise("9---Logic", 666, 8324);
+      return false;
     }
-    board.ApplyMove(console, report);
+    board.ApplyMove(report);
     if (board.move.error && board.move.code == MoveError::kCheckNotMarked) {
       Repair(MoveError::kCheckNotMarked, trial, depth + 1);
     }
@@ -305,30 +309,29 @@ std::string MoveTextCopy(std::string_view text) {
 
 }  // namespace
 
-bool InterpretMove(Console& console, ErrorReport& report, Board& board, std::string_view text) {
-  bool played = board.ParseMove(text) && board.ResolveMove(console, report);
+bool InterpretMove(ErrorReport& report, Board& board, std::string_view text) {
+  bool played = board.ParseMove(text) && board.ResolveMove(report);
   if (played) {
-    board.ApplyMove(console, report);
+    board.ApplyMove(report);
     played = !board.move.error;
   }
   if (played) return true;
+  if (report.raised()) return false;
   const MoveError code = board.move.code;
-  if (RepairMove(console, report, board, code, text)) return true;
+  if (RepairMove(report, board, code, text)) return true;
   if (code == MoveError::kUnreadable || code == MoveError::kOffBoard) {
-    return ConvertCoordinates(console, report, board, text);
+    return ConvertCoordinates(report, board, text);
   }
   return false;
 }
 
-bool RepairMove(Console& console, ErrorReport& report, Board& board, MoveError code,
-                std::string_view text) {
-  Repairer repairer{console, report, board};
+bool RepairMove(ErrorReport& report, Board& board, MoveError code, std::string_view text) {
+  Repairer repairer{report, board};
   return repairer.Repair(code, MoveTextCopy(text), 0);
 }
 
-bool ConvertCoordinates(Console& console, ErrorReport& report, Board& board,
-                        std::string_view text) {
-  Repairer repairer{console, report, board};
+bool ConvertCoordinates(ErrorReport& report, Board& board, std::string_view text) {
+  Repairer repairer{report, board};
   return repairer.Convert(MoveTextCopy(text));
 }
 

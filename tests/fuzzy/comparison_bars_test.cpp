@@ -143,6 +143,62 @@ TEST(DrawPairDeathTest, NoMoveNumberInEitherGameStops) {
       ::testing::ExitedWithCode(0), "Terminating Error: bad games - run thru MENDER.exe");
 }
 
+// The board's inconsistencies reach the bars as a report; the bars stop the
+// run with its graded line, and a misused scan request with its own message.
+TEST(DrawPairDeathTest, BoardInconsistenciesStopTheRun) {
+  struct Case {
+    const char* message;
+    int first;
+    int second;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"9---Logic Error", 999, 5019, "Terminating Error: Fatal Error: Logic Error #0999 5019"},
+      {"9---Logic Error", 999, 5030, "Terminating Error: Fatal Error: Logic Error #0999 5030"},
+      {"9---Logic Error", 999, 5040, "Terminating Error: Fatal Error: Logic Error #0999 5040"},
+      {"9---Logic Error", 999, 5050, "Terminating Error: Fatal Error: Logic Error #0999 5050"},
+      {"9---Logic Error", 999, 5060, "Terminating Error: Fatal Error: Logic Error #0999 5060"},
+      {"9---Logic Error", 999, 7777, "Terminating Error: Fatal Error: Logic Error #0999 7777"},
+      {"9---Logic", 666, 8324, "Terminating Error: Fatal Error: Logic #0666 8324"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          testing::StderrConsole console;
+          ErrorReport report;
+          report.Raise(c.message, c.first, c.second);
+          StopForScan(console, ScanStatus::kBoardError, report);
+        },
+        ::testing::ExitedWithCode(0), c.line)
+        << c.second;
+  }
+  // Raised by the board itself: no White king for the attack test.
+  EXPECT_EXIT(
+      {
+        testing::StderrConsole console;
+        ErrorReport report;
+        Board board;
+        board.At(5, 1) = Cell{};
+        board.IsKingAttacked(report, Colour::kWhite, false);
+        StopForScan(console, ScanStatus::kBoardError, report);
+      },
+      ::testing::ExitedWithCode(0), "Terminating Error: Fatal Error: Logic Error #0999 5019");
+}
+
+TEST(DrawPairDeathTest, WorkingBufferWithTheTextInPlaceStops) {
+  // A scan request without clean-ups that still carries the working buffer.
+  EXPECT_EXIT(
+      {
+        Pairs p({"1.e4 e5", "1.e4 e5"});
+        testing::StderrConsole console;
+        FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+        session.comparison = std::make_unique<ComparisonResources>();
+        session.comparison->scan.option_letters = "Hsh";
+        DrawPair(session, 1, 2, 1);
+      },
+      ::testing::ExitedWithCode(0), "Terminating Error: pgmr err 7325");
+}
+
 // Every corpus game, as the macro keys hold it, replays against itself and
 // against its neighbour in the file without a warning.
 TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
