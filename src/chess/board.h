@@ -201,6 +201,17 @@ class Board {
   std::array<Square, 2> king_cache{};  // White, Black
 
  private:
+  // Most cells a move changes: castling's king and rook squares.
+  static constexpr int kMostChangedCells = 4;
+  // Moves the pieces of the resolved move (en passant capture, castling
+  // rook, double-step marker, promotion); stores the cells whose pieces
+  // changed in `changed` and returns their number.
+  int PlaceMove(int* changed);
+  // The refusal the position after the move calls for: own king attacked,
+  // or check and mate signs that do not match; kNone when it stands.
+  MoveError CheckAfterMove(ErrorReport& report);
+  // Castled, king moved and rook moved flags after a move is made.
+  void RecordCastlingRights();
   // The hash summed over all 64 cells.
   std::uint16_t CountHash() const;
   // Adds to the running hash what the cells at `changed` now add instead of
@@ -218,6 +229,13 @@ class Board {
                              bool seen_behind_block);
   void ResolveKing();
   void ResolveCastling(ErrorReport& report);
+  // The forms of a move text of at least two characters; each fills the
+  // move record, sets `suffix` to where the signs after the move start and
+  // returns false when the text cannot be read.
+  bool ParsePawnMove(std::string_view text, std::size_t& suffix);
+  bool ParsePieceMove(std::string_view text, std::size_t& suffix);
+  bool ParseCastling(std::string_view text, std::size_t& suffix);
+  // Promotion piece and check, mate and comment signs after the move.
   bool ParseSuffix(std::string_view suffix);
   // The first king of `colour` in board order, stored in its cache; (0, 0)
   // when there is none.
