@@ -81,8 +81,8 @@ static_assert(sizeof(Cells) == kBoardBytes);
 // three per cell: kind, colour, flag.
 using BoardBytes = std::array<std::uint8_t, kBoardBytes>;
 
-constexpr Colour Opponent(Colour c) {
-  return c == Colour::kWhite ? Colour::kBlack : Colour::kWhite;
+constexpr Colour Opponent(Colour colour) {
+  return colour == Colour::kWhite ? Colour::kBlack : Colour::kWhite;
 }
 // Files and ranks run 1 to 8 (file 1 is a).
 constexpr bool OnBoard(int file, int rank) {
@@ -90,9 +90,9 @@ constexpr bool OnBoard(int file, int rank) {
 }
 // Index into Cells of an on-board square.
 constexpr int CellIndex(int file, int rank) { return (rank - 1) * 8 + (file - 1); }
-constexpr int HomeRank(Colour c) { return c == Colour::kWhite ? 1 : 8; }
-// The rank step of a pawn of colour c.
-constexpr int PawnStep(Colour c) { return c == Colour::kWhite ? 1 : -1; }
+constexpr int HomeRank(Colour colour) { return colour == Colour::kWhite ? 1 : 8; }
+// The rank step of a pawn of `colour`.
+constexpr int PawnStep(Colour colour) { return colour == Colour::kWhite ? 1 : -1; }
 
 struct Square {
   std::int16_t file = 0;  // 0 = unknown
@@ -134,7 +134,10 @@ struct MoveRec {
 // The position and the machinery that interprets moves against it. Moves are
 // interpreted in three steps: ParseMove, ResolveMove, ApplyMove; each step that
 // refuses leaves a code in `move` and sets move.error, and the cells, ply
-// count and castling state stay as they were.
+// count and castling state stay as they were. An inconsistency that no
+// position reached by legal moves can produce is raised in the ErrorReport
+// and refuses the move without a code; once the report holds one, every
+// later move is refused too, and the caller is to stop.
 class Board {
  public:
   Board() { ResetBoard(); }
@@ -150,8 +153,8 @@ class Board {
   bool ParseMove(std::string_view text);
 
   // Checks the target and finds the origin of the parsed move; true when the
-  // error flag is clear. An unknown piece kind or an inconsistent candidate
-  // trial ends the run through ReportError.
+  // error flag is clear. An unknown piece kind (5060) or a candidate trial
+  // that cannot resolve (8324) is raised in `report`.
   bool ResolveMove(ErrorReport& report);
 
   // Plays the resolved move, checking the own king and the check and mate
@@ -159,13 +162,14 @@ class Board {
   void ApplyMove(ErrorReport& report);
 
   // True when the king of `colour` is attacked by the other colour; with
-  // `collect` every attacker is listed (at most 16). No such king ends the
-  // run (internal error 5019).
+  // `collect` every attacker is listed (at most 16). No such king raises
+  // 5019 in `report` and gives false.
   bool IsKingAttacked(ErrorReport& report, Colour colour, bool collect);
 
   // Estimate of mate for the king of `colour`, which must be in check: king
   // escapes, double check, capture of the checker, interposition; pins are
-  // not considered. Inconsistencies end the run (5030, 5040, 5050).
+  // not considered. Inconsistencies (5030, 5040, 5050) are raised in
+  // `report` and give false.
   bool IsMate(ErrorReport& report, Colour colour);
 
   // Tries the two stored candidates for the ambiguous move `text`; true with
@@ -255,6 +259,6 @@ class Board {
 };
 
 // Index of a colour in the per-side tables (White 0, Black 1).
-constexpr int SideIndex(Colour c) { return c == Colour::kBlack ? 1 : 0; }
+constexpr int SideIndex(Colour colour) { return colour == Colour::kBlack ? 1 : 0; }
 
 }  // namespace quillon

@@ -43,9 +43,8 @@ void Replay(FuzzySession& session, GameReplay& replay) {
 }
 
 // The replay slot of the game at `place`, made (last ply only; the replay is
-// made when a pair first needs it) unless the slot already holds it. `keep`
-// is the slot of the pair's other game, which must stay; a copy of that game
-// takes over its replay instead of replaying again.
+// made when a pair first needs it) unless a slot already holds it. `keep` is
+// the slot of the pair's other game, which must stay.
 GameReplay& ReplayFor(FuzzySession& session, int place, const std::string& text,
                       const GameReplay* keep) {
   std::array<GameReplay, 2>& slots = session.comparison->replays;
@@ -53,20 +52,26 @@ GameReplay& ReplayFor(FuzzySession& session, int place, const std::string& text,
     if (SameGame(slot, place, text)) return slot;
   }
   GameReplay& slot = &slots[0] == keep ? slots[1] : slots[0];
-  if (keep != nullptr && *keep->text == text) {
-    slot = *keep;
-  } else {
-    slot.replayed = false;
-    slot.last_ply = LastPly(text);
-  }
   slot.place = place;
   slot.text = &text;
+  slot.replayed = false;
+  slot.last_ply = LastPly(text);
   return slot;
 }
 
-// Whether the game reaches ply `plies` without a bad move.
-bool Reaches(FuzzySession& session, GameReplay& replay, int plies) {
-  if (!replay.replayed) Replay(session, replay);
+// Whether the game reaches ply `plies` without a bad move. A game whose move
+// text equals that of the pair's other game, already replayed, takes that
+// replay over: the same text replays alike.
+bool Reaches(FuzzySession& session, GameReplay& replay, const GameReplay& other, int plies) {
+  if (!replay.replayed) {
+    if (&other != &replay && other.replayed && *other.text == *replay.text) {
+      replay.plies_played = other.plies_played;
+      replay.hashes = other.hashes;
+      replay.replayed = true;
+    } else {
+      Replay(session, replay);
+    }
+  }
   return replay.plies_played >= plies;
 }
 
@@ -113,7 +118,8 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
   if (!faulty) {
     const int plies = std::min({ply_a, ply_b, kComparedPlies});
     // The lower game is replayed only when the upper one reached the plies.
-    faulty = !Reaches(session, upper_game, plies) || !Reaches(session, lower_game, plies);
+    faulty = !Reaches(session, upper_game, lower_game, plies) ||
+             !Reaches(session, lower_game, upper_game, plies);
     if (!faulty) {
       upper_hashes = std::span<const std::uint16_t>(upper_game.hashes).first(plies);
       lower_hashes = std::span<const std::uint16_t>(lower_game.hashes).first(plies);

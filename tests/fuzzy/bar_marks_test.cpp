@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "gametext/tags.h"
+#include "text/strings.h"
+
 namespace quillon {
 namespace {
 
@@ -203,6 +206,71 @@ TEST(LastPlyTest, ArbitraryTextsGiveTheLastMoveNumber) {
     const std::size_t start = blank == std::string::npos ? 0 : blank + 1;
     EXPECT_EQ((ply + 1) / 2, std::stoll(text.substr(start, period - start))) << text;
   }
+}
+
+// The last ply read the plain way: the move text copied without its
+// annotations and squeezed, then searched backwards from its end.
+int LastPlyOfCopy(const std::string& text) {
+  std::string out;
+  int braces = 0;
+  int parens = 0;
+  bool glyph = false;
+  for (const char c : text) {
+    if (braces > 0) {
+      if (c == '}') --braces;
+      continue;
+    }
+    if (c == '{' || c == '(') {
+      ++(c == '{' ? braces : parens);
+      continue;
+    }
+    if (parens > 0) {
+      if (c == ')') --parens;
+      continue;
+    }
+    if (glyph && c >= '0' && c <= '9') continue;
+    glyph = c == '$';
+    if (glyph) continue;
+    const char put = c == ')' || c == '}' ? ' ' : c;
+    if (put == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out.push_back(put);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (out.size() < 2) return 0;
+  bool token_follows = false;
+  std::size_t period = std::string::npos;
+  for (std::size_t i = out.size() - 1; i >= 1; --i) {
+    if (out[i] == '.') {
+      period = i;
+      break;
+    }
+    if (out[i] == ' ' && out[i - 1] != '.') token_follows = true;
+  }
+  if (period == std::string::npos) return 0;
+  const std::size_t blank = out.rfind(' ', period);
+  std::string number = out.substr(blank == std::string::npos ? 0 : blank + 1,
+                                  period - (blank == std::string::npos ? 0 : blank + 1));
+  const std::size_t dots = number.find_last_not_of('.');
+  const bool black = dots != std::string::npos && dots + 1 < number.size();
+  if (black) number.resize(dots + 1);
+  if (!IsAllDigits(number) || TextToInt(number) <= 0) return 0;
+  const std::int16_t ply = PlyOfText(number + (token_follows || black ? "b" : "w"));
+  return ply > 0 ? ply : 0;
+}
+
+TEST(LastPlyTest, AnnotatedTextsReadAsTheirPlainCopy) {
+  std::mt19937 random(9);
+  const std::string alphabet = "0123456789.. ..eN{}()$";
+  int numbered = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int length = static_cast<int>(random() % 40);
+    for (int c = 0; c < length; ++c) text += alphabet[random() % alphabet.size()];
+    const int expected = LastPlyOfCopy(text);
+    ASSERT_EQ(LastPly(text), expected) << text;
+    numbered += expected > 0;
+  }
+  EXPECT_GT(numbered, 1000);
 }
 
 TEST(TrailingMarksTest, Cases) {
