@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "gametext/tags.h"
@@ -60,13 +61,62 @@ void ForEachKeptChar(std::string_view text, std::size_t from, std::size_t to, Ke
   }
 }
 
-}  // namespace
+// The ply of the move numbered `number` (the word before the last period,
+// "40" or "40.." of "40...Kg7"): Black's when another token follows or the
+// number continues with Black's move, else White's; 0 when it is not a whole
+// number above 0.
+std::int16_t PlyOfMoveNumber(std::string number, bool token_follows) {
+  // "40...Kg7" continues with Black's move of that number.
+  const std::size_t dots = number.find_last_not_of('.');
+  const bool black_continues = dots != std::string::npos && dots + 1 < number.size();
+  if (black_continues) number.resize(dots + 1);
+  if (!IsAllDigits(number) || TextToInt(number) <= 0) return 0;
+  const std::int16_t ply = PlyOfText(number + (token_follows || black_continues ? "b" : "w"));
+  return ply > 0 ? ply : 0;
+}
 
-std::int16_t LastPly(const std::string& move_text) {
-  // The move text is read as it is without comments, variations and glyphs
-  // (the replay blanks them too), blank runs squeezed and trimmed, so a game
-  // ending in "{White resigns.}" still ends on its last move. One walk notes
-  // the last period and what follows it; nothing is copied.
+// Whether the text reads as it stands: no comment, variation or glyph
+// characters, no blank runs, no leading or trailing blank (move-text keys
+// are squeezed, so most texts do).
+bool ReadsAsItStands(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.front() == ' ' || text.back() == ' ') return false;
+  for (const char c : {'{', '}', '(', ')', '$'}) {
+    if (std::memchr(text.data(), c, text.size()) != nullptr) return false;
+  }
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == ' ' && text[i - 1] == ' ') return false;
+  }
+  return true;
+}
+
+// LastPly of a text that reads as it stands: searched backwards from its end,
+// so only its last moves are looked at.
+std::int16_t LastPlyOfPlainText(std::string_view text) {
+  if (text.size() < 2) return 0;
+  bool token_follows = false;
+  std::size_t period = std::string_view::npos;
+  // A period only at the very first character is not looked at.
+  for (std::size_t i = text.size() - 1; i >= 1; --i) {
+    if (text[i] == '.') {
+      period = i;
+      break;
+    }
+    // A blank right after the period is not a following token: a move
+    // number that ended a line in the file ("27.", then "Rd4" on the next
+    // line) reaches the move-text key as "27. Rd4", which is White's move.
+    if (text[i] == ' ' && text[i - 1] != '.') token_follows = true;
+  }
+  if (period == std::string_view::npos) return 0;
+  const std::size_t blank = text.rfind(' ', period);
+  const std::size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+  return PlyOfMoveNumber(std::string(text.substr(start, period - start)), token_follows);
+}
+
+// LastPly of a text with annotations or blank runs: one walk notes the last
+// period and what follows it as the text reads without them; nothing is
+// copied.
+std::int16_t LastPlyOfAnnotatedText(std::string_view move_text) {
   std::size_t length = 0;  // of the text as read so far, a pending blank left out
   bool blank_pending = false;
   char last = '\0';
@@ -107,13 +157,16 @@ std::int16_t LastPly(const std::string& move_text) {
   std::string number;
   ForEachKeptChar(move_text, number_offset, period_offset,
                   [&](char c, std::size_t) { number.push_back(c); });
-  // "40...Kg7" continues with Black's move of that number.
-  const std::size_t dots = number.find_last_not_of('.');
-  const bool black_continues = dots != std::string::npos && dots + 1 < number.size();
-  if (black_continues) number.resize(dots + 1);
-  if (!IsAllDigits(number) || TextToInt(number) <= 0) return 0;
-  const std::int16_t ply = PlyOfText(number + (token_follows || black_continues ? "b" : "w"));
-  return ply > 0 ? ply : 0;
+  return PlyOfMoveNumber(number, token_follows);
+}
+
+}  // namespace
+
+std::int16_t LastPly(const std::string& move_text) {
+  // Comments, variations and glyphs are not moves (the replay blanks them
+  // too): a game ending in "{White resigns.}" still ends on its last move.
+  return ReadsAsItStands(move_text) ? LastPlyOfPlainText(move_text)
+                                    : LastPlyOfAnnotatedText(move_text);
 }
 
 int BarColumn(int ply, int longest, int width) {
