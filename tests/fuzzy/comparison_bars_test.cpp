@@ -132,6 +132,41 @@ TEST(DrawPairTest, PairThatCannotBeReplayedWarns) {
   }
 }
 
+// A set drawn pair by pair reuses each game's replay for its next pair and
+// shares it between copies; every pair must still show what it shows when
+// drawn alone, with fresh resources.
+TEST(DrawPairTest, ASetDrawnInOrderShowsWhatEachPairShowsAlone) {
+  const std::vector<std::string> set = {
+      Knights(210),
+      // A bad move at ply 11 although the numbers promise 12 plies: faulty
+      // against a longer game, fine against a game of 6 plies.
+      "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7 6.Ke3 b5",
+      "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6",
+      "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6",  // a copy
+      "1.Nf3 Nc6 2.e4 e5 3.Bb5 a6 4.Ba4",
+      "1.Nf3 Nc6 2.e4 e5 3.Bb5 a6 4.Ba4",
+      "e4 e5 Nf3",  // no move number
+      "1.e4 e5 2.Nf3 {a comment} Nc6 3.Bb5 a6 4.Ba4 Nf6",
+      Knights(210, "last"),
+      Knights(210, "last"),
+  };
+  Pairs p(set);
+  const int size = static_cast<int>(set.size());
+  ScriptedConsole together(std::vector<std::string>(size, ""));
+  FuzzySession session(together, p.index, p.keys, p.settings, p.random, 3, size);
+  std::string alone;
+  for (int position = 1; position < size; ++position) {
+    DrawPair(session, position, position + 1, position);
+    ScriptedConsole console({""});
+    FuzzySession fresh(console, p.index, p.keys, p.settings, p.random, 3, size);
+    DrawPair(fresh, position, position + 1, position);
+    alone += console.transcript();
+  }
+  EXPECT_EQ(together.transcript(), alone);
+  // The bad move shows against the long game only.
+  EXPECT_NE(alone.find("notation or numbering errors"), std::string::npos);
+}
+
 TEST(DrawPairDeathTest, NoMoveNumberInEitherGameStops) {
   EXPECT_EXIT(
       {
