@@ -6,9 +6,6 @@
 #include <random>
 #include <vector>
 
-#include "gametext/tags.h"
-#include "text/strings.h"
-
 namespace quillon {
 namespace {
 
@@ -208,67 +205,34 @@ TEST(LastPlyTest, ArbitraryTextsGiveTheLastMoveNumber) {
   }
 }
 
-// The last ply read the plain way: the move text copied without its
-// annotations and squeezed, then searched backwards from its end.
-int LastPlyOfCopy(const std::string& text) {
-  std::string out;
-  int braces = 0;
-  int parens = 0;
-  bool glyph = false;
-  for (const char c : text) {
-    if (braces > 0) {
-      if (c == '}') --braces;
-      continue;
-    }
-    if (c == '{' || c == '(') {
-      ++(c == '{' ? braces : parens);
-      continue;
-    }
-    if (parens > 0) {
-      if (c == ')') --parens;
-      continue;
-    }
-    if (glyph && c >= '0' && c <= '9') continue;
-    glyph = c == '$';
-    if (glyph) continue;
-    const char put = c == ')' || c == '}' ? ' ' : c;
-    if (put == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out.push_back(put);
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  if (out.size() < 2) return 0;
-  bool token_follows = false;
-  std::size_t period = std::string::npos;
-  for (std::size_t i = out.size() - 1; i >= 1; --i) {
-    if (out[i] == '.') {
-      period = i;
-      break;
-    }
-    if (out[i] == ' ' && out[i - 1] != '.') token_follows = true;
-  }
-  if (period == std::string::npos) return 0;
-  const std::size_t blank = out.rfind(' ', period);
-  std::string number = out.substr(blank == std::string::npos ? 0 : blank + 1,
-                                  period - (blank == std::string::npos ? 0 : blank + 1));
-  const std::size_t dots = number.find_last_not_of('.');
-  const bool black = dots != std::string::npos && dots + 1 < number.size();
-  if (black) number.resize(dots + 1);
-  if (!IsAllDigits(number) || TextToInt(number) <= 0) return 0;
-  const std::int16_t ply = PlyOfText(number + (token_follows || black ? "b" : "w"));
-  return ply > 0 ? ply : 0;
-}
-
-TEST(LastPlyTest, AnnotatedTextsReadAsTheirPlainCopy) {
+// Comments, variations, glyphs and blank runs in place of a blank leave the
+// last ply as the plain text gives it.
+TEST(LastPlyTest, AnnotationsBetweenWordsChangeNothing) {
   std::mt19937 random(9);
-  const std::string alphabet = "0123456789.. ..eN{}()$";
+  const std::string alphabet = "0123456789...eN";
+  const char* const separators[] = {" ",     "  ",       " {3.e4 x} ", " (4...Nf3 5.) ",
+                                    " $12 ", " {a (b} ", " ( {) } ) "};
   int numbered = 0;
   for (int i = 0; i < 20000; ++i) {
-    std::string text;
-    const int length = static_cast<int>(random() % 40);
-    for (int c = 0; c < length; ++c) text += alphabet[random() % alphabet.size()];
-    const int expected = LastPlyOfCopy(text);
-    ASSERT_EQ(LastPly(text), expected) << text;
-    numbered += expected > 0;
+    std::string plain;
+    std::string annotated = random() % 4 == 0 ? " {start.} " : "";
+    const int words = 1 + static_cast<int>(random() % 6);
+    for (int w = 0; w < words; ++w) {
+      if (w > 0) {
+        plain += ' ';
+        annotated += separators[random() % std::size(separators)];
+      }
+      const int length = 1 + static_cast<int>(random() % 5);
+      for (int c = 0; c < length; ++c) {
+        const char letter = alphabet[random() % alphabet.size()];
+        plain += letter;
+        annotated += letter;
+      }
+    }
+    if (random() % 4 == 0) annotated += " {end 9.} ";
+    const int ply = LastPly(plain);
+    ASSERT_EQ(LastPly(annotated), ply) << annotated;
+    numbered += ply > 0;
   }
   EXPECT_GT(numbered, 1000);
 }

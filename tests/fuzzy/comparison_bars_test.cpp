@@ -181,32 +181,27 @@ TEST(DrawPairDeathTest, NoMoveNumberInEitherGameStops) {
 // The board's inconsistencies reach the bars as a report; the bars stop the
 // run with its graded line, and a misused scan request with its own message.
 TEST(DrawPairDeathTest, BoardInconsistenciesStopTheRun) {
-  struct Case {
-    const char* message;
-    int first;
-    int second;
-    const char* line;
-  };
-  const Case cases[] = {
-      {"9---Logic Error", 999, 5019, "Terminating Error: Fatal Error: Logic Error #0999 5019"},
-      {"9---Logic Error", 999, 5030, "Terminating Error: Fatal Error: Logic Error #0999 5030"},
-      {"9---Logic Error", 999, 5040, "Terminating Error: Fatal Error: Logic Error #0999 5040"},
-      {"9---Logic Error", 999, 5050, "Terminating Error: Fatal Error: Logic Error #0999 5050"},
-      {"9---Logic Error", 999, 5060, "Terminating Error: Fatal Error: Logic Error #0999 5060"},
-      {"9---Logic Error", 999, 7777, "Terminating Error: Fatal Error: Logic Error #0999 7777"},
-      {"9---Logic", 666, 8324, "Terminating Error: Fatal Error: Logic #0666 8324"},
-  };
-  for (const Case& c : cases) {
+  // Every inconsistency the board, the resolution and the repair can raise.
+  for (const int number : {5019, 5030, 5040, 5050, 5060, 7777}) {
     EXPECT_EXIT(
         {
           testing::StderrConsole console;
           ErrorReport report;
-          report.Raise(c.message, c.first, c.second);
+          report.Raise("9---Logic Error", 999, number);
           StopForScan(console, ScanStatus::kBoardError, report);
         },
-        ::testing::ExitedWithCode(0), c.line)
-        << c.second;
+        ::testing::ExitedWithCode(0),
+        "Terminating Error: Fatal Error: Logic Error #0999 " + std::to_string(number))
+        << number;
   }
+  EXPECT_EXIT(
+      {
+        testing::StderrConsole console;
+        ErrorReport report;
+        report.Raise("9---Logic", 666, 8324);
+        StopForScan(console, ScanStatus::kBoardError, report);
+      },
+      ::testing::ExitedWithCode(0), "Terminating Error: Fatal Error: Logic #0666 8324");
   // Raised by the board itself: no White king for the attack test.
   EXPECT_EXIT(
       {
