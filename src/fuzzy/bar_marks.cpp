@@ -37,11 +37,15 @@ void ForEachKeptChar(std::string_view text, std::size_t from, std::size_t to, Ke
   int parens = 0;
   bool glyph = false;
   for (std::size_t i = from; i < to; ++i) {
-    const char c = text[i];
     if (braces > 0) {
-      if (c == '}') --braces;
+      // Nothing but "}" ends a comment, so the walk jumps to it.
+      const void* close = std::memchr(text.data() + i, '}', to - i);
+      if (close == nullptr) return;
+      i = static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
+      --braces;
       continue;
     }
+    const char c = text[i];
     if (c == '{') {
       ++braces;
       continue;
