@@ -36,15 +36,18 @@ void BlankAnnotations(std::string& text) {
       for (; i < text.size() && text[i] != ' '; ++i) text[i] = ' ';
     }
   }
-  // Blanks before a line break go, so a line does not end in blanks.
-  std::size_t out = 0;
-  for (char c : text) {
-    if (c == '\r') {
-      while (out > 0 && text[out - 1] == ' ') --out;
+  // Blanks before a line break go, so a line does not end in blanks. Move
+  // texts from keys hold no line breaks, so this walk is mostly spared.
+  if (text.find('\r') != std::string::npos) {
+    std::size_t out = 0;
+    for (char c : text) {
+      if (c == '\r') {
+        while (out > 0 && text[out - 1] == ' ') --out;
+      }
+      text[out++] = c;
     }
-    text[out++] = c;
+    text.resize(out);
   }
-  text.resize(out);
   SqueezeText(text);
 }
 
