@@ -125,7 +125,7 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
       lower_hashes = std::span<const std::uint16_t>(lower_game.hashes).first(plies);
     }
   }
-  const PairBars bars = BuildBars(session.macro_number, ply_a, ply_b, upper_hashes, lower_hashes);
+  const PairBars bars = BuildBars(session.macro, ply_a, ply_b, upper_hashes, lower_hashes);
 
   if (session.auto_mode) {
     const int q = std::min(upper_position, kLastPairPosition);

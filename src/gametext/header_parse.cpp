@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
+#include "text/display_width.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -28,10 +30,6 @@ void ReplaceAllRepeatedly(std::string& text, std::string_view from, std::string_
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
   }
-}
-
-void CutTo(std::string& s, std::size_t length) {
-  if (s.size() > length) s.resize(length);
 }
 
 // The field a tag name stands for; the conditional tags fill theirs only
@@ -65,10 +63,10 @@ constexpr std::array<TagField, 19> kTagFields{{
     {"LONGECO ", &HeaderFields::opening, kLongFieldLength, true},
 }};
 
-bool MatchesAnyMask(Console& console, const std::string& date) {
-  return MatchMask(console, "1995.??.??", "nnnneeeeee", date) ||
-         MatchMask(console, "1995.12.02", "nnnnennenn", date) ||
-         MatchMask(console, "1995.12.??", "nnnnenneee", date);
+bool MatchesAnyMask(const std::string& date, InternalError& error) {
+  return MatchMask("1995.??.??", "nnnneeeeee", date, error) ||
+         MatchMask("1995.12.02", "nnnnennenn", date, error) ||
+         MatchMask("1995.12.??", "nnnnenneee", date, error);
 }
 
 void NormaliseRound(HeaderFields& fields) {
@@ -77,8 +75,9 @@ void NormaliseRound(HeaderFields& fields) {
     round = "?";
     return;
   }
-  if (round.size() == 1) return;
-  if (round.size() > 6) {
+  const std::size_t length = CharCount(round);
+  if (length == 1) return;
+  if (length > 6) {
     fields.non_standard = true;
     return;
   }
@@ -108,12 +107,12 @@ void NormaliseResult(HeaderFields& fields) {
   fields.non_standard = true;
 }
 
-void NormaliseEco(Console& console, HeaderFields& fields) {
+void NormaliseEco(HeaderFields& fields, InternalError& error) {
   std::string& eco = fields.eco;
   if (eco.empty()) return;
-  if (eco.size() == 3 && MatchMask(console, "A00", "ANN", eco)) return;
-  if (eco.size() == 6 && MatchMask(console, "A00/00", "ANNENN", eco)) return;
-  if (eco.size() == 5 && MatchMask(console, "A00/1", "ANNEN", eco)) {
+  if (eco.size() == 3 && MatchMask("A00", "ANN", eco, error)) return;
+  if (eco.size() == 6 && MatchMask("A00/00", "ANNENN", eco, error)) return;
+  if (eco.size() == 5 && MatchMask("A00/1", "ANNEN", eco, error)) {
     eco.insert(eco.size() - 1, "0");
     return;
   }
@@ -154,11 +153,20 @@ bool ReadTags(HeaderFields& fields) {
     }
 
     const std::size_t value_start = p;
-    while (p < text.size() && IsValueChar(text[p])) ++p;
+    while (p < text.size()) {
+      if (IsValueChar(text[p])) {
+        ++p;
+      } else if (const std::size_t length = PrintableSequenceAt(text, p); length > 0) {
+        p += length;  // a UTF-8 letter, as today's files write names
+      } else {
+        break;
+      }
+    }
     if (p < text.size() && (text[p] == kLineFeed || text[p] == kReturn || text[p] == '[')) {
       if (!RepairValueBreak(text, p, p)) return false;
     }
-    if (p == value_start) return false;  // a control character or a byte of 128 or more
+    // A control character, or a byte of 128 or more that is not UTF-8.
+    if (p == value_start) return false;
 
     std::string value = text.substr(value_start, p - value_start);
     TrimRight(value);
@@ -182,7 +190,7 @@ bool ReadTags(HeaderFields& fields) {
 
 void HeaderFields::Clear() { *this = HeaderFields{}; }
 
-void ParseHeader(Console& console, HeaderFields& fields) {
+void ParseHeader(HeaderFields& fields, InternalError& error) {
   std::string& text = fields.header_text;
   if (text.empty()) return;
   if (text.size() > kHeaderTextCapacity) {
@@ -195,27 +203,27 @@ void ParseHeader(Console& console, HeaderFields& fields) {
     fields.non_standard = true;
     return;
   }
-  NormaliseHeaderFields(console, fields);
+  NormaliseHeaderFields(fields, error);
 }
 
-bool RepairValueBreak(std::string& text, std::size_t q, std::size_t& value_end) {
-  if (q >= text.size()) return false;
-  std::size_t a = text.find(']', q);
+bool RepairValueBreak(std::string& text, std::size_t break_offset, std::size_t& value_end) {
+  if (break_offset >= text.size()) return false;
+  std::size_t a = text.find(']', break_offset);
   if (a == std::string::npos) return false;
-  const std::size_t quote = text.find(kQuote, q);
+  const std::size_t quote = text.find(kQuote, break_offset);
   if (quote < a) a = quote;
 
-  std::size_t scan_from = q;
-  if (text[q] == kReturn || text[q] == kLineFeed) {
-    for (std::size_t i = q; i < a; ++i) {
+  std::size_t scan_from = break_offset;
+  if (text[break_offset] == kReturn || text[break_offset] == kLineFeed) {
+    for (std::size_t i = break_offset; i < a; ++i) {
       if (text[i] == kReturn || text[i] == kLineFeed) text[i] = ' ';
     }
-    std::string rest = text.substr(q);
+    std::string rest = text.substr(break_offset);
     SqueezeText(rest);
-    text.replace(q, std::string::npos, rest);
-  } else if (text[q] == '[') {
+    text.replace(break_offset, std::string::npos, rest);
+  } else if (text[break_offset] == '[') {
     if (text[a] != ']') return false;
-    text[q] = '<';
+    text[break_offset] = '<';
     text[a] = '>';
     scan_from = a + 1;
   }
@@ -233,19 +241,18 @@ void StoreHeaderField(HeaderFields& fields, const std::string& name_with_blank,
     if (name != tag.name) continue;
     std::string& field = fields.*tag.field;
     if (tag.only_when_empty && !field.empty()) return;
-    field = value;
-    CutTo(field, tag.length);
+    field = CutToBytes(value, tag.length);
     return;
   }
 }
 
-void NormaliseHeaderFields(Console& console, HeaderFields& fields) {
+void NormaliseHeaderFields(HeaderFields& fields, InternalError& error) {
   if (fields.event.empty()) fields.event = "?";
   if (fields.site.empty()) fields.site = "?";
   if (fields.date.empty()) {
     fields.date = kUnknownDate;
   } else {
-    NormaliseDate(console, fields);
+    NormaliseDate(fields, error);
   }
   NormaliseRound(fields);
   NormalisePlayer(fields.white, fields.non_standard);
@@ -253,7 +260,7 @@ void NormaliseHeaderFields(Console& console, HeaderFields& fields) {
   NormaliseResult(fields);
   if (!fields.white_elo.empty()) CheckElo(fields.white_elo, fields.non_standard);
   if (!fields.black_elo.empty()) CheckElo(fields.black_elo, fields.non_standard);
-  NormaliseEco(console, fields);
+  NormaliseEco(fields, error);
   if (fields.non_standard) return;
   for (std::string* check_only :
        {&fields.eco, &fields.nic, &fields.opening, &fields.white_elo, &fields.black_elo,
@@ -262,21 +269,27 @@ void NormaliseHeaderFields(Console& console, HeaderFields& fields) {
   }
 }
 
-void NormaliseDate(Console& console, HeaderFields& fields) {
+void NormaliseDate(HeaderFields& fields, InternalError& error) {
   if (fields.non_standard) return;
   std::string& date = fields.date;
-  if (date.size() == 10) {
-    if (MatchesAnyMask(console, date)) return;
-    if (date[4] != '.') {
+  // Lengths and positions count characters, so a UTF-8 letter is one.
+  const std::size_t length = CharCount(date);
+  if (length == 10) {
+    if (MatchesAnyMask(date, error)) return;
+    std::vector<std::string_view> chars = SplitChars(date);
+    if (chars[4] != ".") {
       // Other separators ("1995/12/02", "1995-12-02") become dots.
-      date[4] = '.';
-      date[7] = '.';
-      if (MatchesAnyMask(console, date)) return;
+      chars[4] = ".";
+      chars[7] = ".";
+      std::string dotted;
+      for (std::string_view character : chars) dotted += character;
+      date = dotted;
+      if (MatchesAnyMask(date, error)) return;
     }
     if (date != kUnknownDate) fields.non_standard = true;
     return;
   }
-  if (date.size() == 4) fields.non_standard = true;
+  if (length == 4) fields.non_standard = true;
 }
 
 void CheckElo(std::string& elo, bool& non_standard) {
