@@ -153,12 +153,12 @@ TEST(DrawPairTest, ASetDrawnInOrderShowsWhatEachPairShowsAlone) {
   Pairs p(set);
   const int size = static_cast<int>(set.size());
   ScriptedConsole together(std::vector<std::string>(size, ""));
-  FuzzySession session(together, p.index, p.keys, p.settings, p.random, 3, size);
+  FuzzySession session(together, p.index, p.keys, p.settings, p.random, Macro::kC, size);
   std::string alone;
   for (int position = 1; position < size; ++position) {
     DrawPair(session, position, position + 1, position);
     ScriptedConsole console({""});
-    FuzzySession fresh(console, p.index, p.keys, p.settings, p.random, 3, size);
+    FuzzySession fresh(console, p.index, p.keys, p.settings, p.random, Macro::kC, size);
     DrawPair(fresh, position, position + 1, position);
     alone += console.transcript();
   }
@@ -221,7 +221,7 @@ TEST(DrawPairDeathTest, WorkingBufferWithTheTextInPlaceStops) {
       {
         Pairs p({"1.e4 e5", "1.e4 e5"});
         testing::StderrConsole console;
-        FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+        FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 2);
         session.comparison = std::make_unique<ComparisonResources>();
         session.comparison->scan.option_letters = "Hsh";
         DrawPair(session, 1, 2, 1);
@@ -256,8 +256,7 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
 
     // Replies for the waits of faulty pairs, so a failure is reported, not quit.
     ScriptedConsole console(std::vector<std::string>(50, ""));
-    FuzzySession session(console, index, keys, settings, random, options.macro,
-                         index.count());
+    FuzzySession session(console, index, keys, settings, random, options.macro, index.count());
     int pairs = 0;
     for (int place = 1; place < index.count(); ++place) {
       if (LastPly(index.at(place).key(2)) == 0 || LastPly(index.at(place + 1).key(2)) == 0) {
