@@ -51,7 +51,7 @@ class KeyString {
   std::string substr(std::size_t pos, std::size_t n) const;
   // The last n characters (all of a shorter key), as a string of its own.
   std::string tail(std::size_t n) const { return substr(size() > n ? size() - n : 0, n); }
-  operator std::string() const { return str(); }  // NOLINT: for the screens that show keys
+  explicit operator std::string() const { return str(); }
 
   void clear() { *this = KeyString(); }
 

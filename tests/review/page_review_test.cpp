@@ -157,7 +157,7 @@ TEST(FormatGameLineTest, RealHeaders) {
     EXPECT_EQ(line, c.line + "<") << c.file << " game " << c.game;
     EXPECT_FALSE(beep);
     EXPECT_FALSE(interactive);
-    EXPECT_EQ(MoveNumberText(index.at(1).key(kKeyMoves)), c.moves) << c.file << c.game;
+    EXPECT_EQ(MoveNumberText(index.at(1).key(kKeyMoves).str()), c.moves) << c.file << c.game;
   }
 }
 

@@ -38,7 +38,7 @@ std::string Extract(const GameEntry& game, const SortKey& key, char start_letter
   table.start_macro_letter = start_letter;
   std::mt19937 random(7);
   std::string work(kKeyWorkBufferSize, '\0');
-  return ExtractKey(game, IndexHeaderText(game), key, table, random, work, error);
+  return ExtractKey(game, IndexHeaderText(game), key, table, random, work, error).str();
 }
 
 const char kTal[] =
@@ -156,7 +156,7 @@ TEST(ExtractKeyTest, RandomKeysAreNumbersDrawnIndependently) {
   std::set<std::string> values;
   for (int i = 1; i <= index.count(); ++i) {
     for (int k = 1; k <= 2; ++k) {
-      const std::string& value = index.at(i).key(k);
+      const std::string value = index.at(i).key(k).str();
       ASSERT_FALSE(value.empty());
       ASSERT_LE(value.size(), 4u);
       ASSERT_TRUE(value == "0" || value[0] != '0') << value;  // no leading zeros
