@@ -45,16 +45,26 @@ TEST(LineSourceTest, LineEndsCtrlZAndNul) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
       {"\n\n", {"", ""}},
+      // A Ctrl-Z with text after it is a blank; one followed only by
+      // blanks, line ends and more of them ends the file there.
       {"a\x1A"
        "b\n",
-       {"a"}},
-      {"a\n\x1A", {"a"}},  // a Ctrl-Z after the last line ends the file there
+       {"a b"}},
+      {"a\n\x1A", {"a"}},
+      {"a\x1A \r\n\t\x1A\n", {"a"}},
       {"\x1A"
        "a\n",
-       {}},
+       {" a"}},
+      {"a\n\x1A\n\x1A"
+       "b",
+       {"a", " ", " b"}},
       {std::string("a\0b\n", 4), {"a b"}},
       {"", {}},
-      {"a\rb\n", {"a\rb"}},
+      // A lone CR ends a line, inside a file of LF lines or in an old Mac
+      // file; CR LF is one line end.
+      {"a\rb\n", {"a", "b"}},
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\r\r\nb\r", {"a", "", "b"}},
   };
   for (const Case& c : cases) {
     WriteFileBytes(dir.File("f"), c.bytes);
