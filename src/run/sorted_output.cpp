@@ -25,18 +25,27 @@ struct ResolveFile {
 
 // Asks for a resolve file name the program can write, storing it in the
 // settings; "q" ends the program.
-void AskResolveName(const IOUnit& io, RunRec& settings, const std::string& output_name) {
+void AskResolveName(const IOUnit& io, RunRec& settings, const std::string& output_name,
+                    const std::vector<std::string>& taken) {
+  auto is_taken = [&](const std::string& name) {
+    if (SameFileName(io, name, output_name)) return true;
+    for (const std::string& other : taken) {
+      if (!other.empty() && SameFileName(io, name, other)) return true;
+    }
+    return false;
+  };
   for (;;) {
     std::string name = settings.resolve_file_name.substr(0, kShortFileNameLength);
     UnderwriteEdit(io.console, "Resolve file", name);
     CheckQuit(io.console, name);
     bool existed = false;
-    // A lone "*" from the editor is no name, and the output file cannot be
-    // the resolve file too (one would replace the other when both are put
-    // in place); both are refused like a bad path. So is a name longer in
-    // full than a file name, which would be written and kept cut.
-    if (!IsBadFileName(name) && FullNameLength(io, name) <= kFileNameLength &&
-        !SameFileName(io, name, output_name) && OutputPathOk(io, name, existed)) {
+    // A lone "*" from the editor is no name, and the resolve file cannot be
+    // the output (one would replace the other when both are put in place),
+    // the input (its games would be replaced by the few set aside) or the
+    // settings file; all are refused like a bad path. So is a name longer
+    // in full than a file name, which would be written and kept cut.
+    if (!IsBadFileName(name) && FullNameLength(io, name) <= kFileNameLength && !is_taken(name) &&
+        OutputPathOk(io, name, existed)) {
       settings.resolve_file_name = name;
       return;
     }
@@ -76,6 +85,13 @@ std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& 
         return nullptr;
     }
   }
+  // Another run writing the same file at once would lose one run's games:
+  // this run waits for the other to finish with it.
+  if (io.files.InUse(full)) {
+    io.console.BlankLine();
+    io.console.WriteLine(" File " + name + " is in use by another run, waiting");
+    io.console.Flush();
+  }
   int error = 0;
   std::unique_ptr<OutputFile> file = io.files.BeginOutput(full, append, error);
   if (!file) {
@@ -88,7 +104,8 @@ std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& 
 }
 
 bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& output_name,
-                      const GameTable& games, const IndexTable& index) {
+                      const GameTable& games, const IndexTable& index,
+                      const std::vector<std::string>& taken) {
   Console& console = io.console;
   std::string output_mode;
   std::unique_ptr<OutputFile> output = OpenForWriting(io, output_name, output_mode);
@@ -108,7 +125,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
       ++resolve.games;
       if (!resolve.file) {
         if (game_count > kManyGames) Beep(console);
-        AskResolveName(io, settings, output_name);
+        AskResolveName(io, settings, output_name, taken);
         resolve.file = OpenForWriting(io, settings.resolve_file_name, resolve.mode_word);
         // Without a resolve file the games for it are dropped from here on.
         if (!resolve.file) resolve.enabled = false;

@@ -49,6 +49,8 @@ expect() {
   fail "\"$1\" never came"
   echo "--- transcript:"; tail -c 2000 "$run_dir/.out"; echo
   echo "--- message window:"; tail -c 1000 "$run_dir/.err"; echo
+  # A program that hangs (in an open, say) would never see its replies end.
+  kill -KILL "$pid" 2>/dev/null
   finish
   exit 1
 }
@@ -213,15 +215,34 @@ case "$case_name" in
     chmod 555 "$dir"
     read -r -a prefix <<< "$(as_other_user)"
     chmod o+x "$(dirname "$binary")" 2>/dev/null
+    # a) Locked from the start: the output prompt already refuses the file.
+    start "$dir" "${prefix[@]}"
+    expect " Press Enter to continue... "
+    say ""
+    expect "  Input file > "
+    say ../input.pgn
+    expect " Output file > "
+    say ""
+    expect " File TrialOut.txt may not be written"
+    say "q"
+    finish
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    same_content "$dir/TrialOut.txt" "$old_output" "locked folder"
+    [ -e "$dir/Quillon.INI" ] && fail "a settings file appeared in the locked folder"
+    # b) Locked while the program asks about the existing file: opening it
+    #    is refused and the run is cancelled.
+    chmod 777 "$dir"
+    chmod 666 "$dir/TrialOut.txt"
     start "$dir" "${prefix[@]}"
     select_and_sort ../input.pgn
     expect "already exists"
+    chmod 555 "$dir"
     say "o"
     expect "IOError while trying to open TrialOut.txt"
     cancelled_run
     [ "$status" -eq 0 ] || fail "exit status $status"
-    same_content "$dir/TrialOut.txt" "$old_output" "locked folder"
-    [ -e "$dir/Quillon.INI" ] && fail "a settings file appeared in the locked folder"
+    same_content "$dir/TrialOut.txt" "$old_output" "folder locked at the question"
+    no_leftovers "$dir"
     cmp -s "$games" "$work/input.pgn" || fail "the input changed" ;;
 
   output-vanishes)
