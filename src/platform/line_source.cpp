@@ -33,26 +33,19 @@ class ChunkLineSource : public LineSource {
     line.clear();
     std::size_t raw_length = 0;
     while (Fill()) {
-      const char* start = buffer_.data() + pos_;
-      const std::size_t available = len_ - pos_;
-      const void* feed = std::memchr(start, '\n', available);
-      std::size_t n = feed == nullptr
-                          ? available
-                          : static_cast<std::size_t>(static_cast<const char*>(feed) - start);
-      // A CR ends the line as well, alone or before a line feed.
-      const void* cr = std::memchr(start, '\r', n);
-      if (cr != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+      // A line ends at the first CR or LF; a LF right after a CR belongs to
+      // the same line end and is passed over by Fill.
+      const std::size_t feed = Next('\n', feed_at_);
+      const std::size_t cr = Next('\r', cr_at_);
+      const std::size_t end = feed < cr ? feed : cr;
+      const std::size_t n = end - pos_;
       const std::size_t room = max_chars > line.size() ? max_chars - line.size() : 0;
-      line.append(start, n < room ? n : room);
+      line.append(buffer_.data() + pos_, n < room ? n : room);
       raw_length += n;
-      pos_ += n;
-      if (cr != nullptr) {
+      pos_ = end;
+      if (end < len_) {
         ++pos_;
-        skip_feed_ = true;
-        break;
-      }
-      if (feed != nullptr) {
-        ++pos_;
+        skip_feed_ = end == cr;
         break;
       }
     }
@@ -69,6 +62,19 @@ class ChunkLineSource : public LineSource {
  private:
   // True when an unread byte is buffered (a line feed after a CR line end
   // is passed over here, so it may sit in the next chunk).
+  // Where the next `c` at or after the read position is in the chunk (len_
+  // when it holds none). `at` remembers the last answer, so each byte is
+  // searched once, however short the lines of the other ending are.
+  std::size_t Next(char c, std::size_t& at) {
+    if (at < pos_ || at > len_) {
+      const void* found = std::memchr(buffer_.data() + pos_, c, len_ - pos_);
+      at = found == nullptr
+               ? len_
+               : static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+    }
+    return at;
+  }
+
   bool Fill() {
     for (;;) {
       if (pos_ < len_) {
@@ -89,6 +95,7 @@ class ChunkLineSource : public LineSource {
       }
       pos_ = 0;
       len_ = static_cast<std::size_t>(got);
+      feed_at_ = cr_at_ = kUnknown;
       chunk_start_ = next_offset_;
       next_offset_ += got;
       if (len_ == 0) {
@@ -151,6 +158,9 @@ class ChunkLineSource : public LineSource {
   std::int64_t next_offset_ = 0;  // input offset after the buffered chunk
   // An offset known to hold text: every Ctrl-Z before it is a blank.
   std::int64_t text_known_at_ = -1;
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t feed_at_ = kUnknown;
+  std::size_t cr_at_ = kUnknown;
   bool ended_ = false;
   bool skip_feed_ = false;
   int error_ = 0;
