@@ -98,9 +98,15 @@ cancelled_run() {
   finish
 }
 
-# A run that saves its settings after the file selection and quits.
-quit_after_saving() {  # dir
-  start "$1"
+# A run that saves its settings after the file selection and quits; with
+# "fresh" the folder has no settings yet (PREFIX as for start).
+quit_after_saving() {  # dir [fresh [PREFIX...]]
+  local fresh=${2:-}
+  start "$1" "${@:3}"
+  if [ "$fresh" = fresh ]; then
+    expect " Setting defaults (new version or .INI file missing)"
+    say ""
+  fi
   expect "  Input file > "
   say "$typed_games"
   expect " Output file > "
@@ -159,6 +165,44 @@ to_resolve_prompt() {  # [existing-answer]
   fi
   expect " Resolve file > "
 }
+# Trial.txt of $dir written back ("*"), its read stopping at a notice: up
+# to the refusal, then `reply` at the output prompt.
+write_back_refused() {  # notice reply
+  start "$dir"
+  first_prompts "" "*"
+  expect " Do you have backup? y/n > "
+  say "y"
+  expect " Enter Macro letter (optional), or Press Enter > "
+  say ""
+  expect "$1"
+  say ""
+  expect " H for Help / Macro letter / or Press Enter > "
+  say ""
+  expect " Sort Key 1 > "
+  say "Event"
+  expect " Sort Key 2 > "
+  say ""
+  expect " Check for duplicates on keys 1 to ? (or press Enter) > "
+  say ""
+  expect " File Trial.txt was not read to its end and is not written back"
+  expect " Output file > "
+  say "$2"
+}
+# A whole run of Trial.txt in DIR to TrialOut.txt, which does not exist.
+sorted_run() {  # dir
+  start "$1"
+  select_and_sort "" ""
+  expect " Done. Press Enter to exit... "
+  say ""
+  finish
+}
+# A reply the program refuses with `message`; then "q" ends the run.
+refused() {  # reply message
+  say "$1"
+  expect "$2"
+  say "q"
+  finish
+}
 games_in() { grep -a -c '^\[Event ' "$1"; }
 # The games of the Capablanca file, with a line of bytes (printf form)
 # after the game ending on line `after`.
@@ -176,16 +220,7 @@ case "$case_name" in
     mkdir "$dir" "$work/v"
     printf 'my notes\n' > "$work/v/notes.txt"
     ln -s ../v/notes.txt "$dir/Quillon.INI"
-    start "$dir"
-    expect " Setting defaults (new version or .INI file missing)"
-    say ""
-    expect "  Input file > "
-    say "$typed_games"
-    expect " Output file > "
-    say ""
-    expect " Enter Macro letter (optional), or Press Enter > "
-    say "q"
-    finish
+    quit_after_saving "$dir" fresh
     [ "$status" -eq 0 ] || fail "exit status $status"
     same_content "$work/v/notes.txt" $'my notes\n' "the file the link pointed to"
     [ -L "$dir/Quillon.INI" ] && fail "the settings file is still a link"
@@ -198,21 +233,14 @@ case "$case_name" in
     # The output, the resolve file and the settings file are three files.
     dir="$work/own"
     mkdir "$dir"
-    start "$dir"
-    first_prompts "$typed_games" ""
-    expect " Enter Macro letter (optional), or Press Enter > "
-    say "q"
-    finish
+    quit_after_saving "$dir" fresh
     cp "$dir/Quillon.INI" "$work/settings.before"
     # a) The output may not be the settings file.
     start "$dir"
     expect "  Input file > "
     say "$typed_games"
     expect " Output file > "
-    say "Quillon.INI"
-    expect " File Quillon.INI has bad path"
-    say "q"
-    finish
+    refused "Quillon.INI" " File Quillon.INI has bad path"
     [ "$status" -eq 0 ] || fail "output as settings: exit status $status"
     cmp -s "$work/settings.before" "$dir/Quillon.INI" || fail "output as settings: the settings file changed"
     # b) Nor may the resolve file, c) nor may it be the input.
@@ -225,10 +253,7 @@ case "$case_name" in
       cp "$dir/Quillon.INI" "$work/settings.before"
       say "$taken"
       expect "(press Enter if ok)"
-      say ""
-      expect " bad filename"
-      say "q"
-      finish
+      refused "" " bad filename"
       [ "$status" -eq 0 ] || fail "resolve file $taken: exit status $status"
       cmp -s "$work/settings.before" "$dir/Quillon.INI" || fail "resolve file $taken: the settings file changed"
       cmp -s "$dups" "$work/dups.pgn" || fail "resolve file $taken: the input changed"
@@ -244,11 +269,7 @@ case "$case_name" in
     sixth=$(grep -n '^\[Event ' "$games" | sed -n 7p | cut -d: -f1)
     games_with_line_after $((sixth - 2)) '\032\n' > "$dir/Trial.txt"
     cp "$dir/Trial.txt" "$work/ctrlz.before"
-    start "$dir"
-    select_and_sort "" ""
-    expect " Done. Press Enter to exit... "
-    say ""
-    finish
+    sorted_run "$dir"
     [ "$status" -eq 0 ] || fail "exit status $status"
     want=$(games_in "$games")
     got=$(games_in "$dir/TrialOut.txt")
@@ -263,25 +284,7 @@ case "$case_name" in
     for ((i = 1; i <= 4001; i++)); do printf '[Event "g%d"]\n\n1.e4 e5 1-0\n\n' "$i"; done \
       > "$dir/Trial.txt"
     cp "$dir/Trial.txt" "$work/partial.before"
-    start "$dir"
-    first_prompts "" "*"
-    expect " Do you have backup? y/n > "
-    say "y"
-    expect " Enter Macro letter (optional), or Press Enter > "
-    say ""
-    expect "Games in file exceed 4000. Balance ignored."
-    say ""
-    expect " H for Help / Macro letter / or Press Enter > "
-    say ""
-    expect " Sort Key 1 > "
-    say "Event"
-    expect " Sort Key 2 > "
-    say ""
-    expect " Check for duplicates on keys 1 to ? (or press Enter) > "
-    say ""
-    expect " File Trial.txt was not read to its end and is not written back"
-    expect " Output file > "
-    say "Other.txt"
+    write_back_refused "Games in file exceed 4000. Balance ignored." Other.txt
     expect " Done. Press Enter to exit... "
     say ""
     finish
@@ -293,25 +296,7 @@ case "$case_name" in
     { printf '[Event "long"]\n\n1.e4 '; head -c 20000 /dev/zero | tr '\0' 'e'; printf ' 1-0\n'; } \
       > "$dir/Trial.txt"
     cp "$dir/Trial.txt" "$work/partial.before"
-    start "$dir"
-    first_prompts "" "*"
-    expect " Do you have backup? y/n > "
-    say "y"
-    expect " Enter Macro letter (optional), or Press Enter > "
-    say ""
-    expect "Too much game text preceding terminator"
-    say ""
-    expect " H for Help / Macro letter / or Press Enter > "
-    say ""
-    expect " Sort Key 1 > "
-    say "Event"
-    expect " Sort Key 2 > "
-    say ""
-    expect " Check for duplicates on keys 1 to ? (or press Enter) > "
-    say ""
-    expect " File Trial.txt was not read to its end and is not written back"
-    expect " Output file > "
-    say "q"
+    write_back_refused "Too much game text preceding terminator" q
     finish
     [ "$status" -eq 0 ] || fail "no game read: exit status $status"
     cmp -s "$work/partial.before" "$dir/Trial.txt" || fail "no game read: the input changed" ;;
@@ -363,21 +348,10 @@ case "$case_name" in
     [ "$(id -u)" -eq 0 ] && chown 65534:65534 "$dir" "$dir/Trial.txt"
     chmod 755 "$dir"
     # a) A read-only settings file stays as it is.
-    start "$dir" "${prefix[@]}"
-    first_prompts "" ""
-    expect " Enter Macro letter (optional), or Press Enter > "
-    say "q"
-    finish
+    quit_after_saving "$dir" fresh "${prefix[@]}"
     chmod 444 "$dir/Quillon.INI"
     cp "$dir/Quillon.INI" "$work/settings.before"
-    start "$dir" "${prefix[@]}"
-    expect "  Input file > "
-    say ""
-    expect " Output file > "
-    say ""
-    expect " Enter Macro letter (optional), or Press Enter > "
-    say "q"
-    finish
+    quit_after_saving "$dir" "" "${prefix[@]}"
     [ "$status" -eq 0 ] || fail "read-only settings: exit status $status"
     cmp -s "$work/settings.before" "$dir/Quillon.INI" || fail "the read-only settings file was replaced"
     # b) A read-only output and c) a read-only input written back are
@@ -385,13 +359,13 @@ case "$case_name" in
     printf '%s' "$old_output" > "$dir/TrialOut.txt"
     [ "$(id -u)" -eq 0 ] && chown 65534:65534 "$dir/TrialOut.txt"
     chmod 444 "$dir/TrialOut.txt" "$dir/Trial.txt"
-    for reply in "" "*"; do
+    for reply in TrialOut.txt "*"; do
       start "$dir" "${prefix[@]}"
       expect "  Input file > "
       say "Trial.txt"
       expect " Output file > "
       say "$reply"
-      if [ -z "$reply" ]; then
+      if [ "$reply" = TrialOut.txt ]; then
         expect " File TrialOut.txt may not be written"
       else
         expect " File Trial.txt may not be written"
@@ -523,11 +497,7 @@ case "$case_name" in
     mkdir "$dir"
     tr -d '\r' < "$games" | tr '\n' '\r' > "$dir/Trial.txt"
     cp "$dir/Trial.txt" "$work/mac.before"
-    start "$dir"
-    select_and_sort "" ""
-    expect " Done. Press Enter to exit... "
-    say ""
-    finish
+    sorted_run "$dir"
     [ "$status" -eq 0 ] || fail "Mac file: exit status $status"
     want=$(games_in "$games")
     got=$(tr '\r' '\n' < "$dir/TrialOut.txt" | grep -c '^\[Event ')
@@ -539,11 +509,7 @@ case "$case_name" in
     mkdir "$dir"
     printf '[White "A"]\n\n1.e4 e5\r1-0\n\n[White "B"]\n\n1.d4 d5 0-1\n' > "$dir/Trial.txt"
     cp "$dir/Trial.txt" "$work/cr.before"
-    start "$dir"
-    select_and_sort "" ""
-    expect " Done. Press Enter to exit... "
-    say ""
-    finish
+    sorted_run "$dir"
     [ "$status" -eq 0 ] || fail "CR in a line: exit status $status"
     grep -a -q -F " File TrialOut.txt written with 2 games (0 dups dropped)" "$dir/.out" ||
       fail "CR in a line: the two games were not written as two"
