@@ -1,6 +1,7 @@
 #include "run/run.h"
 
 #include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "fuzzy/resolution.h"
 #include "gametext/reader.h"
 #include "review/page_review.h"
@@ -8,8 +9,6 @@
 #include "run/run_steps.h"
 #include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
-#include "sorting/key_extraction.h"
-#include "sorting/sort.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -18,11 +17,6 @@ namespace {
 
 constexpr std::size_t kKeyWorkBufferLength = 9001;
 constexpr int kManyGames = 500;
-constexpr std::int16_t kHintRuns = 4;  // runs that still get the help hint
-constexpr std::int16_t kHintPauseTenths = 40;
-// Macro A runs go to the page review of full duplicates, every other run to
-// the fuzzy resolution dialogue.
-constexpr std::uint8_t kMacroA = 1;
 
 void ProgressLine(Console& console, std::string_view text) {
   console.BlankLine();
@@ -63,13 +57,7 @@ void PrepareKeyTables(Run& run) {
 
 // Macro A: a hint for the first runs, then the page review of the groups.
 void ReviewFullDuplicates(Run& run) {
-  if (run.settings.run_counter < kHintRuns) {
-    Beep(run.console);
-    run.console.BlankLine();
-    run.console.WriteLine(std::string(" Request Help at all prompts to see ") + "4.0" +
-                          " features");
-    Pause(run.clock, kHintPauseTenths);
-  }
+  ShowFirstRunsHint(run);
   ReviewContext context{run.console, run.games, run.index, run.settings, run.scoring_trace};
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
@@ -102,15 +90,16 @@ void RunProgram(Run& run) {
   PrepareKeyTables(run);
   if (games_read > kManyGames) Beep(console);
   EnterSortKeys(console, games_read, run.keys, run.options);
-  BuildIndexRecords(console, run.games, run.keys, run.random, run.key_work_buffer, run.index);
-  ProgressLine(console, " Done building indexes");
-  SortIndexTable(console, run.keys, run.index, 1, games_read);
-  ProgressLine(console, " Done sort");
+  BuildAndSortIndex(run);
   if (run.keys.dup_key_count > 0) {
-    const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index);
+    InternalError error;
+    const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index, error);
+    if (error) Terminate(console, error.message);
     if (groups > 0) {
       ProgressLine(console, " Done setting dups");
-      if (run.options.macro_number == kMacroA) {
+      // Macro A runs go to the page review of full duplicates, every other
+      // run to the fuzzy resolution dialogue.
+      if (run.options.macro == Macro::kA) {
         ReviewFullDuplicates(run);
       } else {
         ResolveGroups(console, run.index, games_read, run.keys, run.options, run.settings,

@@ -1,22 +1,38 @@
 #include "run/run_steps.h"
 
 #include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "run/file_selection.h"
 #include "run/sorted_output.h"
 #include "settings/settings_file.h"
+#include "sorting/key_extraction.h"
+#include "sorting/sort.h"
 
 namespace quillon {
+
+namespace {
+
+constexpr std::int16_t kHintRuns = 4;  // runs that still get the help hint
+constexpr std::int16_t kHintPauseTenths = 40;
+
+}  // namespace
 
 void ConfigureConsole(Run& run) { run.window = ConsoleWindowSettings{}; }
 
 void DetermineProgramDirectory(Run& run) {
+  run.command_line = SeparateOptions(run.arguments);
+  if (run.command_line.help || run.command_line.version) {
+    run.console.Write(run.command_line.help ? UsageText() : VersionLine());
+    QuitProgram(run.console);
+  }
+  run.arguments = run.command_line.files;
   std::string argument;
   ReadCommandLine(run.console, run.arguments, argument, run.program_directory);
 }
 
 void PrepareRunRecords(Run& run) {
   run.settings_file_name = run.program_directory + kSettingsFileName;
-  run.options = RunOptions{};
+  run.options = RunOptions{.moves_only = run.command_line.moves_only};
   run.settings = RunRec{};
   run.input_file_name = kDefaultInputName;
   run.output_file_name = kDefaultOutputName;
@@ -41,6 +57,15 @@ void LoadSettings(Run& run) {
   SetDefaultSettings(run.settings);
 }
 
+void ShowFirstRunsHint(Run& run) {
+  if (run.settings.run_counter >= kHintRuns) return;
+  Beep(run.console);
+  run.console.BlankLine();
+  run.console.WriteLine(std::string(" Request Help at all prompts to see ") + "4.0" + " features");
+  // A script has no one to read it; holding a piped run up helps nobody.
+  if (run.console.InputIsTerminal()) Pause(run.clock, kHintPauseTenths);
+}
+
 void SelectFiles(Run& run) {
   FileChoice choice;
   choice.input_name = run.input_file_name;
@@ -50,6 +75,18 @@ void SelectFiles(Run& run) {
               choice);
   run.input_file_name = choice.input_name;
   run.output_file_name = choice.output_name;
+}
+
+void BuildAndSortIndex(Run& run) {
+  InternalError error;
+  BuildIndexRecords(run.games, run.keys, run.random, run.key_work_buffer, run.index, error);
+  if (error) Terminate(run.console, error.message);
+  run.console.BlankLine();
+  run.console.WriteLine(" Done building indexes");
+  SortIndexTable(run.keys, run.index, 1, run.games.count(), error);
+  if (error) Terminate(run.console, error.message);
+  run.console.BlankLine();
+  run.console.WriteLine(" Done sort");
 }
 
 void SaveSettings(Run& run) {

@@ -10,8 +10,11 @@ namespace quillon {
 // Sets the console window the run works in (origin, size, text buffer).
 void ConfigureConsole(Run& run);
 
-// The program directory from the command line; more than one argument stops
-// the program.
+// Reads the options and leaves the file arguments in the run: --help, -h
+// and --version print their text and end the program before anything is
+// read or written. Then the program directory from the file arguments
+// (always empty: names are taken from the current folder); more than one
+// file argument stops the program.
 void DetermineProgramDirectory(Run& run);
 
 // The settings file name, cleared settings and options, the default names.
@@ -21,9 +24,18 @@ void PrepareRunRecords(Run& run);
 // brings the defaults after a message and a wait for Enter.
 void LoadSettings(Run& run);
 
+// The hint of the first runs (run counter below 4); the wait after it, so
+// it can be read, happens only when a person types the replies.
+void ShowFirstRunsHint(Run& run);
+
 // The file selection dialogue; sets the input and output names and the
 // written-back fields of the settings.
 void SelectFiles(Run& run);
+
+// Fills the index records from the games and the key table, then sorts them,
+// with " Done building indexes" and " Done sort". A broken key table or a
+// hole in the index stops the program with the internal error found.
+void BuildAndSortIndex(Run& run);
 
 // Compacts the settings and writes the settings file (an unwritable file is
 // skipped silently).
