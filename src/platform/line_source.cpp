@@ -45,7 +45,15 @@ class ChunkLineSource : public LineSource {
       pos_ = end;
       if (end < len_) {
         ++pos_;
-        skip_feed_ = end == cr;
+        if (end == cr) {
+          // CR LF, the usual pair, is passed over here; a LF in the next
+          // chunk is left to Fill.
+          if (pos_ < len_ && buffer_[pos_] == '\n') {
+            ++pos_;
+          } else {
+            skip_feed_ = true;
+          }
+        }
         break;
       }
     }
@@ -111,17 +119,22 @@ class ChunkLineSource : public LineSource {
   // blank, so nothing after a stray one is lost.
   void Prepare() {
     char* const data = buffer_.data();
-    for (std::size_t i = 0; i < len_; ++i) {
-      if (data[i] == '\0') {
-        data[i] = ' ';
-      } else if (data[i] == kCtrlZ) {
-        if (EndsTheText(i)) {
-          len_ = i;
-          ended_ = true;
-          return;
-        }
-        data[i] = ' ';
+    // Searched for with memchr: both bytes are rare, and the chunk is long.
+    for (char* nul = static_cast<char*>(std::memchr(data, '\0', len_)); nul != nullptr;
+         nul = static_cast<char*>(
+             std::memchr(nul, '\0', len_ - static_cast<std::size_t>(nul - data)))) {
+      *nul = ' ';
+    }
+    for (char* mark = static_cast<char*>(std::memchr(data, kCtrlZ, len_)); mark != nullptr;
+         mark = static_cast<char*>(
+             std::memchr(mark, kCtrlZ, len_ - static_cast<std::size_t>(mark - data)))) {
+      const auto at = static_cast<std::size_t>(mark - data);
+      if (EndsTheText(at)) {
+        len_ = at;
+        ended_ = true;
+        return;
       }
+      *mark = ' ';
     }
   }
 
