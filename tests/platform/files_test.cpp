@@ -73,6 +73,32 @@ TEST(LineSourceTest, LineEndsCtrlZAndNul) {
   }
 }
 
+// The file is read in chunks of 64 KiB: a CR LF pair, and what decides
+// about a Ctrl-Z, may lie on either side of a chunk's end.
+TEST(LineSourceTest, LineEndsAndMarksAcrossChunks) {
+  TempDir dir;
+  const std::string first(65535, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {first + "\r\nb\n", {first, "b"}},
+      {first + "\x1A" + std::string(70000, ' ') + "\n", {first}},
+      {first + "\x1A" + std::string(70000, '\n') + "b",
+       [&] {
+         std::vector<std::string> lines{first + " "};
+         lines.resize(70000, "");
+         lines.push_back("b");
+         return lines;
+       }()},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("f"), c.bytes);
+    EXPECT_EQ(ReadAllLines(dir.File("f"), 100000), c.lines) << c.bytes.size();
+  }
+}
+
 TEST(LineSourceTest, LongLinesAreCutAndMarked) {
   TempDir dir;
   WriteFileBytes(dir.File("f"), std::string(200000, 'x') + "\nshort\r\n" + "12345\r\n");
