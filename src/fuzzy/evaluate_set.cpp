@@ -12,10 +12,10 @@ constexpr int kLevelCombination = 2;
 
 }  // namespace
 
-void EvaluateSet(Console& console, AutoModeRec& record, int n, const RunRec& settings,
+void EvaluateSet(Console& console, AutoModeRec& record, int set_size, const RunRec& settings,
                  std::mt19937& random) {
-  if (n < 2) Terminate(console, "TEMP *** 2359");
-  record.set_size = static_cast<std::int16_t>(n > kRuleSetLimit ? kRuleSetLimit : n);
+  if (set_size < 2) Terminate(console, "TEMP *** 2359");
+  record.set_size = static_cast<std::int16_t>(set_size > kRuleSetLimit ? kRuleSetLimit : set_size);
 
   bool interrupt = false;
   int choice = 0;

@@ -15,9 +15,9 @@ constexpr int kRoundBonus = 20;
 
 }  // namespace
 
-int HeaderScore(const AutoModeRec& record, int x, int y, const RunRec& settings) {
-  const RuleSetEntry& own = record.entry(x);
-  const RuleSetEntry& other = record.entry(y);
+int HeaderScore(const AutoModeRec& record, int game, int other_game, const RunRec& settings) {
+  const RuleSetEntry& own = record.entry(game);
+  const RuleSetEntry& other = record.entry(other_game);
   const auto points = [&settings](int item) {
     return static_cast<double>(settings.points[static_cast<std::size_t>(item - 1)]);
   };

@@ -18,11 +18,11 @@ using CandidateSet = std::bitset<kRuleSetLimit + 1>;
 // Every position from 1 to the record's set size.
 CandidateSet AllPositions(const AutoModeRec& record);
 
-// Computes the calculated choice for the set just presented (n games) with
+// Computes the calculated choice for the set just presented (`set_size` games) with
 // the installed rule and runs the countdown: an interrupt beeps, ends auto
-// mode and leaves no choice. Stops the run for n < 2 ("TEMP *** 2359") or an
+// mode and leaves no choice. Stops the run for a set_size below 2 ("TEMP *** 2359") or an
 // unknown rule ("TEMP 5127").
-void EvaluateSet(Console& console, AutoModeRec& record, int n, const RunRec& settings,
+void EvaluateSet(Console& console, AutoModeRec& record, int set_size, const RunRec& settings,
                  std::mt19937& random);
 
 // True when the set must be decided by the user: players' initials or the
@@ -43,8 +43,8 @@ CandidateSet MajorityFilter(Console& console, const AutoModeRec& record);
 int HeaderChoice(Console& console, const AutoModeRec& record, const CandidateSet& candidates,
                  const RunRec& settings);
 
-// The header quality of game x measured against game y with the item
+// The header quality of set member `game` measured against `other_game` with the item
 // scorers of the full-duplicate review (players at half weight, site full).
-int HeaderScore(const AutoModeRec& record, int x, int y, const RunRec& settings);
+int HeaderScore(const AutoModeRec& record, int game, int other_game, const RunRec& settings);
 
 }  // namespace quillon

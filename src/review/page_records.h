@@ -42,9 +42,13 @@ struct GroupSlot {
   bool resolve = false;         // the user sent the group to the resolve file ("R")
   std::array<MemberEntry, kMaxGroupGames> members{};
 
-  // Member l (1-based, 1..kMaxGroupGames) in sorted order.
-  MemberEntry& member(int l) { return members[static_cast<std::size_t>(l - 1)]; }
-  const MemberEntry& member(int l) const { return members[static_cast<std::size_t>(l - 1)]; }
+  // Member 1..kMaxGroupGames in sorted order.
+  MemberEntry& member(int member_number) {
+    return members[static_cast<std::size_t>(member_number - 1)];
+  }
+  const MemberEntry& member(int member_number) const {
+    return members[static_cast<std::size_t>(member_number - 1)];
+  }
 };
 
 // One page of whole groups; created zero-filled, kept until the review ends.
@@ -55,19 +59,24 @@ struct PageRecord {
   std::int16_t last_group = 0;
   std::int16_t group_count = 0;  // set while the page is scored
   std::array<GroupSlot, kGroupSlots> slots{};
-  std::uint16_t touched = 0;  // bit s: the user opened slot s at the group prompt
+  std::uint16_t touched = 0;  // bit n: the user opened slot n at the group prompt
   bool last_page = false;     // the page holds the run's last group
 
-  // Slot s (1-based, 1..kGroupSlots).
-  GroupSlot& slot(int s) { return slots[static_cast<std::size_t>(s - 1)]; }
-  const GroupSlot& slot(int s) const { return slots[static_cast<std::size_t>(s - 1)]; }
-  // Slot numbers of 16 and more are never in the touched set.
-  bool IsTouched(int s) const {
-    return s >= 0 && s < kTouchedSetSize && ((touched >> s) & 1u) != 0;
+  // Slot 1..kGroupSlots.
+  GroupSlot& slot(int slot_number) { return slots[static_cast<std::size_t>(slot_number - 1)]; }
+  const GroupSlot& slot(int slot_number) const {
+    return slots[static_cast<std::size_t>(slot_number - 1)];
   }
-  // Adds slot s to the touched set; numbers outside 0..15 are ignored.
-  void Touch(int s) {
-    if (s >= 0 && s < kTouchedSetSize) touched = static_cast<std::uint16_t>(touched | (1u << s));
+  // Slot numbers of 16 and more are never in the touched set.
+  bool IsTouched(int slot_number) const {
+    return slot_number >= 0 && slot_number < kTouchedSetSize &&
+           ((touched >> slot_number) & 1u) != 0;
+  }
+  // Adds the slot to the touched set; numbers outside 0..15 are ignored.
+  void Touch(int slot_number) {
+    if (slot_number >= 0 && slot_number < kTouchedSetSize) {
+      touched = static_cast<std::uint16_t>(touched | (1u << slot_number));
+    }
   }
 };
 

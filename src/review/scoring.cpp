@@ -184,8 +184,8 @@ class Trace {
 
 }  // namespace
 
-std::string KeyText(const IndexRec& record, int k) {
-  const KeyString& key = record.key(k);
+std::string KeyText(const IndexRec& record, int key_number) {
+  const KeyString& key = record.key(key_number);
   if (key.empty()) return " ";
   if (key.breaks_are_blanks()) return key.str().substr(0, kShortStringLength);
   return std::string(key.bytes().substr(0, kShortStringLength));
@@ -405,17 +405,18 @@ std::int16_t RoundHalfEven(double value) {
   return static_cast<std::int16_t>(rounded);
 }
 
-std::int16_t ScoreGame(const IndexTable& index, int p, bool& exception, const RunRec& settings,
-                       const ScoringTraceSink* trace_sink, InternalError& error) {
-  const IndexRec& game = index.at(p);
-  int partner_position = p - 1;
-  if (p < index.count() && index.at(p + 1).group_number == game.group_number) {
-    partner_position = p + 1;
+std::int16_t ScoreGame(const IndexTable& index, int position, bool& exception,
+                       const RunRec& settings, const ScoringTraceSink* trace_sink,
+                       InternalError& error) {
+  const IndexRec& game = index.at(position);
+  int partner_position = position - 1;
+  if (position < index.count() && index.at(position + 1).group_number == game.group_number) {
+    partner_position = position + 1;
   }
   // A game without a partner cannot be scored against anything; scoring it
   // against itself gives it half of every item instead of reading outside
   // the table.
-  if (partner_position < 1) partner_position = p;
+  if (partner_position < 1) partner_position = position;
   const IndexRec& partner = index.at(partner_position);
 
   const auto points = [&settings](int item) {

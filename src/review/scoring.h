@@ -19,7 +19,7 @@ namespace quillon {
 constexpr std::int16_t kDefaultRulePoints[kRuleItems] = {320, 0, -5, 65, 160, 170, 210, 0, 80};
 
 // Key k of the record cut to 255 characters, or a single blank when absent.
-std::string KeyText(const IndexRec& record, int k);
+std::string KeyText(const IndexRec& record, int key_number);
 // Site key text, a blank, Event key text, squeezed; empty when both absent.
 std::string SiteEventText(const IndexRec& record);
 
@@ -27,14 +27,15 @@ std::string SiteEventText(const IndexRec& record);
 // wants them.
 using ScoringTraceSink = std::function<void(const std::string& line)>;
 
-// Scores the game at sorted position p against its partner (the next game
+// Scores the game at sorted `position` against its partner (the next game
 // of its group, or the previous one for the group's last game); may set
 // `exception`. The game must belong to a group of at least two games. With a
 // trace sink, each step goes to it as a line. An impossible state of the
 // exception check sets `error` (as for CheckGroupException) and gives 0
 // before any trace line.
-std::int16_t ScoreGame(const IndexTable& index, int p, bool& exception, const RunRec& settings,
-                       const ScoringTraceSink* trace_sink, InternalError& error);
+std::int16_t ScoreGame(const IndexTable& index, int position, bool& exception,
+                       const RunRec& settings, const ScoringTraceSink* trace_sink,
+                       InternalError& error);
 
 // Item scorers: each adds weight x this side's share of its contests to
 // `score`. ScorePlayerNames leaves both names cleaned (commas, periods and a

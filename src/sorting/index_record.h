@@ -30,8 +30,10 @@ struct IndexRec {
   std::array<KeyString, kMaxSortKeys> keys{};
   std::uint8_t disposition = kToOutput;
 
-  KeyString& key(int k) { return keys[static_cast<std::size_t>(k - 1)]; }
-  const KeyString& key(int k) const { return keys[static_cast<std::size_t>(k - 1)]; }
+  KeyString& key(int key_number) { return keys[static_cast<std::size_t>(key_number - 1)]; }
+  const KeyString& key(int key_number) const {
+    return keys[static_cast<std::size_t>(key_number - 1)];
+  }
 };
 
 // References to the index records; sorting permutes the references, never

@@ -29,8 +29,10 @@ struct SortKeyTable {
   // The macro letter typed at the start prompt, or a blank.
   char start_macro_letter = ' ';
 
-  SortKey& key(int k) { return keys[static_cast<std::size_t>(k - 1)]; }
-  const SortKey& key(int k) const { return keys[static_cast<std::size_t>(k - 1)]; }
+  SortKey& key(int key_number) { return keys[static_cast<std::size_t>(key_number - 1)]; }
+  const SortKey& key(int key_number) const {
+    return keys[static_cast<std::size_t>(key_number - 1)];
+  }
   // True when B, C or D was given at the start prompt: such runs key on
   // Site with Event and tag where copies part.
   bool partial_macro_at_start() const;
