@@ -147,4 +147,21 @@ GameEntry MovesOnlyGame(const GameEntry& game) {
   return moves_only;
 }
 
+bool SameMoveText(const GameEntry& a, const GameEntry& b) {
+  const std::string_view x = GameMoveText(a);
+  const std::string_view y = GameMoveText(b);
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const char cx = x[i] == '\r' || x[i] == '\n' ? ' ' : x[i];
+    const char cy = y[i] == '\r' || y[i] == '\n' ? ' ' : y[i];
+    if (cx != cy) return false;
+  }
+  return true;
+}
+
+int TextBeyondMoves(const GameEntry& game) {
+  const std::string_view moves = GameMoveText(game);
+  return static_cast<int>(moves.size() - MovesOnlyText(moves).size());
+}
+
 }  // namespace quillon

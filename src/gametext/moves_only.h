@@ -29,4 +29,14 @@ std::string_view GameMoveText(const GameEntry& game);
 // move searches see the same shape as in a stored game.
 GameEntry MovesOnlyGame(const GameEntry& game);
 
+// True when the two games' move texts are the same text, a line break
+// counting as a blank (as in a move-text key): copies that agree in more than
+// their moves.
+bool SameMoveText(const GameEntry& a, const GameEntry& b);
+
+// How much of the game's move text its moves-only reading leaves out
+// (comments, clocks, variations, marks, move numbers and blanks), in
+// characters; 0 for a text of plain moves.
+int TextBeyondMoves(const GameEntry& game);
+
 }  // namespace quillon

@@ -101,5 +101,21 @@ TEST(MovesOnlyGameTest, GameWithoutHeader) {
   EXPECT_EQ(MovesOnlyGame(game).text, "1.e4 e5 *");
 }
 
+TEST(MovesOnlyGameTest, CopiesCompareByTheirWholeMoveText) {
+  const GameEntry plain = StoredGame("[Event \"a\"]\n\n1. e4 e5 2. Nf3\nNc6 1-0\n");
+  const GameEntry wrapped = StoredGame("[Event \"b\"]\n\n1.e4 e5\n2.Nf3 Nc6 1-0\n");
+  const GameEntry clocks = StoredGame(
+      "[Event \"a\"]\n\n1. e4 { [%clk 0:03:00] } 1... e5 { [%clk 0:02:59] } 2. Nf3 Nc6 1-0\n");
+  const GameEntry other_case = StoredGame("[Event \"a\"]\n\n1.e4 e5 2.nf3 Nc6 1-0\n");
+  EXPECT_TRUE(SameMoveText(plain, wrapped));  // line breaks count as blanks
+  EXPECT_FALSE(SameMoveText(plain, clocks));
+  EXPECT_FALSE(SameMoveText(plain, other_case));
+
+  EXPECT_EQ(TextBeyondMoves(plain), 0);
+  EXPECT_EQ(TextBeyondMoves(wrapped), 0);
+  // " { [%clk 0:03:00] }", " 1...", " { [%clk 0:02:59] }".
+  EXPECT_EQ(TextBeyondMoves(clocks), 19 + 4 + 19);
+}
+
 }  // namespace
 }  // namespace quillon
