@@ -60,7 +60,7 @@ void BM_PresentSetsOfThree(benchmark::State& state) {
   std::int64_t signature = 0;
   std::int64_t pairs = 0;
   for (auto _ : state) {
-    FuzzySession session(console, index, keys, settings, random, options.macro_number, places);
+    FuzzySession session(console, index, keys, settings, random, options.macro, places);
     session.auto_mode = std::make_unique<AutoModeRec>();
     session.auto_mode->rule = kCombinationRule;
     int place = 1;

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "gametext/tags.h"
+#include "sorting/macros.h"
 #include "text/strings.h"
 
 namespace quillon {
 namespace {
 
-constexpr int kWindowPlies = 8;
 // Ticks stand on White's 10th, 20th, 30th ... move.
 constexpr int kFirstTick = 19;
 constexpr int kTickSpacing = 20;
@@ -99,21 +99,7 @@ int BarColumn(int ply, int longest, int width) {
   return std::max(column, 1);
 }
 
-int WindowFirstPly(std::uint8_t macro_number) {
-  switch (macro_number) {
-    case 2:
-      return 33;
-    case 3:
-      return 41;
-    case 4:
-      return 49;
-    default:
-      return 0;
-  }
-}
-
-PairBars BuildBars(std::uint8_t macro_number, int ply_a, int ply_b,
-                   std::span<const std::uint16_t> upper_hashes,
+PairBars BuildBars(Macro macro, int ply_a, int ply_b, std::span<const std::uint16_t> upper_hashes,
                    std::span<const std::uint16_t> lower_hashes) {
   const int lo = std::min(ply_a, ply_b);
   const int hi = std::max(ply_a, ply_b);
@@ -140,10 +126,10 @@ PairBars BuildBars(std::uint8_t macro_number, int ply_a, int ply_b,
     Mark(bars.lower, column, '.');
   }
 
-  const int window = WindowFirstPly(macro_number);
-  if (window > 0) {
-    const int last = BarColumn(window + kWindowPlies - 1, hi, width);
-    for (int column = BarColumn(window, hi, width); column <= last; ++column) {
+  const MacroSpec* spec = SpecOf(macro);
+  if (spec != nullptr && spec->partial()) {
+    const int last = BarColumn(spec->window_last_ply, hi, width);
+    for (int column = BarColumn(spec->window_first_ply, hi, width); column <= last; ++column) {
       Mark(bars.upper, column, '=');
       Mark(bars.lower, column, '=');
     }

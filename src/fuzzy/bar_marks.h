@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "sorting/sort_keys.h"
+
 namespace quillon {
 
 // Longest bar, in columns.
@@ -29,19 +31,14 @@ struct PairBars {
 };
 
 // The two bars of a pair of games of ply_a (upper) and ply_b (lower) plies,
-// at least one above 0, for the window of macro 2, 3 or 4. The hash spans hold
+// at least one above 0, marking the window of a partial-duplicate macro. The hash spans hold
 // the positions after each ply of both games over the same plies; "*" marks
 // every ply whose positions differ. Empty spans (a pair that could not be
 // replayed) mark no position differences.
-PairBars BuildBars(std::uint8_t macro_number, int ply_a, int ply_b,
-                   std::span<const std::uint16_t> upper_hashes,
+PairBars BuildBars(Macro macro, int ply_a, int ply_b, std::span<const std::uint16_t> upper_hashes,
                    std::span<const std::uint16_t> lower_hashes);
 
 // Number of "*" that end the bar (0 when its last character is another).
 int TrailingMarks(const std::string& bar);
-
-// First ply of the window in which the games of a macro run agree; 0 for
-// any other macro number.
-int WindowFirstPly(std::uint8_t macro_number);
 
 }  // namespace quillon

@@ -72,7 +72,7 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
       lower_hashes = lower_span;
     }
   }
-  const PairBars bars = BuildBars(session.macro_number, ply_a, ply_b, upper_hashes, lower_hashes);
+  const PairBars bars = BuildBars(session.macro, ply_a, ply_b, upper_hashes, lower_hashes);
 
   if (session.auto_mode) {
     const int q = std::min(upper_position, kLastPairPosition);

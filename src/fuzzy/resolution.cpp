@@ -7,27 +7,13 @@
 #include "dialogue/dialogue.h"
 #include "fuzzy/auto_mode.h"
 #include "fuzzy/presentation.h"
+#include "sorting/macros.h"
 #include "text/strings.h"
 
 namespace quillon {
 namespace {
 
 constexpr std::size_t kTopicReplyLength = 9;
-
-std::string_view WindowText(std::uint8_t macro_number) {
-  switch (macro_number) {
-    case 2:
-      return "17w-20b";
-    case 3:
-      return "21w-24b";
-    case 4:
-      return "25w-28b";
-    default:
-      return "";
-  }
-}
-
-bool IsRangeRun(std::uint8_t macro_number) { return macro_number >= 2 && macro_number <= 4; }
 
 void WriteGeneralHelp(Console& console) {
   console.BlankLine();
@@ -205,16 +191,17 @@ void HelpTopics(FuzzySession& session) {
 
 void ResolveGroups(Console& console, IndexTable& index, int game_count, const SortKeyTable& keys,
                    const RunOptions& options, RunRec& settings, std::mt19937& random) {
-  FuzzySession session(console, index, keys, settings, random, options.macro_number,
+  FuzzySession session(console, index, keys, settings, random, options.macro,
                        std::min(game_count, index.count()));
-  const bool range = IsRangeRun(options.macro_number);
+  const MacroSpec* macro = SpecOf(options.macro);
+  const bool range = macro != nullptr && macro->partial();
 
   console.BlankLine();
   console.WriteLine(" Dups marked \"R - Resolve\" are deleted from output");
   console.WriteLine(" and written to a second file");
   console.BlankLine();
   console.Write(" Sorted games found with identical notation in move range ");
-  console.WriteLine(WindowText(options.macro_number));
+  console.WriteLine(macro != nullptr ? macro->window_text : std::string_view());
   // A rule saved by an earlier run is active again.
   if (range) InstallRule(console, session.auto_mode, settings, ' ');
 

@@ -17,14 +17,13 @@ namespace quillon {
 
 struct FuzzySession {
   FuzzySession(Console& console_in, IndexTable& index_in, const SortKeyTable& keys_in,
-               RunRec& settings_in, std::mt19937& random_in, std::uint8_t macro_number_in,
-               int game_count_in)
+               RunRec& settings_in, std::mt19937& random_in, Macro macro_in, int game_count_in)
       : console(console_in),
         index(index_in),
         keys(keys_in),
         settings(settings_in),
         random(random_in),
-        macro_number(macro_number_in),
+        macro(macro_in),
         game_count(game_count_in) {}
 
   Console& console;
@@ -32,7 +31,7 @@ struct FuzzySession {
   const SortKeyTable& keys;
   RunRec& settings;
   std::mt19937& random;
-  std::uint8_t macro_number;
+  Macro macro;
   int game_count;
   // Exists exactly while a rule is installed.
   std::unique_ptr<AutoModeRec> auto_mode;

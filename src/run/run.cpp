@@ -20,9 +20,6 @@ constexpr std::size_t kKeyWorkBufferLength = 9001;
 constexpr int kManyGames = 500;
 constexpr std::int16_t kHintRuns = 4;  // runs that still get the help hint
 constexpr std::int16_t kHintPauseTenths = 40;
-// Macro A runs go to the page review of full duplicates, every other run to
-// the fuzzy resolution dialogue.
-constexpr std::uint8_t kMacroA = 1;
 
 void ProgressLine(Console& console, std::string_view text) {
   console.BlankLine();
@@ -107,7 +104,9 @@ void RunProgram(Run& run) {
     const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index);
     if (groups > 0) {
       ProgressLine(console, " Done setting dups");
-      if (run.options.macro_number == kMacroA) {
+      // Macro A runs go to the page review of full duplicates, every other
+      // run to the fuzzy resolution dialogue.
+      if (run.options.macro == Macro::kA) {
         ReviewFullDuplicates(run);
       } else {
         ResolveGroups(console, run.index, games_read, run.keys, run.options, run.settings,

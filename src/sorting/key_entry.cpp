@@ -7,6 +7,7 @@
 
 #include "dialogue/dialogue.h"
 #include "gametext/tags.h"
+#include "sorting/macros.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -72,39 +73,6 @@ constexpr std::string_view kKeyHelp[] = {
     " Enter a PGN tag name (such as \"white\" or \"black\") or a keyword/modifier",
     " like Nota, Invert, or Random. Nota can be followed by a move range.",
 };
-
-struct MacroKeys {
-  std::int16_t key1_from;
-  std::int16_t key1_to;
-  bool key1_plies;
-  std::uint8_t macro_number;
-  std::string_view names[kMaxSortKeys - 1];  // keys 2 to 8
-};
-
-// Macro A compares whole move texts; B to D compare an eight-ply window at
-// moves 17-20, 21-24 and 25-28, then the whole move text.
-constexpr MacroKeys kMacros[] = {
-    {0, 0, false, 1, {"WHITE", "BLACK", "EVENT", "SITE", "DATE", "ROUND", "RESULT"}},
-    {33, 40, true, 2, {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
-    {41, 48, true, 3, {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
-    {49, 56, true, 4, {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
-};
-
-// The positions the later steps read back must be the ones the tables fill.
-constexpr std::string_view MacroKeyName(int macro, int key) {
-  return kMacros[macro].names[key - 2];
-}
-static_assert(MacroKeyName(0, kKeyWhite) == "WHITE" && MacroKeyName(0, kKeyBlack) == "BLACK" &&
-              MacroKeyName(0, kKeyEvent) == "EVENT" && MacroKeyName(0, kKeySite) == "SITE" &&
-              MacroKeyName(0, kKeyDate) == "DATE" && MacroKeyName(0, kKeyRound) == "ROUND" &&
-              MacroKeyName(0, kKeyResult) == "RESULT");
-static_assert(MacroKeyName(2, kPartialKeyMoveText) == "NOTA" &&
-              MacroKeyName(2, kPartialKeyWhite) == "WHITE" &&
-              MacroKeyName(2, kPartialKeyBlack) == "BLACK" &&
-              MacroKeyName(2, kPartialKeySite) == "SITE" &&
-              MacroKeyName(2, kPartialKeyDate) == "DATE" &&
-              MacroKeyName(2, kPartialKeyRound) == "ROUND" &&
-              MacroKeyName(2, kPartialKeyResult) == "RESULT");
 
 template <std::size_t N>
 void WriteLines(Console& console, const std::string_view (&lines)[N]) {
@@ -188,19 +156,20 @@ bool EnterKeys(Console& console, SortKeyTable& table, RunOptions& options) {
 }  // namespace
 
 void InstallMacro(char letter, SortKeyTable& table, RunOptions& options) {
-  const MacroKeys& macro = kMacros[letter - 'A'];
+  const MacroSpec* macro = MacroForLetter(letter);
+  if (macro == nullptr) return;
   SortKey& first = table.key(1);
   first.tag_name = "NOTA";
-  if (macro.key1_plies) {
+  if (macro->partial()) {
     first.ply_range = true;
-    first.from = macro.key1_from;
-    first.to = macro.key1_to;
+    first.from = macro->window_first_ply;
+    first.to = macro->window_last_ply;
   }
   for (int k = 2; k <= kMaxSortKeys; ++k) {
-    table.key(k).tag_name = std::string(macro.names[k - 2]);
+    table.key(k).tag_name = std::string(macro->key_names[k - 2]);
   }
   table.key_count = kMaxSortKeys;
-  options.macro_number = macro.macro_number;
+  options.macro = macro->macro;
 }
 
 void CloseUpDashes(std::string& reply) {

@@ -33,9 +33,7 @@ struct SortKeyTable {
   const SortKey& key(int k) const { return keys[static_cast<std::size_t>(k - 1)]; }
   // True when B, C or D was given at the start prompt: such runs key on
   // Site with Event and tag where copies part.
-  bool partial_macro_at_start() const {
-    return start_macro_letter == 'B' || start_macro_letter == 'C' || start_macro_letter == 'D';
-  }
+  bool partial_macro_at_start() const;
 };
 
 // Where the macros put their keys, for the steps that read them back; the
@@ -58,10 +56,12 @@ constexpr int kPartialKeyDate = 6;
 constexpr int kPartialKeyRound = 7;
 constexpr int kPartialKeyResult = 8;
 
-// Per-run options. The macro number is 0 for typed keys, 1 to 4 for macros
-// A to D.
+// The macro a run's keys came from; kNone for typed keys.
+enum class Macro : std::uint8_t { kNone, kA, kB, kC, kD };
+
+// Per-run options.
 struct RunOptions {
-  std::uint8_t macro_number = 0;
+  Macro macro = Macro::kNone;
 };
 
 }  // namespace quillon

@@ -91,7 +91,7 @@ Hashes DifferingAt(int plies, std::initializer_list<int> differing) {
 TEST(BuildBarsTest, EightyOverSixtyMacroC) {
   // Width 71; lower bar 53 columns; ticks 17, 35, 52 (70 is covered by the
   // length marks); window 36 to 43; length marks 54 to 71 on the upper bar.
-  const PairBars bars = BuildBars(3, 80, 60, {}, {});
+  const PairBars bars = BuildBars(Macro::kC, 80, 60, {}, {});
   EXPECT_EQ(bars.upper, "----------------.-----------------.========--------.-******************");
   EXPECT_EQ(bars.lower, "----------------.-----------------.========--------.-                  ");
   EXPECT_EQ(TrailingMarks(bars.upper), 18);
@@ -101,20 +101,20 @@ TEST(BuildBarsTest, EightyOverSixtyMacroC) {
 TEST(BuildBarsTest, EightyOverSixtyWithPositionDifferences) {
   // Plies 50 and 51 differ: columns 44 and 45 on both bars.
   const Hashes h = DifferingAt(60, {50, 51});
-  const PairBars bars = BuildBars(3, 80, 60, h.upper, h.lower);
+  const PairBars bars = BuildBars(Macro::kC, 80, 60, h.upper, h.lower);
   EXPECT_EQ(bars.upper, "----------------.-----------------.========**------.-******************");
   EXPECT_EQ(bars.lower, "----------------.-----------------.========**------.-                  ");
 }
 
 TEST(BuildBarsTest, LowerLongerMarksTheLowerBar) {
-  const PairBars bars = BuildBars(3, 60, 80, {}, {});
+  const PairBars bars = BuildBars(Macro::kC, 60, 80, {}, {});
   EXPECT_EQ(bars.upper, "----------------.-----------------.========--------.-                  ");
   EXPECT_EQ(bars.lower, "----------------.-----------------.========--------.-******************");
 }
 
 TEST(BuildBarsTest, IdenticalTextsShowNoConflict) {
   const Hashes h = DifferingAt(80, {});
-  const PairBars bars = BuildBars(3, 80, 80, h.upper, h.lower);
+  const PairBars bars = BuildBars(Macro::kC, 80, 80, h.upper, h.lower);
   EXPECT_EQ(bars.upper, bars.lower);
   EXPECT_EQ(bars.upper.size(), 71u);
   EXPECT_EQ(bars.upper.find('*'), std::string::npos);
@@ -126,13 +126,13 @@ TEST(BuildBarsTest, TranspositionMarksOnlyDifferentPositions) {
   // plies 1 to 3 and meet again at ply 4; 40 plies each, macro B (window
   // on columns 33 to 40, covering the tick at 39).
   const Hashes h = DifferingAt(40, {1, 2, 3});
-  const PairBars bars = BuildBars(2, 40, 40, h.upper, h.lower);
+  const PairBars bars = BuildBars(Macro::kB, 40, 40, h.upper, h.lower);
   EXPECT_EQ(bars.upper, "***---------------.-------------========");
   EXPECT_EQ(bars.lower, "***---------------.-------------========");
 }
 
 TEST(BuildBarsTest, ThirtyOverNinety) {
-  const PairBars bars = BuildBars(3, 30, 90, {}, {});
+  const PairBars bars = BuildBars(Macro::kC, 30, 90, {}, {});
   EXPECT_EQ(bars.upper, "--------------.---------" + std::string(47, ' '));
   EXPECT_EQ(bars.lower, "--------------.---------" + std::string(47, '*'));
   EXPECT_EQ(TrailingMarks(bars.lower), 47);
@@ -142,7 +142,7 @@ TEST(BuildBarsTest, LongGamesCompareTheFirstFourHundredPlies) {
   // 450 over 500 plies, positions differing at ply 400 (column 57); the
   // caller hands over 400 plies of hashes.
   const Hashes h = DifferingAt(kComparedPlies, {400});
-  const PairBars bars = BuildBars(4, 500, 450, h.upper, h.lower);
+  const PairBars bars = BuildBars(Macro::kD, 500, 450, h.upper, h.lower);
   ASSERT_EQ(bars.upper.size(), 71u);
   EXPECT_EQ(bars.upper[56], '*');
   EXPECT_EQ(bars.lower[56], '*');
@@ -159,14 +159,14 @@ TEST(BuildBarsTest, ShortGamesUseOneColumnPerPly) {
   // 20 plies over 12: width 20; the window of macro B (plies 33 to 40) is
   // beyond both games and does not show; the length marks cover the tick
   // at 19.
-  const PairBars bars = BuildBars(2, 20, 12, {}, {});
+  const PairBars bars = BuildBars(Macro::kB, 20, 12, {}, {});
   EXPECT_EQ(bars.upper, "------------********");
   EXPECT_EQ(bars.lower, "------------        ");
 }
 
 TEST(BuildBarsTest, GameWithoutMoveNumber) {
   // The faulty game has no columns; the other is all length marks.
-  const PairBars bars = BuildBars(3, 0, 50, {}, {});
+  const PairBars bars = BuildBars(Macro::kC, 0, 50, {}, {});
   EXPECT_EQ(bars.upper, std::string(50, ' '));
   EXPECT_EQ(bars.lower, std::string(50, '*'));
 }
@@ -179,8 +179,7 @@ TEST(BuildBarsTest, AnyLengthsGiveBarsOfTheCommonWidth) {
         a == 0 ? 1 + static_cast<int>(random() % 1200) : static_cast<int>(random() % 1200);
     const int compared = std::min({a, b, kComparedPlies});
     const Hashes h = DifferingAt(compared, {});
-    const PairBars bars =
-        BuildBars(static_cast<std::uint8_t>(random() % 6), a, b, h.upper, h.lower);
+    const PairBars bars = BuildBars(static_cast<Macro>(random() % 5), a, b, h.upper, h.lower);
     const std::size_t width = static_cast<std::size_t>(std::min(std::max(a, b), kBarWidth));
     ASSERT_EQ(bars.upper.size(), width) << a << " " << b;
     ASSERT_EQ(bars.lower.size(), width) << a << " " << b;

@@ -47,7 +47,7 @@ std::string Knights(int moves, const char* last_two = nullptr) {
 TEST(DrawPairTest, TranspositionMarksOnlyDifferentPositions) {
   Pairs p({"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6", "1.Nf3 Nc6 2.e4 e5 3.Bb5 a6"});
   ScriptedConsole console;
-  FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 2);
   DrawPair(session, 1, 2, 1);
   // Six plies fill six columns; the positions differ after plies 1 to 3.
   EXPECT_EQ(console.transcript(), " ***---3b  1\n ***---3b  2\n");
@@ -57,7 +57,7 @@ TEST(DrawPairTest, ResourcesAreMadeOnceAndRecordTheRuleValues) {
   Pairs p({"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7",
            "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O"});
   ScriptedConsole console;
-  FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 3);
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 3);
   session.auto_mode = std::make_unique<AutoModeRec>();
   EXPECT_EQ(session.comparison, nullptr);
   DrawPair(session, 1, 2, 1);
@@ -83,7 +83,7 @@ TEST(DrawPairTest, ResourcesAreMadeOnceAndRecordTheRuleValues) {
 TEST(DrawPairTest, PositionsBeyondEightShareTheLastEntries) {
   Pairs p({"1.e4 e5", "1.e4 e5 2.Nf3"});
   ScriptedConsole console;
-  FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 2);
   session.auto_mode = std::make_unique<AutoModeRec>();
   DrawPair(session, 1, 2, 12);
   EXPECT_EQ(session.auto_mode->entry(8).ply_count, 2);
@@ -96,7 +96,7 @@ TEST(DrawPairTest, GamesLongerThanFourHundredPlies) {
   // are compared over the first 400, which agree.
   Pairs p({Knights(210), Knights(210, "last")});
   ScriptedConsole console;
-  FuzzySession session(console, p.index, p.keys, p.settings, p.random, 4, 2);
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kD, 2);
   DrawPair(session, 1, 2, 1);
   const std::string& t = console.transcript();
   EXPECT_EQ(t.find('*'), std::string::npos) << t;
@@ -123,7 +123,7 @@ TEST(DrawPairTest, PairThatCannotBeReplayedWarns) {
     SCOPED_TRACE(c.what);
     Pairs p({c.upper, c.lower});
     ScriptedConsole console({""});
-    FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+    FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 2);
     DrawPair(session, 1, 2, 1);
     EXPECT_EQ(console.transcript(),
               c.bars +
@@ -137,7 +137,7 @@ TEST(DrawPairDeathTest, NoMoveNumberInEitherGameStops) {
       {
         Pairs p({"e4 e5", "d4 d5"});
         testing::StderrConsole console;
-        FuzzySession session(console, p.index, p.keys, p.settings, p.random, 3, 2);
+        FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 2);
         DrawPair(session, 1, 2, 1);
       },
       ::testing::ExitedWithCode(0), "Terminating Error: bad games - run thru MENDER.exe");
@@ -168,7 +168,7 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
 
     // Replies for the waits of faulty pairs, so a failure is reported, not quit.
     ScriptedConsole console(std::vector<std::string>(50, ""));
-    FuzzySession session(console, index, keys, settings, random, options.macro_number,
+    FuzzySession session(console, index, keys, settings, random, options.macro,
                          index.count());
     int pairs = 0;
     for (int place = 1; place < index.count(); ++place) {

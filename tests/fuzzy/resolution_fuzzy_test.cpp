@@ -38,7 +38,7 @@ struct FuzzyDialogue {
   IndexTable index;
   SortKeyTable keys;
   RunRec settings;
-  RunOptions options{.macro_number = 3};
+  RunOptions options{.macro = Macro::kC};
   std::mt19937 random{11};
   int groups = 0;
 

@@ -76,7 +76,7 @@ TEST(SortKeyEntryTest, TypedKeysGiveNamesAndRanges) {
     EXPECT_EQ(key.to, c.to) << c.reply;
     EXPECT_EQ(key.ply_range, c.plies) << c.reply;
     EXPECT_EQ(d.table.invert, c.invert) << c.reply;
-    EXPECT_EQ(d.options.macro_number, 0) << c.reply;
+    EXPECT_EQ(d.options.macro, Macro::kNone) << c.reply;
   }
 }
 
@@ -159,7 +159,7 @@ TEST(SortKeyEntryTest, HelpReplyShowsSortKeyAndDuplicateHelp) {
 TEST(SortKeyEntryTest, MacrosInstallTheirKeys) {
   struct Case {
     char letter;
-    int macro_number;
+    Macro macro;
     int from, to;
     bool plies;
     std::vector<std::string> names;
@@ -169,10 +169,10 @@ TEST(SortKeyEntryTest, MacrosInstallTheirKeys) {
   const std::vector<std::string> partial = {"NOTA", "NOTA", "WHITE", "BLACK",
                                             "SITE", "DATE", "ROUND", "RESULT"};
   const std::vector<Case> cases = {
-      {'A', 1, 1, 9999, false, full},
-      {'B', 2, 33, 40, true, partial},
-      {'C', 3, 41, 48, true, partial},
-      {'D', 4, 49, 56, true, partial},
+      {'A', Macro::kA, 1, 9999, false, full},
+      {'B', Macro::kB, 33, 40, true, partial},
+      {'C', Macro::kC, 41, 48, true, partial},
+      {'D', Macro::kD, 49, 56, true, partial},
   };
   for (const Case& c : cases) {
     // Given at the start prompt, at the help prompt and as key 1.
@@ -182,7 +182,7 @@ TEST(SortKeyEntryTest, MacrosInstallTheirKeys) {
         RunDialogue({"", std::string(" ") + c.letter}),
     };
     for (const Dialogue& d : runs) {
-      EXPECT_EQ(d.options.macro_number, c.macro_number) << c.letter;
+      EXPECT_EQ(d.options.macro, c.macro) << c.letter;
       EXPECT_EQ(d.table.key_count, 8);
       EXPECT_EQ(d.table.dup_key_count, 1);
       for (int k = 1; k <= 8; ++k) {
@@ -215,7 +215,7 @@ TEST(SortKeyEntryTest, RangesTypedBeforeAMacroSurvive) {
   EXPECT_EQ(a.table.key(2).tag_name, "WHITE");
   EXPECT_EQ(a.table.key(2).from, 3);
   EXPECT_EQ(a.table.key(2).to, 4);
-  EXPECT_EQ(a.options.macro_number, 1);
+  EXPECT_EQ(a.options.macro, Macro::kA);
   EXPECT_EQ(a.table.dup_key_count, 1);
   EXPECT_NE(a.transcript.find(" Sort Key 3 > A\n"), std::string::npos);
 

@@ -1,0 +1,10 @@
+#include "sorting/macros.h"
+
+namespace quillon {
+
+bool SortKeyTable::partial_macro_at_start() const {
+  const MacroSpec* macro = MacroForLetter(start_macro_letter);
+  return macro != nullptr && macro->partial();
+}
+
+}  // namespace quillon
