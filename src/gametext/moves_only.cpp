@@ -38,36 +38,33 @@ class MoveCollector {
 
   void Token(std::string_view token) {
     while (!token.empty() && (token.back() == '!' || token.back() == '?')) token.remove_suffix(1);
-    if (token.empty() || IsResultWord(token)) return;
-
-    std::size_t digits = 0;
-    while (digits < token.size() && IsDigitChar(token[digits])) ++digits;
-    std::size_t periods = 0;
-    while (digits + periods < token.size() && token[digits + periods] == '.') ++periods;
-    if (periods == 0 && digits > 0 && token.substr(digits).starts_with(kEllipsis)) {
-      pending_number_ = {};
-      Move(token.substr(digits + kEllipsis.size()));  // a black move number
-      return;
+    // A move number is taken off the front and what follows it is read as a
+    // token of its own, so "12...Nf6" and "12.Nf3" part like "12... Nf6".
+    while (!token.empty() && !IsResultWord(token)) {
+      std::size_t digits = 0;
+      while (digits < token.size() && IsDigitChar(token[digits])) ++digits;
+      std::size_t periods = 0;
+      while (digits + periods < token.size() && token[digits + periods] == '.') ++periods;
+      if (periods == 0 && digits > 0 && token.substr(digits).starts_with(kEllipsis)) {
+        pending_number_ = {};  // a black move number
+        token.remove_prefix(digits + kEllipsis.size());
+      } else if (periods == 0) {
+        Move(token);
+        return;
+      } else if (digits == 0 || periods > 1) {
+        // A black move number says nothing the order of the moves does not;
+        // "..." alone stands for a White move left out.
+        pending_number_ = {};
+        token.remove_prefix(digits + periods);
+      } else {
+        pending_number_ = token.substr(0, digits + 1);
+        token.remove_prefix(digits + 1);
+      }
     }
-    if (periods == 0) {
-      Move(token);
-      return;
-    }
-    const std::string_view rest = token.substr(digits + periods);
-    if (digits == 0 || periods > 1) {
-      // A black move number says nothing the order of the moves does not;
-      // "..." alone stands for a White move left out.
-      pending_number_ = {};
-      Move(rest);
-      return;
-    }
-    pending_number_ = token.substr(0, digits + 1);
-    Move(rest);
   }
 
  private:
   void Move(std::string_view move) {
-    if (move.empty()) return;
     if (!out_.empty()) out_ += ' ';
     out_ += pending_number_;
     out_ += move;

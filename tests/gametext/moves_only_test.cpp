@@ -54,6 +54,8 @@ TEST(MovesOnlyTextTest, KeepsTheMovesAndWhiteMoveNumbers) {
       {"1.e4 e5 1-0", "1.e4 e5"},
       {"1.e4 e5 *", "1.e4 e5"},
       {"1.e4 e5 1/2-1/2", "1.e4 e5"},
+      {"1.e4 e5 1...1-0", "1.e4 e5"},
+      {"1.e4 e5 2.1-0", "1.e4 e5"},
       {"5.0-0 0-0-0 6.O-O", "5.0-0 0-0-0 6.O-O"},
   };
   for (const MovesOnlyCase& c : cases) {
