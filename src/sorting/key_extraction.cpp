@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dialogue/fatal.h"
+#include "gametext/moves_only.h"
 #include "gametext/tags.h"
 #include "text/strings.h"
 
@@ -182,7 +183,8 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
 }
 
 void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTable& table,
-                       std::mt19937& random, std::string& work, IndexTable& index) {
+                       std::mt19937& random, std::string& work, IndexTable& index,
+                       bool moves_only) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
   // One buffer for every game's header text, like the key work buffer.
@@ -197,8 +199,14 @@ void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTa
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;
+    // The moves-only reading has the shape of a stored game, so move-text
+    // keys and move searches work on it unchanged.
+    GameEntry moves;
+    if (moves_only) moves = MovesOnlyGame(game);
     for (int k = 1; k <= table.key_count; ++k) {
-      record.key(k) = ExtractKey(console, game, header_text, table.key(k), table, random, work);
+      const SortKey& key = table.key(k);
+      const GameEntry& source = moves_only && key.tag_name == "NOTA" ? moves : game;
+      record.key(k) = ExtractKey(console, source, header_text, key, table, random, work);
     }
   }
 }
