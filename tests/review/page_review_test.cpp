@@ -343,8 +343,17 @@ TEST(ShowPageTest, TheLastOfEqualBestScoresWinsWithoutATie) {
   EXPECT_EQ(t.substr(t.size() - 2), "<\n") << "the third copy's line ends in the selection mark";
 }
 
-// Stores a game with the move text `moves` for every record of the index
-// that has none yet, so the review can read the copies' texts.
+// Lays out and shows the first page, accepting pages automatically.
+PageReviewState ShowAutoPage(Fixture& f) {
+  PageReviewState state;
+  state.interactive = false;
+  BuildNextPage(f.context, state);
+  ShowPage(f.context, state);
+  return state;
+}
+
+// Appends a game with the move text `moves` to the table, as the next game
+// number, so the review can read the copies' texts.
 void AddGameText(GameTable& games, const std::string& moves) {
   GameEntry game;
   game.text = "[Event \"x\"]\r" + moves + " 1-0";
@@ -379,10 +388,7 @@ TEST(ShowPageTest, CopiesThatAgreeOnlyInTheirMoves) {
         AddGameText(f.games, copy.moves);
       }
     }
-    PageReviewState state;
-    state.interactive = false;
-    BuildNextPage(f.context, state);
-    ShowPage(f.context, state);
+    PageReviewState state = ShowAutoPage(f);
     const PageRecord& page = state.current();
     ASSERT_EQ(page.group_count, 3);
 
@@ -439,10 +445,7 @@ TEST(ShowPageTest, ScoresPreselectsAndWritesTheGroups) {
   AddGame(f.index, Header(), 2);
   AddGame(f.index, unknown_year, 3);
   AddGame(f.index, Header(), 3);
-  PageReviewState state;
-  state.interactive = false;
-  BuildNextPage(f.context, state);
-  ShowPage(f.context, state);
+  PageReviewState state = ShowAutoPage(f);
 
   const PageRecord& page = state.current();
   ASSERT_EQ(page.group_count, 3);
