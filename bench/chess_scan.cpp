@@ -33,8 +33,9 @@ std::vector<std::string> CorpusMoveTexts() {
     key.tag_name = "NOTA";
     std::mt19937 random(1);
     std::string work;
+    InternalError error;  // a move-text key over 1 to 9999 has no impossible range
     for (const GameEntry& game : games.entries) {
-      texts.push_back(ExtractKey(console, game, IndexHeaderText(game), key, table, random, work));
+      texts.push_back(ExtractKey(game, IndexHeaderText(game), key, table, random, work, error));
     }
   }
   return texts;

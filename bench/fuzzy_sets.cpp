@@ -33,7 +33,12 @@ void BM_PresentSetsOfThree(benchmark::State& state) {
   IndexTable source;
   std::mt19937 random(1);
   std::string work;
-  BuildIndexRecords(console, games, keys, random, work, source);
+  InternalError error;
+  BuildIndexRecords(games, keys, random, work, source, error);
+  if (error) {
+    state.SkipWithError(error.message.c_str());
+    return;
+  }
   // Each set: a real game, a copy two plies shorter and a copy with a
   // shorter White name, as partial duplicates in collected files look.
   IndexTable index;

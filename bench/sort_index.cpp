@@ -47,7 +47,7 @@ SortKeyTable MacroKeys(char letter) {
 void BuildAndSort(benchmark::State& state, char letter, bool allocate, bool moves_only = false) {
   const GameTable& games = Games();
   const SortKeyTable table = MacroKeys(letter);
-  bench::SilentConsole console;
+  InternalError error;
   std::mt19937 random(1);
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;
@@ -55,18 +55,19 @@ void BuildAndSort(benchmark::State& state, char letter, bool allocate, bool move
     if (!allocate) state.PauseTiming();
     AllocateIndexTable(index, games.count());
     if (!allocate) state.ResumeTiming();
-    BuildIndexRecords(console, games, table, random, work, index, moves_only);
-    SortIndexTable(console, table, index, 1, index.count());
+    BuildIndexRecords(games, table, random, work, index, error, moves_only);
+    SortIndexTable(table, index, 1, index.count(), error);
     benchmark::DoNotOptimize(index.refs.data());
   }
   // Signature: groups of duplicates in the sorted order (no game changed).
   int groups = 0;
   for (int i = 1; i < index.count(); ++i) {
-    if (SameDuplicate(console, table, &index.at(i), &index.at(i + 1)) &&
-        (i == 1 || !SameDuplicate(console, table, &index.at(i - 1), &index.at(i)))) {
+    if (SameDuplicate(table, &index.at(i), &index.at(i + 1), error) &&
+        (i == 1 || !SameDuplicate(table, &index.at(i - 1), &index.at(i), error))) {
       ++groups;
     }
   }
+  if (error) state.SkipWithError(error.message.c_str());
   state.counters["games"] = games.count();
   state.counters["groups"] = groups;
 }
@@ -75,20 +76,21 @@ void BuildAndSort(benchmark::State& state, char letter, bool allocate, bool move
 void SortOnly(benchmark::State& state, char letter) {
   const GameTable& games = Games();
   const SortKeyTable table = MacroKeys(letter);
-  bench::SilentConsole console;
+  InternalError error;
   std::mt19937 random(1);
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;
   AllocateIndexTable(index, games.count());
-  BuildIndexRecords(console, games, table, random, work, index);
+  BuildIndexRecords(games, table, random, work, index, error);
   for (auto _ : state) {
     state.PauseTiming();
     std::sort(index.refs.begin(), index.refs.end(),
               [](const auto& a, const auto& b) { return a->game_number < b->game_number; });
     state.ResumeTiming();
-    SortIndexTable(console, table, index, 1, index.count());
+    SortIndexTable(table, index, 1, index.count(), error);
     benchmark::DoNotOptimize(index.refs.data());
   }
+  if (error) state.SkipWithError(error.message.c_str());
   state.counters["games"] = games.count();
 }
 

@@ -18,10 +18,12 @@ void CheckFits(const std::string& field, std::size_t capacity, const char* what)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  quillon::fuzz::FuzzConsole console;
   quillon::HeaderFields fields;
   fields.header_text.assign(reinterpret_cast<const char*>(data), size);
-  quillon::ParseHeader(console, fields);
+  quillon::InternalError error;
+  quillon::ParseHeader(fields, error);
+  // The masks are the parser's own: no header text may reach a bad one.
+  if (error) Fail(error.message.c_str());
 
   CheckFits(fields.event, quillon::kLongFieldLength, "event too long");
   CheckFits(fields.site, quillon::kLongFieldLength, "site too long");
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Parsing the same text again gives the same result.
   quillon::HeaderFields again;
   again.header_text.assign(reinterpret_cast<const char*>(data), size);
-  quillon::ParseHeader(console, again);
+  quillon::ParseHeader(again, error);
   if (again.non_standard != fields.non_standard || again.white != fields.white ||
       again.date != fields.date || again.event != fields.event) {
     Fail("two parses of one header differ");

@@ -65,10 +65,10 @@ constexpr std::array<TagField, 19> kTagFields{{
     {"LONGECO ", &HeaderFields::opening, kLongFieldLength, true},
 }};
 
-bool MatchesAnyMask(Console& console, const std::string& date) {
-  return MatchMask(console, "1995.??.??", "nnnneeeeee", date) ||
-         MatchMask(console, "1995.12.02", "nnnnennenn", date) ||
-         MatchMask(console, "1995.12.??", "nnnnenneee", date);
+bool MatchesAnyMask(const std::string& date, InternalError& error) {
+  return MatchMask("1995.??.??", "nnnneeeeee", date, error) ||
+         MatchMask("1995.12.02", "nnnnennenn", date, error) ||
+         MatchMask("1995.12.??", "nnnnenneee", date, error);
 }
 
 void NormaliseRound(HeaderFields& fields) {
@@ -108,12 +108,12 @@ void NormaliseResult(HeaderFields& fields) {
   fields.non_standard = true;
 }
 
-void NormaliseEco(Console& console, HeaderFields& fields) {
+void NormaliseEco(HeaderFields& fields, InternalError& error) {
   std::string& eco = fields.eco;
   if (eco.empty()) return;
-  if (eco.size() == 3 && MatchMask(console, "A00", "ANN", eco)) return;
-  if (eco.size() == 6 && MatchMask(console, "A00/00", "ANNENN", eco)) return;
-  if (eco.size() == 5 && MatchMask(console, "A00/1", "ANNEN", eco)) {
+  if (eco.size() == 3 && MatchMask("A00", "ANN", eco, error)) return;
+  if (eco.size() == 6 && MatchMask("A00/00", "ANNENN", eco, error)) return;
+  if (eco.size() == 5 && MatchMask("A00/1", "ANNEN", eco, error)) {
     eco.insert(eco.size() - 1, "0");
     return;
   }
@@ -182,7 +182,7 @@ bool ReadTags(HeaderFields& fields) {
 
 void HeaderFields::Clear() { *this = HeaderFields{}; }
 
-void ParseHeader(Console& console, HeaderFields& fields) {
+void ParseHeader(HeaderFields& fields, InternalError& error) {
   std::string& text = fields.header_text;
   if (text.empty()) return;
   if (text.size() > kHeaderTextCapacity) {
@@ -195,7 +195,7 @@ void ParseHeader(Console& console, HeaderFields& fields) {
     fields.non_standard = true;
     return;
   }
-  NormaliseHeaderFields(console, fields);
+  NormaliseHeaderFields(fields, error);
 }
 
 bool RepairValueBreak(std::string& text, std::size_t q, std::size_t& value_end) {
@@ -239,13 +239,13 @@ void StoreHeaderField(HeaderFields& fields, const std::string& name_with_blank,
   }
 }
 
-void NormaliseHeaderFields(Console& console, HeaderFields& fields) {
+void NormaliseHeaderFields(HeaderFields& fields, InternalError& error) {
   if (fields.event.empty()) fields.event = "?";
   if (fields.site.empty()) fields.site = "?";
   if (fields.date.empty()) {
     fields.date = kUnknownDate;
   } else {
-    NormaliseDate(console, fields);
+    NormaliseDate(fields, error);
   }
   NormaliseRound(fields);
   NormalisePlayer(fields.white, fields.non_standard);
@@ -253,7 +253,7 @@ void NormaliseHeaderFields(Console& console, HeaderFields& fields) {
   NormaliseResult(fields);
   if (!fields.white_elo.empty()) CheckElo(fields.white_elo, fields.non_standard);
   if (!fields.black_elo.empty()) CheckElo(fields.black_elo, fields.non_standard);
-  NormaliseEco(console, fields);
+  NormaliseEco(fields, error);
   if (fields.non_standard) return;
   for (std::string* check_only :
        {&fields.eco, &fields.nic, &fields.opening, &fields.white_elo, &fields.black_elo,
@@ -262,16 +262,16 @@ void NormaliseHeaderFields(Console& console, HeaderFields& fields) {
   }
 }
 
-void NormaliseDate(Console& console, HeaderFields& fields) {
+void NormaliseDate(HeaderFields& fields, InternalError& error) {
   if (fields.non_standard) return;
   std::string& date = fields.date;
   if (date.size() == 10) {
-    if (MatchesAnyMask(console, date)) return;
+    if (MatchesAnyMask(date, error)) return;
     if (date[4] != '.') {
       // Other separators ("1995/12/02", "1995-12-02") become dots.
       date[4] = '.';
       date[7] = '.';
-      if (MatchesAnyMask(console, date)) return;
+      if (MatchesAnyMask(date, error)) return;
     }
     if (date != kUnknownDate) fields.non_standard = true;
     return;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/console.h"
+#include "text/internal_error.h"
 
 namespace quillon {
 
@@ -52,8 +52,9 @@ struct HeaderFields {
 
 // Parses fields.header_text (an empty text does nothing) into the fields and
 // normalises them; any broken rule sets non_standard. A text longer than
-// kHeaderTextCapacity is non-standard without being read.
-void ParseHeader(Console& console, HeaderFields& fields);
+// kHeaderTextCapacity is non-standard without being read. A broken mask
+// table sets `error` ("Logic 2337 bad mask"): the caller stops the program.
+void ParseHeader(HeaderFields& fields, InternalError& error);
 
 // A value was interrupted at offset q of text (a CR, LF or "["): joins a
 // value broken over lines, or turns a bracketed "[..]" inside it into
@@ -69,11 +70,13 @@ void StoreHeaderField(HeaderFields& fields, const std::string& name_with_blank,
 
 // Puts the fields read by the parser into standard form and checks them,
 // then clears the check-only fields unless the header is non-standard.
-void NormaliseHeaderFields(Console& console, HeaderFields& fields);
+// `error` as for ParseHeader.
+void NormaliseHeaderFields(HeaderFields& fields, InternalError& error);
 
 // Standard form of fields.date ("1995/12/02" -> "1995.12.02"); a date that
 // cannot be made standard sets non_standard. Does nothing once non-standard.
-void NormaliseDate(Console& console, HeaderFields& fields);
+// `error` as for ParseHeader.
+void NormaliseDate(HeaderFields& fields, InternalError& error);
 
 // A 3-character Elo gets a leading "0"; a 4-digit Elo of "0000" or below or
 // "3000" or above sets non_standard.

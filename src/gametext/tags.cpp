@@ -95,7 +95,9 @@ bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_
   }
   std::string changed = game.text;
   std::string work;
-  if (!ReplaceFirstInText(console, new_line, old_line, changed, &work)) return false;
+  // With a work area the replacement has no internal error to report.
+  InternalError no_error;
+  if (!ReplaceFirstInText(new_line, old_line, changed, &work, no_error)) return false;
   if (changed.size() >= kTagWorkArea) return false;
 
   game.text = std::move(changed);

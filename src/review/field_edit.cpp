@@ -86,7 +86,9 @@ LoadFailure LoadHeaderFields(GroupSession& session, int l) {
   if (text.empty() || text.back() != ']' || text.front() != '[') {
     return LoadFailure::kNotBracketed;
   }
-  ParseHeader(session.context.console, fields);
+  InternalError error;
+  ParseHeader(fields, error);
+  if (error) Terminate(session.context.console, error.message);
   if (fields.non_standard) return LoadFailure::kNonStandard;
   return LoadFailure::kNone;
 }

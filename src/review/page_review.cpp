@@ -356,6 +356,19 @@ void BuildNextPage(ReviewContext& context, PageReviewState& state) {
   state.next_start = static_cast<std::int16_t>(next);
 }
 
+std::int16_t ScoreForPage(ReviewContext& context, int position, bool& exception) {
+  Console& console = context.console;
+  const ScoringTraceSink to_console = [&console](const std::string& line) {
+    console.WriteLine(line);
+  };
+  InternalError error;
+  const std::int16_t score = ScoreGame(context.index, position, exception, context.settings,
+                                       context.scoring_trace ? &to_console : nullptr, error);
+  if (error) Terminate(console, error.message);
+  if (context.scoring_trace && !PressEnter(console)) context.scoring_trace = false;
+  return score;
+}
+
 void ShowPage(ReviewContext& context, PageReviewState& state) {
   Console& console = context.console;
   const IndexTable& index = context.index;
@@ -395,8 +408,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
         Terminate(console, "Cannot continue");
       }
       MemberEntry& member = slot.member(l);
-      member.score =
-          ScoreGame(console, index, p, slot.exception, context.settings, context.scoring_trace);
+      member.score = ScoreForPage(context, p, slot.exception);
       member.position = static_cast<std::int16_t>(p);
       const int length = context.moves_only ? GameAt(context, p).move_text_length : 0;
       if (member.score > best_score || (member.score == best_score && length >= best_length)) {

@@ -35,6 +35,12 @@ void BuildNextPage(ReviewContext& context, PageReviewState& state);
 // lines). A group of more than 20 games stops the run ("Cannot continue").
 void ShowPage(ReviewContext& context, PageReviewState& state);
 
+// Scores the game at sorted position `position` for the page (ScoreGame).
+// With the scoring trace on, the trace goes to the console followed by a
+// wait for Enter, where a non-empty reply switches the trace off. An
+// impossible state found by scoring stops the program with its message.
+std::int16_t ScoreForPage(ReviewContext& context, int position, bool& exception);
+
 // Writes the disposition mark of every game of the current page.
 void ApplyPageMarks(ReviewContext& context, PageReviewState& state);
 

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "dialogue/dialogue.h"
-#include "dialogue/fatal.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -145,30 +143,26 @@ std::string RightAligned(const std::string& label, int width) {
   return std::string(static_cast<std::size_t>(width) - label.size(), ' ') + label;
 }
 
-// Writes the scoring trace when it is switched on.
+// Hands the scoring trace to the caller's sink, when there is one.
 class Trace {
  public:
-  Trace(Console& console, bool on) : console_(console), on_(on) {}
+  explicit Trace(const ScoringTraceSink* sink) : sink_(sink) {}
 
   void Start(const std::string& this_text, const std::string& other_text, double score) {
-    if (!on_) return;
-    console_.WriteLine("case of: " + this_text + " - " + other_text);
-    console_.WriteLine(RightAligned("W ", kTraceLabelWidth) + Fixed(score));
+    if (sink_ == nullptr) return;
+    (*sink_)("case of: " + this_text + " - " + other_text);
+    (*sink_)(RightAligned("W ", kTraceLabelWidth) + Fixed(score));
     previous_ = score;
   }
 
   void Step(const char* label, double score) {
-    if (!on_) return;
-    console_.WriteLine(RightAligned(label, kTraceLabelWidth) + Fixed(score) +
-                       Fixed(score - previous_));
+    if (sink_ == nullptr) return;
+    (*sink_)(RightAligned(label, kTraceLabelWidth) + Fixed(score) + Fixed(score - previous_));
     previous_ = score;
   }
 
-  bool on() const { return on_; }
-
  private:
-  Console& console_;
-  bool on_;
+  const ScoringTraceSink* sink_;
   double previous_ = 0.0;
 };
 
@@ -321,9 +315,12 @@ bool InitialsConflict(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool DatesConflict(Console& console, const std::string& a, const std::string& b,
-                   std::int16_t variation) {
-  if (a.empty() || b.empty() || a[0] == ' ' || b[0] == ' ') Terminate(console, "logic 7783");
+bool DatesConflict(const std::string& a, const std::string& b, std::int16_t variation,
+                   InternalError& error) {
+  if (a.empty() || b.empty() || a[0] == ' ' || b[0] == ' ') {
+    error.Set("logic 7783");
+    return false;
+  }
   const std::string year_a = a.substr(0, 4);
   const std::string year_b = b.substr(0, 4);
   if (year_a == year_b) return false;
@@ -333,15 +330,15 @@ bool DatesConflict(Console& console, const std::string& a, const std::string& b,
   return true;
 }
 
-void CheckGroupException(Console& console, const IndexRec& game, const IndexRec& partner,
-                         bool& exception, std::int16_t date_variation) {
+void CheckGroupException(const IndexRec& game, const IndexRec& partner, bool& exception,
+                         std::int16_t date_variation, InternalError& error) {
   if (exception) return;
   if (game.key(kKeyResult).empty() || partner.key(kKeyResult).empty() ||
       game.key(kKeyDate).empty() || partner.key(kKeyDate).empty() ||
       InitialsConflict(KeyText(game, kKeyWhite), KeyText(partner, kKeyWhite)) ||
       InitialsConflict(KeyText(game, kKeyBlack), KeyText(partner, kKeyBlack)) ||
       ResultsDiffer(KeyText(game, kKeyResult), KeyText(partner, kKeyResult)) ||
-      DatesConflict(console, KeyText(game, kKeyDate), KeyText(partner, kKeyDate), date_variation)) {
+      DatesConflict(KeyText(game, kKeyDate), KeyText(partner, kKeyDate), date_variation, error)) {
     exception = true;
   }
 }
@@ -357,8 +354,8 @@ std::int16_t RoundHalfEven(double value) {
   return static_cast<std::int16_t>(rounded);
 }
 
-std::int16_t ScoreGame(Console& console, const IndexTable& index, int p, bool& exception,
-                       const RunRec& settings, bool& scoring_trace) {
+std::int16_t ScoreGame(const IndexTable& index, int p, bool& exception, const RunRec& settings,
+                       const ScoringTraceSink* trace_sink, InternalError& error) {
   const IndexRec& game = index.at(p);
   int partner_position = p - 1;
   if (p < index.count() && index.at(p + 1).group_number == game.group_number) {
@@ -373,14 +370,15 @@ std::int16_t ScoreGame(Console& console, const IndexTable& index, int p, bool& e
   const auto points = [&settings](int item) {
     return static_cast<double>(settings.points[static_cast<std::size_t>(item - 1)]);
   };
-  Trace trace(console, scoring_trace);
+  Trace trace(trace_sink);
   double score = 0.0;
   const double w1 = points(1) / 2.0;
   const double w2 = points(2) / 2.0;
 
   std::string this_text = KeyText(game, kKeyWhite);
   std::string other_text = KeyText(partner, kKeyWhite);
-  CheckGroupException(console, game, partner, exception, settings.date_variation);
+  CheckGroupException(game, partner, exception, settings.date_variation, error);
+  if (error) return 0;
   ScorePlayerNames(this_text, other_text, w1, score);
   ScoreLastnameInitial(this_text, other_text, w2, score);
   trace.Start(this_text, other_text, score);
@@ -418,7 +416,6 @@ std::int16_t ScoreGame(Console& console, const IndexTable& index, int p, bool& e
   ScoreRoundRange(this_text, other_text, points(9), score);
   trace.Step("RD reason", score);
 
-  if (trace.on() && !PressEnter(console)) scoring_trace = false;
   return RoundHalfEven(score);
 }
 

@@ -5,11 +5,12 @@
 // user's attention (its exception flag).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "platform/console.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
+#include "text/internal_error.h"
 
 namespace quillon {
 
@@ -21,13 +22,18 @@ std::string KeyText(const IndexRec& record, int k);
 // Site key text, a blank, Event key text, squeezed; empty when both absent.
 std::string SiteEventText(const IndexRec& record);
 
+// Takes the lines of the scoring trace, one at a time, wherever the caller
+// wants them.
+using ScoringTraceSink = std::function<void(const std::string& line)>;
+
 // Scores the game at sorted position p against its partner (the next game
 // of its group, or the previous one for the group's last game); may set
-// `exception`. The game must belong to a group of at least two games. With
-// `scoring_trace` on, each step is written; a non-empty reply at the closing
-// wait switches the trace off.
-std::int16_t ScoreGame(Console& console, const IndexTable& index, int p, bool& exception,
-                       const RunRec& settings, bool& scoring_trace);
+// `exception`. The game must belong to a group of at least two games. With a
+// trace sink, each step goes to it as a line. An impossible state of the
+// exception check sets `error` (as for CheckGroupException) and gives 0
+// before any trace line.
+std::int16_t ScoreGame(const IndexTable& index, int p, bool& exception, const RunRec& settings,
+                       const ScoringTraceSink* trace_sink, InternalError& error);
 
 // Item scorers: each adds weight x this side's share of its contests to
 // `score`. ScorePlayerNames leaves both names cleaned (commas, periods and a
@@ -63,18 +69,19 @@ bool DatePenalty(const std::string& this_date, const std::string& other_date, do
 bool ResultPenalty(const std::string& this_result, const std::string& other_result, double& score);
 
 // Sets `exception` (never clears it) when the two copies lack a result or a
-// date, or disagree in player initials, result or year.
-void CheckGroupException(Console& console, const IndexRec& game, const IndexRec& partner,
-                         bool& exception, std::int16_t date_variation);
+// date, or disagree in player initials, result or year. `error` as for
+// DatesConflict.
+void CheckGroupException(const IndexRec& game, const IndexRec& partner, bool& exception,
+                         std::int16_t date_variation, InternalError& error);
 
 // True when the names begin with different letters and neither begins with
 // "COMP" (any case).
 bool InitialsConflict(const std::string& a, const std::string& b);
 // True when the years differ by more than `variation` or are not both
-// numbers. An absent date (key text beginning with a blank) stops the run
-// with "logic 7783".
-bool DatesConflict(Console& console, const std::string& a, const std::string& b,
-                   std::int16_t variation);
+// numbers. An absent date (key text beginning with a blank) gives false and
+// sets `error` to "logic 7783".
+bool DatesConflict(const std::string& a, const std::string& b, std::int16_t variation,
+                   InternalError& error);
 
 // Nearest integer, halves to the even neighbour, clamped to 16 bits.
 std::int16_t RoundHalfEven(double value);

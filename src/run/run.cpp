@@ -1,6 +1,7 @@
 #include "run/run.h"
 
 #include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "fuzzy/resolution.h"
 #include "gametext/reader.h"
 #include "review/page_review.h"
@@ -8,8 +9,6 @@
 #include "run/run_steps.h"
 #include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
-#include "sorting/key_extraction.h"
-#include "sorting/sort.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -96,12 +95,11 @@ void RunProgram(Run& run) {
   PrepareKeyTables(run);
   if (games_read > kManyGames) Beep(console);
   EnterSortKeys(console, games_read, run.keys, run.options);
-  BuildIndexRecords(console, run.games, run.keys, run.random, run.key_work_buffer, run.index);
-  ProgressLine(console, " Done building indexes");
-  SortIndexTable(console, run.keys, run.index, 1, games_read);
-  ProgressLine(console, " Done sort");
+  BuildAndSortIndex(run);
   if (run.keys.dup_key_count > 0) {
-    const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index);
+    InternalError error;
+    const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index, error);
+    if (error) Terminate(console, error.message);
     if (groups > 0) {
       ProgressLine(console, " Done setting dups");
       // Macro A runs go to the page review of full duplicates, every other

@@ -1,9 +1,12 @@
 #include "run/run_steps.h"
 
 #include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "run/file_selection.h"
 #include "run/sorted_output.h"
 #include "settings/settings_file.h"
+#include "sorting/key_extraction.h"
+#include "sorting/sort.h"
 
 namespace quillon {
 
@@ -44,6 +47,18 @@ void SelectFiles(Run& run) {
               choice);
   run.input_file_name = choice.input_name;
   run.output_file_name = choice.output_name;
+}
+
+void BuildAndSortIndex(Run& run) {
+  InternalError error;
+  BuildIndexRecords(run.games, run.keys, run.random, run.key_work_buffer, run.index, error);
+  if (error) Terminate(run.console, error.message);
+  run.console.BlankLine();
+  run.console.WriteLine(" Done building indexes");
+  SortIndexTable(run.keys, run.index, 1, run.games.count(), error);
+  if (error) Terminate(run.console, error.message);
+  run.console.BlankLine();
+  run.console.WriteLine(" Done sort");
 }
 
 void SaveSettings(Run& run) {

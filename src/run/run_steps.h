@@ -25,6 +25,11 @@ void LoadSettings(Run& run);
 // written-back fields of the settings.
 void SelectFiles(Run& run);
 
+// Fills the index records from the games and the key table, then sorts them,
+// with " Done building indexes" and " Done sort". A broken key table or a
+// hole in the index stops the program with the internal error found.
+void BuildAndSortIndex(Run& run);
+
 // Compacts the settings and writes the settings file (an unwritable file is
 // skipped silently).
 void SaveSettings(Run& run);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "dialogue/fatal.h"
 #include "gametext/tags.h"
 #include "sorting/sort.h"
 #include "text/strings.h"
@@ -55,9 +54,12 @@ void SearchConflict(Console& console, GameTable& games, IndexRec& a, const Index
 
 }  // namespace
 
-bool SameDuplicate(Console& console, const SortKeyTable& table, const IndexRec* a,
-                   const IndexRec* b) {
-  if (a == nullptr || b == nullptr) Terminate(console, "Nil sort structure");
+bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec* b,
+                   InternalError& error) {
+  if (a == nullptr || b == nullptr) {
+    error.Set("Nil sort structure");
+    return false;
+  }
   int both_absent = 0;
   for (int k = 1; k <= table.dup_key_count; ++k) {
     const std::string& x = a->key(k);
@@ -74,14 +76,15 @@ bool SameDuplicate(Console& console, const SortKeyTable& table, const IndexRec* 
 }
 
 std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table,
-                            IndexTable& index) {
+                            IndexTable& index, InternalError& error) {
   std::int16_t groups = 0;
   bool previous_pair = false;
   const bool search_conflicts = table.partial_macro_at_start();
   for (int i = 1; i < index.count(); ++i) {
     IndexRec* a = index.refs[static_cast<std::size_t>(i - 1)].get();
     IndexRec* b = index.refs[static_cast<std::size_t>(i)].get();
-    if (!SameDuplicate(console, table, a, b)) {
+    if (!SameDuplicate(table, a, b, error)) {
+      if (error) return groups;
       previous_pair = false;
       continue;
     }

@@ -10,24 +10,27 @@
 #include "platform/console.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
+#include "text/internal_error.h"
 
 namespace quillon {
 
 // True when keys 1 to table.dup_key_count of a and b agree: both present and
 // equal under CompareKeyStrings, or both absent; but never when every one of
-// those keys is absent on both sides. A null record stops the run with "Nil
-// sort structure".
-bool SameDuplicate(Console& console, const SortKeyTable& table, const IndexRec* a,
-                   const IndexRec* b);
+// those keys is absent on both sides. A null record gives false and sets
+// `error` to "Nil sort structure".
+bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec* b,
+                   InternalError& error);
 
 // Walks the sorted index table once and gives every maximal run of duplicate
 // neighbours the group number 1, 2, 3 ... in sorted order (others keep 0).
 // When table.start_macro_letter is B, C or D, each duplicate pair also gets
 // the conflict search: the first record's conflict move number and an
 // "Error" tag in both games (game texts in `games` change). Writes " No dups
-// found" when there is no group. Returns the number of groups.
+// found" when there is no group. Returns the number of groups. A null
+// reference in the table sets `error` ("Nil sort structure") and ends the
+// walk there, with nothing written.
 std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table,
-                            IndexTable& index);
+                            IndexTable& index, InternalError& error);
 
 // The number of the last move whose number stands in the last 28 characters
 // of `text` (1 to 999), with its digits in `number_text`; 0 (and an empty

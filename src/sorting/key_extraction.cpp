@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "dialogue/fatal.h"
 #include "gametext/moves_only.h"
 #include "gametext/tags.h"
 #include "text/strings.h"
@@ -56,8 +55,8 @@ void SqueezeInto(std::string_view in, std::string& out, bool breaks_as_blanks) {
   if (NeedsSqueeze(out)) Squeeze(out);
 }
 
-std::string MoveTextKey(Console& console, const GameEntry& game, const SortKey& key,
-                        std::string& work) {
+std::string MoveTextKey(const GameEntry& game, const SortKey& key, std::string& work,
+                        InternalError& error) {
   int start = 0;
   int end = 0;
   if (key.ply_range) {
@@ -75,7 +74,10 @@ std::string MoveTextKey(Console& console, const GameEntry& game, const SortKey& 
     end = game.header_length + std::min<int>(key.to, game.move_text_length) - 1;
   }
   end = std::min(end, static_cast<int>(game.text.size()) - 1);
-  if (end - start + 1 < 1) Terminate(console, "Logic 6396");
+  if (end - start + 1 < 1) {
+    error.Set("Logic 6396");
+    return std::string();
+  }
 
   const std::string_view window = std::string_view(game.text).substr(
       static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1));
@@ -102,8 +104,8 @@ std::string HeaderKey(const GameEntry& game, const SortKey& key) {
       raw.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
 }
 
-std::string TagKey(Console& console, const std::string& header_text, const SortKey& key,
-                   const SortKeyTable& table) {
+std::string TagKey(const std::string& header_text, const SortKey& key, const SortKeyTable& table,
+                   InternalError& error) {
   std::string value;
   // A partial-duplicate run started from the first prompt sorts on the place
   // and the event together, so games of one event at one site stay apart
@@ -118,7 +120,10 @@ std::string TagKey(Console& console, const std::string& header_text, const SortK
   if (value.empty() || key.from > length || key.to < 1) return std::string();
   const int start = std::max<int>(key.from, 1);
   const int end = std::min<int>(key.to, length);
-  if (start > end) Terminate(console, "Logic 7386");
+  if (start > end) {
+    error.Set("Logic 7386");
+    return std::string();
+  }
   if (start == 1 && end == length) return value;  // the usual whole value, not copied again
   return value.substr(static_cast<std::size_t>(start - 1),
                       static_cast<std::size_t>(end - start + 1));
@@ -153,14 +158,14 @@ std::string IndexHeaderText(const GameEntry& game) {
   return header;
 }
 
-std::string ExtractKey(Console& console, const GameEntry& game, const std::string& header_text,
-                       const SortKey& key, const SortKeyTable& table, std::mt19937& random,
-                       std::string& work) {
-  if (key.tag_name == "NOTA") return MoveTextKey(console, game, key, work);
+std::string ExtractKey(const GameEntry& game, const std::string& header_text, const SortKey& key,
+                       const SortKeyTable& table, std::mt19937& random, std::string& work,
+                       InternalError& error) {
+  if (key.tag_name == "NOTA") return MoveTextKey(game, key, work, error);
   if (key.tag_name == "RAND") return RandomKey(random);
   if (key.tag_name == "HEAD") return HeaderKey(game, key);
   if (key.tag_name == "INVE") return std::string();
-  return TagKey(console, header_text, key, table);
+  return TagKey(header_text, key, table, error);
 }
 
 int FindMove(const GameEntry& game, const std::string& ply_label) {
@@ -182,8 +187,8 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
   return static_cast<int>(black_move);
 }
 
-void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTable& table,
-                       std::mt19937& random, std::string& work, IndexTable& index,
+void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
+                       std::string& work, IndexTable& index, InternalError& error,
                        bool moves_only) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
@@ -206,7 +211,8 @@ void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTa
     for (int k = 1; k <= table.key_count; ++k) {
       const SortKey& key = table.key(k);
       const GameEntry& source = moves_only && key.tag_name == "NOTA" ? moves : game;
-      record.key(k) = ExtractKey(console, source, header_text, key, table, random, work);
+      record.key(k) = ExtractKey(source, header_text, key, table, random, work, error);
+      if (error) return;
     }
   }
 }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "gametext/game_table.h"
-#include "platform/console.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
+#include "text/internal_error.h"
 
 namespace quillon {
 
@@ -28,10 +28,10 @@ void AllocateIndexTable(IndexTable& index, int game_count);
 // absent). Records missing from `index` are created. `work` is the key work
 // buffer. With `moves_only`, move-text keys are taken from the moves alone
 // (MovesOnlyText); the games stay as they are. A key whose range runs
-// backwards (a broken key table) stops the run ("Logic 6396", "Logic
-// 7386"); anything a game lacks makes the key absent.
-void BuildIndexRecords(Console& console, const GameTable& games, const SortKeyTable& table,
-                       std::mt19937& random, std::string& work, IndexTable& index,
+// backwards (a broken key table) sets `error` ("Logic 6396", "Logic 7386")
+// and ends the filling there; anything a game lacks makes the key absent.
+void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
+                       std::string& work, IndexTable& index, InternalError& error,
                        bool moves_only = false);
 
 // The header text that tag keys are looked up in: the game's first 255
@@ -43,10 +43,11 @@ void IndexHeaderTextInto(const GameEntry& game, std::string& header);
 
 // The key string of one key for one game; empty when the game yields
 // nothing for it. Move-text windows are built in `work`; RAND draws from
-// `random`.
-std::string ExtractKey(Console& console, const GameEntry& game, const std::string& header_text,
-                       const SortKey& key, const SortKeyTable& table, std::mt19937& random,
-                       std::string& work);
+// `random`. A range that runs backwards gives an empty key and sets `error`
+// as for BuildIndexRecords.
+std::string ExtractKey(const GameEntry& game, const std::string& header_text, const SortKey& key,
+                       const SortKeyTable& table, std::mt19937& random, std::string& work,
+                       InternalError& error);
 
 // Offset in the game text where the move labelled `ply_label` ("17w",
 // "20b") starts, searching from the start of the move text; -1 when not

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dialogue/fatal.h"
-
 namespace quillon {
 namespace {
 
@@ -45,8 +43,12 @@ int CompareKeyStrings(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool Precedes(Console& console, const SortKeyTable& table, const IndexRec* a, const IndexRec* b) {
-  if (a == nullptr || b == nullptr) Terminate(console, "Nil sort structure");
+bool Precedes(const SortKeyTable& table, const IndexRec* a, const IndexRec* b,
+              InternalError& error) {
+  if (a == nullptr || b == nullptr) {
+    error.Set("Nil sort structure");
+    return false;
+  }
   for (int k = 1; k <= table.key_count; ++k) {
     const std::string& x = a->key(k);
     const std::string& y = b->key(k);
@@ -70,8 +72,8 @@ bool Precedes(Console& console, const SortKeyTable& table, const IndexRec* a, co
   return a->game_number < b->game_number;
 }
 
-void SortIndexTable(Console& console, const SortKeyTable& table, IndexTable& index, int first,
-                    int last) {
+void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int last,
+                    InternalError& error) {
   first = std::max(first, 1);
   last = std::min(last, index.count());
   if (first > last) return;
@@ -80,11 +82,12 @@ void SortIndexTable(Console& console, const SortKeyTable& table, IndexTable& ind
   // Checked once up front: the sort itself may not compare every pair, and a
   // hole in the table must never go unnoticed.
   if (std::any_of(begin, end, [](const auto& ref) { return ref == nullptr; })) {
-    Terminate(console, "Nil sort structure");
+    error.Set("Nil sort structure");
+    return;
   }
   std::sort(begin, end,
             [&](const std::unique_ptr<IndexRec>& a, const std::unique_ptr<IndexRec>& b) {
-              return Precedes(console, table, a.get(), b.get());
+              return Precedes(table, a.get(), b.get(), error);
             });
 }
 

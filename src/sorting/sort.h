@@ -2,9 +2,9 @@
 // Ordering the index records by their key strings, major key first. Only the
 // references in the index table move; no game text is looked at.
 
-#include "platform/console.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
+#include "text/internal_error.h"
 
 namespace quillon {
 
@@ -15,14 +15,16 @@ int CompareKeyStrings(const std::string& a, const std::string& b);
 
 // True when a sorts before b: keys 1 to the key count in turn, absent before
 // present, every key reversed when table.invert is on; ties go to the lower
-// game number, never reversed. A null record stops the run with "Nil sort
-// structure".
-bool Precedes(Console& console, const SortKeyTable& table, const IndexRec* a, const IndexRec* b);
+// game number, never reversed. A null record gives false and sets `error` to
+// "Nil sort structure".
+bool Precedes(const SortKeyTable& table, const IndexRec* a, const IndexRec* b,
+              InternalError& error);
 
 // Sorts positions first..last (1-based, inclusive) of the index table into
-// the ascending order of Precedes. A null reference stops the run with "Nil
-// sort structure". An empty or one-element stretch is left as it is.
-void SortIndexTable(Console& console, const SortKeyTable& table, IndexTable& index, int first,
-                    int last);
+// the ascending order of Precedes. A null reference leaves the table as it
+// is and sets `error` to "Nil sort structure". An empty or one-element
+// stretch is left as it is.
+void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int last,
+                    InternalError& error);
 
 }  // namespace quillon

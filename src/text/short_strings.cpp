@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <string>
 
-#include "dialogue/fatal.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -245,8 +244,8 @@ void TranslateChar(const std::string& to, const std::string& from, char& c) {
   c = to[found];
 }
 
-bool MatchMask(Console& console, const std::string& example, const std::string& mask,
-               const std::string& s) {
+bool MatchMask(const std::string& example, const std::string& mask, const std::string& s,
+               InternalError& error) {
   std::size_t example_length = std::min(example.size(), kShortListLength);
   std::size_t mask_length = std::min(mask.size(), kShortListLength);
   if (example_length != mask_length || s.size() < mask_length) return false;
@@ -276,7 +275,8 @@ bool MatchMask(Console& console, const std::string& example, const std::string& 
         fits = true;
         break;
       default:
-        Terminate(console, "Logic 2337 bad mask");
+        error.Set("Logic 2337 bad mask");
+        return false;
     }
     if (!fits) return false;
   }

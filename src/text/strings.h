@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "text/internal_error.h"
 
 namespace quillon {
 
@@ -69,9 +69,9 @@ bool ReplaceFirst(const std::string& new_text, const std::string& old_text, std:
 void TranslateChar(const std::string& to, const std::string& from, char& c);
 // True when s fits the mask ("n" digit, "e" the example's character, "a"
 // lower, "A" upper, "x" letter or digit, "?" anything). An unknown mask
-// character stops the program with "Logic 2337 bad mask".
-bool MatchMask(Console& console, const std::string& example, const std::string& mask,
-               const std::string& s);
+// character makes it false and sets `error` to "Logic 2337 bad mask".
+bool MatchMask(const std::string& example, const std::string& mask, const std::string& s,
+               InternalError& error);
 
 // --- Numbers -------------------------------------------------------------
 
@@ -87,10 +87,11 @@ std::string IntToZeroPadded(std::int16_t value, int width);
 // Squeeze applied to a whole text in place.
 void SqueezeText(std::string& text);
 // Replaces the first old by new in text. A longer replacement needs a work
-// area (any non-null string); without one the program stops with
-// "pgmr err 2846; 2nd nil". False when old is absent or empty.
-bool ReplaceFirstInText(Console& console, const std::string& new_text, const std::string& old_text,
-                        std::string& text, std::string* work);
+// area (any non-null string); without one text stays unchanged, the result
+// is false and `error` is set to "pgmr err 2846; 2nd nil". False when old is
+// absent or empty.
+bool ReplaceFirstInText(const std::string& new_text, const std::string& old_text, std::string& text,
+                        std::string* work, InternalError& error);
 // Characters from..to (offsets, inclusive), at most 255; empty when to < from.
 std::string TextSlice(const std::string& text, int from, int to);
 // The first n characters, at most 255.

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <string>
 
-#include "dialogue/fatal.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -11,13 +10,16 @@ void SqueezeText(std::string& text) {
   Squeeze(text);
 }
 
-bool ReplaceFirstInText(Console& console, const std::string& new_text, const std::string& old_text,
-                        std::string& text, std::string* work) {
+bool ReplaceFirstInText(const std::string& new_text, const std::string& old_text, std::string& text,
+                        std::string* work, InternalError& error) {
   if (old_text.empty()) return false;
   std::size_t found = text.find(old_text);
   if (found == std::string::npos) return false;
   if (new_text.size() > old_text.size()) {
-    if (work == nullptr) Terminate(console, "pgmr err 2846; 2nd nil");
+    if (work == nullptr) {
+      error.Set("pgmr err 2846; 2nd nil");
+      return false;
+    }
     work->assign(text, 0, found);
     work->append(new_text);
     work->append(text, found + old_text.size(), std::string::npos);

@@ -32,13 +32,13 @@ struct Replay {
 // The game's move text as a move-text key over columns 1 to 9999 holds it:
 // line breaks turned into blanks.
 std::string MoveTextKey(const GameEntry& game) {
-  ScriptedConsole console;
+  InternalError error;
   SortKeyTable table;
   SortKey key;
   key.tag_name = "NOTA";
   std::mt19937 random(1);
   std::string work;
-  return ExtractKey(console, game, IndexHeaderText(game), key, table, random, work);
+  return ExtractKey(game, IndexHeaderText(game), key, table, random, work, error);
 }
 
 std::vector<std::string> CorpusMoveTexts(const std::string& path) {

@@ -164,7 +164,9 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
     RunRec settings;
     std::mt19937 random(1);
     std::string work;
-    BuildIndexRecords(quiet, games, keys, random, work, index);
+    InternalError error;
+    BuildIndexRecords(games, keys, random, work, index, error);
+    ASSERT_FALSE(error) << error.message;
 
     // Replies for the waits of faulty pairs, so a failure is reported, not quit.
     ScriptedConsole console(std::vector<std::string>(50, ""));

@@ -30,11 +30,11 @@ std::string WithPlayers(std::initializer_list<std::string> extra) {
 }
 
 HeaderFields Parse(const std::string& text) {
-  ScriptedConsole console;
+  InternalError error;
   HeaderFields fields;
   fields.header_text = text;
-  ParseHeader(console, fields);
-  EXPECT_EQ(console.transcript(), "") << text;
+  ParseHeader(fields, error);
+  EXPECT_FALSE(error) << text;
   return fields;
 }
 
@@ -357,7 +357,9 @@ TEST(ParseHeaderTest, EveryCorpusHeaderIsStandard) {
       ASSERT_NE(last, std::string::npos) << name;
       fields.header_text.resize(last + 1);
       const std::string header = fields.header_text;
-      ParseHeader(console, fields);
+      InternalError error;
+      ParseHeader(fields, error);
+      EXPECT_FALSE(error) << header;
       EXPECT_FALSE(fields.non_standard) << name << ":\n" << header;
       EXPECT_FALSE(fields.white.empty()) << header;
       EXPECT_FALSE(fields.black.empty()) << header;

@@ -102,9 +102,10 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
     if (error == 0 && !found) error = text.empty() || text[0] == '\r' ? 1 : 3;
     if (error == 0) {
       std::string work;
-      while (ReplaceFirstInText(quiet, ".", " .", text, &work)) {
+      InternalError no_error;  // a work area is given
+      while (ReplaceFirstInText(".", " .", text, &work, no_error)) {
       }
-      while (ReplaceFirstInText(quiet, ".", ". ", text, &work)) {
+      while (ReplaceFirstInText(".", ". ", text, &work, no_error)) {
       }
       if (FindMoveOne(text) < 0) error = 4;
     }

@@ -60,7 +60,11 @@ if [ -s "$edges" ]; then
   loop=$(sort -u "$edges" | tsort 2>&1 >/dev/null)
   if [ -n "$loop" ]; then
     echo "folders include each other in a loop:"
-    echo "$loop" | sed -n 's/^tsort: //p'
+    # tsort names the folders of each loop after a line of its own.
+    echo "$loop" | sed -n 's/^tsort: //p' |
+      awk '/input contains a loop/ { if (l != "") print "  " l; l = ""; next }
+           { l = (l == "" ? $0 : l " " $0) }
+           END { if (l != "") print "  " l }'
     failed=1
   fi
 fi

@@ -10,6 +10,7 @@
 #include "gametext/tags.h"
 #include "platform/console.h"
 #include "review/review_fixtures.h"
+#include "review/scoring.h"
 #include "support/test_support.h"
 #include "text/stderr_console.h"
 
@@ -420,6 +421,52 @@ void ShowFirstPage(IndexTable& index, int last_group = 0) {
   BuildNextPage(context, state);
   if (last_group > 0) state.current().last_group = static_cast<std::int16_t>(last_group);
   ShowPage(context, state);
+}
+
+TEST(ScoreForPageTest, TraceGoesToTheConsoleAndAReplySwitchesItOff) {
+  Fixture f;
+  Header a;
+  a.date = "????.??.??";
+  Header b = a;
+  b.white = "Morphy";
+  AddGame(f.index, a, 1);
+  AddGame(f.index, b, 1);
+  f.console.AddReply("");
+  f.console.AddReply("x");
+  f.trace = true;
+  bool exception = false;
+  const int score = ScoreForPage(f.context, 1, exception);
+  // The console gets the lines scoring hands its trace sink, then the wait.
+  std::string lines;
+  const ScoringTraceSink sink = [&lines](const std::string& line) { lines += line + "\n"; };
+  bool sink_exception = false;
+  InternalError error;
+  ScoreGame(f.index, 1, sink_exception, f.settings, &sink, error);
+  EXPECT_EQ(lines.substr(0, 30), "case of: Morphy Paul - Morphy\n");
+  EXPECT_EQ(f.console.transcript(), lines + "\n Press Enter to continue... \n");
+  EXPECT_TRUE(f.trace) << "an empty reply keeps the trace on";
+
+  // The score does not depend on the trace.
+  f.console.ClearTranscript();
+  f.trace = false;
+  EXPECT_EQ(ScoreForPage(f.context, 1, exception), score);
+  EXPECT_EQ(f.console.transcript(), "");
+
+  f.trace = true;
+  ScoreForPage(f.context, 2, exception);
+  EXPECT_FALSE(f.trace) << "a reply at the closing wait switches the trace off";
+}
+
+TEST(ScoreForPageTest, AnImpossibleDateStopsTheRun) {
+  // Date keys are squeezed, so none begins with a blank; a table that has
+  // one is broken.
+  IndexTable index;
+  Header blank_date;
+  blank_date.date = " 1858";
+  AddGame(index, Header(), 1);
+  AddGame(index, blank_date, 1);
+  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(0),
+              "Terminating Error: logic 7783\nPress Enter to Halt");
 }
 
 TEST(BuildNextPageTest, InconsistentGroupNumbersStop) {

@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "review/review_fixtures.h"
-#include "text/stderr_console.h"
 
 namespace quillon {
 namespace {
@@ -265,22 +263,20 @@ TEST(DatesConflictTest, YearsWithinTheVariation) {
       {"97", "1997", 3000, false},
       {"1997", "1997", 0, false},
   };
-  ScriptedConsole console;
   for (const Case& c : cases) {
-    EXPECT_EQ(DatesConflict(console, c.a, c.b, static_cast<std::int16_t>(c.variation)), c.conflict)
+    InternalError error;
+    EXPECT_EQ(DatesConflict(c.a, c.b, static_cast<std::int16_t>(c.variation), error), c.conflict)
         << c.a << " / " << c.b << " / " << c.variation;
+    EXPECT_FALSE(error);
   }
 }
 
-TEST(DatesConflictTest, AbsentDateStopsTheRun) {
+TEST(DatesConflictTest, AbsentDateIsAnInternalError) {
   for (const char* absent_first : {" ", "1997"}) {
     const std::string other = absent_first[0] == ' ' ? "1997" : " ";
-    EXPECT_EXIT(
-        {
-          testing::StderrConsole console;
-          DatesConflict(console, absent_first, other, 0);
-        },
-        ::testing::ExitedWithCode(0), "Terminating Error: logic 7783");
+    InternalError error;
+    EXPECT_FALSE(DatesConflict(absent_first, other, 0, error));
+    EXPECT_EQ(error.message, "logic 7783") << absent_first;
   }
 }
 
@@ -316,22 +312,23 @@ TEST(CheckGroupExceptionTest, FirstFailingTestSetsTheFlag) {
       {base, with([](Header& h) { h.date = "1859.??.??"; }), 1, false, "year within variation"},
       {base, with([](Header& h) { h.date = "????.??.??"; }), 1, true, "unknown year"},
   };
-  ScriptedConsole console;
+  InternalError error;
   for (const Case& c : cases) {
     IndexTable table;
     AddGame(table, c.a, 1);
     AddGame(table, c.b, 1);
     bool exception = false;
-    CheckGroupException(console, table.at(1), table.at(2), exception,
-                        static_cast<std::int16_t>(c.variation));
+    CheckGroupException(table.at(1), table.at(2), exception, static_cast<std::int16_t>(c.variation),
+                        error);
     EXPECT_EQ(exception, c.exception) << c.what;
   }
+  EXPECT_FALSE(error);
   // A flag already set stays set, even for identical copies.
   IndexTable table;
   AddGame(table, base, 1);
   AddGame(table, base, 1);
   bool exception = true;
-  CheckGroupException(console, table.at(1), table.at(2), exception, 0);
+  CheckGroupException(table.at(1), table.at(2), exception, 0, error);
   EXPECT_TRUE(exception);
 }
 
@@ -347,9 +344,10 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
 }
 
 int Score(const IndexTable& table, int p, bool& exception, const RunRec& settings) {
-  ScriptedConsole console;
-  bool trace = false;
-  return ScoreGame(console, table, p, exception, settings, trace);
+  InternalError error;
+  const int score = ScoreGame(table, p, exception, settings, nullptr, error);
+  EXPECT_FALSE(error) << error.message;
+  return score;
 }
 
 TEST(ScoreGameTest, ScoresOfTypicalCopies) {
@@ -420,7 +418,7 @@ TEST(ScoreGameTest, PartnerIsTheNextGameOfTheGroupOrThePreviousOne) {
   EXPECT_FALSE(exception) << "game 5 must not be scored against game 6 of the next group";
 }
 
-TEST(ScoreGameTest, TraceWritesEveryStepAndSwitchesOffOnAReply) {
+TEST(ScoreGameTest, TraceGivesEveryStepToTheSink) {
   RunRec settings = DefaultPoints();
   Header a;
   a.date = "????.??.??";
@@ -430,33 +428,44 @@ TEST(ScoreGameTest, TraceWritesEveryStepAndSwitchesOffOnAReply) {
   AddGame(table, a, 1);
   AddGame(table, b, 1);
 
-  ScriptedConsole console({"", "x"});
-  bool trace = true;
+  std::string lines;
+  const ScoringTraceSink sink = [&lines](const std::string& line) { lines += line + "\n"; };
   bool exception = false;
-  const int score = ScoreGame(console, table, 1, exception, settings, trace);
+  InternalError error;
+  const int score = ScoreGame(table, 1, exception, settings, &sink, error);
   // White: comma 1:0, capitals 2:1, words 2:1 (5), length 11:6 -> all 160.
   // Black ties: 80.  Site-event: 2.5 less; 32.5, 80, 85 and 105 more.
   // Both dates unknown: -260.  Rounds: 0 and 40.
   EXPECT_EQ(score, 160 + 80 - 2.5 + 32.5 + 80 + 85 + 105 - 260 + 0 + 40);
-  const std::string expected =
-      "case of: Morphy Paul - Morphy\n"
-      "                  W  160.0\n"
-      "                  B  240.0  80.0\n"
-      "             SE len  237.5  -2.5\n"
-      "         SE len lim  270.0  32.5\n"
-      "             SEApro  350.0  80.0\n"
-      "           SE starts 435.0  85.0\n"
-      "           SE inform 540.0 105.0\n"
-      "             DT miss 280.0-260.0\n"
-      "             RD pres 280.0   0.0\n"
-      "           RD reason 320.0  40.0\n"
-      "\n Press Enter to continue... \n";
-  EXPECT_EQ(console.transcript(), expected);
-  EXPECT_TRUE(trace) << "an empty reply keeps the trace on";
+  EXPECT_EQ(lines,
+            "case of: Morphy Paul - Morphy\n"
+            "                  W  160.0\n"
+            "                  B  240.0  80.0\n"
+            "             SE len  237.5  -2.5\n"
+            "         SE len lim  270.0  32.5\n"
+            "             SEApro  350.0  80.0\n"
+            "           SE starts 435.0  85.0\n"
+            "           SE inform 540.0 105.0\n"
+            "             DT miss 280.0-260.0\n"
+            "             RD pres 280.0   0.0\n"
+            "           RD reason 320.0  40.0\n");
+  EXPECT_FALSE(error);
+}
 
-  console.ClearTranscript();
-  ScoreGame(console, table, 2, exception, settings, trace);
-  EXPECT_FALSE(trace) << "a reply at the closing wait switches the trace off";
+TEST(ScoreGameTest, InternalErrorComesBeforeAnyTraceLine) {
+  Header a;
+  Header blank_date = a;
+  blank_date.date = " 1858";  // keys are squeezed: no real game has this
+  IndexTable table;
+  AddGame(table, a, 1);
+  AddGame(table, blank_date, 1);
+  std::string lines;
+  const ScoringTraceSink sink = [&lines](const std::string& line) { lines += line; };
+  bool exception = false;
+  InternalError error;
+  EXPECT_EQ(ScoreGame(table, 1, exception, DefaultPoints(), &sink, error), 0);
+  EXPECT_EQ(error.message, "logic 7783");
+  EXPECT_EQ(lines, "");
 }
 
 }  // namespace

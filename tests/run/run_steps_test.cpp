@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "gametext/reader.h"
 #include "settings/settings_file.h"
 #include "support/faulty_files.h"
 #include "support/strict_console.h"
 #include "support/test_support.h"
+#include "text/stderr_console.h"
 
 namespace quillon {
 namespace {
@@ -68,6 +70,52 @@ TEST_F(RunStepsTest, DefaultsStartFromACleanRecord) {
     SetDefaultSettings(defaults);
     return SettingsToImage(defaults);
   }());
+}
+
+TEST_F(RunStepsTest, IndexesAreBuiltAndSorted) {
+  StrictConsole console({""});
+  quillon::Run run = MakeRun(console);
+  std::string message;
+  ASSERT_TRUE(ReadGameText(console, "[White \"Tal\"]\n\n1.e4 *\n[White \"Alekhine\"]\n\n1.d4 *\n",
+                           "t", run.games, message));
+  run.keys.key_count = 1;
+  run.keys.key(1).tag_name = "WHITE";
+  run.keys.key(1).from = 1;
+  run.keys.key(1).to = 9999;
+  console.ClearTranscript();
+  BuildAndSortIndex(run);
+  EXPECT_EQ(console.transcript(), "\n Done building indexes\n\n Done sort\n");
+  ASSERT_EQ(run.index.count(), 2);
+  EXPECT_EQ(run.index.at(1).game_number, 2);
+  EXPECT_EQ(run.index.at(2).game_number, 1);
+}
+
+TEST_F(RunStepsTest, BrokenKeyTableStopsTheRunWithTheInternalError) {
+  // The key dialogue never makes a range that runs backwards; a table that
+  // has one is broken, and the run stops the way every internal error does.
+  struct Case {
+    const char* tag_name;
+    std::int16_t from, to;
+    const char* message;
+  };
+  for (const Case& c : {Case{"NOTA", 6, 3, "Logic 6396"}, Case{"WHITE", 3, 2, "Logic 7386"}}) {
+    EXPECT_EXIT(
+        {
+          testing::StderrConsole console;
+          quillon::Run run = MakeRun(console);
+          std::string message;
+          ReadGameText(console, "[White \"Tal\"]\n\n1.e4 e5 2.Nf3 Nc6 *\n", "t", run.games,
+                       message);
+          run.keys.key_count = 1;
+          run.keys.key(1).tag_name = c.tag_name;
+          run.keys.key(1).from = c.from;
+          run.keys.key(1).to = c.to;
+          BuildAndSortIndex(run);
+        },
+        ::testing::ExitedWithCode(0),
+        std::string("Terminating Error: ") + c.message + "\nPress Enter to Halt")
+        << c.tag_name;
+  }
 }
 
 }  // namespace

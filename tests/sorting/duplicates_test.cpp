@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "gametext/reader.h"
-#include "sorting/echo_console.h"
 #include "sorting/index_fixture.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
@@ -35,14 +34,15 @@ TEST(SameDuplicateTest, Table) {
       {{"x", "a"}, {"x", "b"}, 1, true},  // only the leading keys count
       {{"x", "a"}, {"x", "b"}, 2, false},
   };
-  ScriptedConsole console;
   for (const Case& c : cases) {
+    InternalError error;
     IndexTable index = MakeIndex({c.a, c.b});
     SortKeyTable table;
     table.key_count = 2;
     table.dup_key_count = static_cast<std::int16_t>(c.dup_keys);
-    EXPECT_EQ(SameDuplicate(console, table, &index.at(1), &index.at(2)), c.expected)
+    EXPECT_EQ(SameDuplicate(table, &index.at(1), &index.at(2), error), c.expected)
         << c.a[0] << "/" << c.b[0] << " N=" << c.dup_keys;
+    EXPECT_FALSE(error);
   }
 }
 
@@ -70,7 +70,9 @@ TEST(MarkDuplicatesTest, GroupsAreNumberedInSortedOrder) {
     table.dup_key_count = 1;
     GameTable games;
     ScriptedConsole console;
-    EXPECT_EQ(MarkDuplicates(console, games, table, index), c.count);
+    InternalError error;
+    EXPECT_EQ(MarkDuplicates(console, games, table, index, error), c.count);
+    EXPECT_FALSE(error);
     std::vector<int> groups;
     for (int i = 1; i <= index.count(); ++i) groups.push_back(index.at(i).group_number);
     EXPECT_EQ(groups, c.groups);
@@ -158,9 +160,11 @@ MarkedRun MarkFile(const std::string& content, char start_letter,
   std::mt19937 random(3);
   std::string work(kKeyWorkBufferSize, '\0');
   AllocateIndexTable(run.index, run.games.count());
-  BuildIndexRecords(console, run.games, run.table, random, work, run.index);
-  SortIndexTable(console, run.table, run.index, 1, run.games.count());
-  run.groups = MarkDuplicates(console, run.games, run.table, run.index);
+  InternalError error;
+  BuildIndexRecords(run.games, run.table, random, work, run.index, error);
+  SortIndexTable(run.table, run.index, 1, run.games.count(), error);
+  run.groups = MarkDuplicates(console, run.games, run.table, run.index, error);
+  EXPECT_FALSE(error) << error.message;
   return run;
 }
 
@@ -248,16 +252,24 @@ TEST(MarkDuplicatesTest, RealFileWithMacroA) {
   }
 }
 
-TEST(DuplicatesDeathTest, NullRecordStopsTheRun) {
-  EXPECT_EXIT(
-      {
-        IndexRec record;
-        SortKeyTable table;
-        table.dup_key_count = 1;
-        testing::EchoConsole console({""});
-        SameDuplicate(console, table, nullptr, &record);
-      },
-      ::testing::ExitedWithCode(0), "Terminating Error: Nil sort structure");
+TEST(DuplicatesTest, NullRecordIsAnInternalError) {
+  IndexRec record;
+  SortKeyTable table;
+  table.dup_key_count = 1;
+  InternalError error;
+  EXPECT_FALSE(SameDuplicate(table, nullptr, &record, error));
+  EXPECT_EQ(error.message, "Nil sort structure");
+
+  // The walk stops at the hole and writes nothing: the caller stops the run.
+  IndexTable index = MakeIndex({{"x"}, {"x"}});
+  index.refs.emplace_back();
+  table.key_count = 1;
+  GameTable games;
+  ScriptedConsole console;
+  InternalError walk_error;
+  EXPECT_EQ(MarkDuplicates(console, games, table, index, walk_error), 1);
+  EXPECT_EQ(walk_error.message, "Nil sort structure");
+  EXPECT_EQ(console.transcript(), "");
 }
 
 }  // namespace

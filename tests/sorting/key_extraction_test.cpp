@@ -8,7 +8,6 @@
 
 #include "gametext/reader.h"
 #include "gametext/tags.h"
-#include "sorting/echo_console.h"
 #include "sorting/key_entry.h"
 #include "support/test_support.h"
 
@@ -35,12 +34,12 @@ SortKey Key(const std::string& name, int from = 1, int to = 9999, bool plies = f
 }
 
 std::string Extract(const GameEntry& game, const SortKey& key, char start_letter = ' ') {
-  ScriptedConsole console;
+  InternalError error;
   SortKeyTable table;
   table.start_macro_letter = start_letter;
   std::mt19937 random(7);
   std::string work(kKeyWorkBufferSize, '\0');
-  return ExtractKey(console, game, IndexHeaderText(game), key, table, random, work);
+  return ExtractKey(game, IndexHeaderText(game), key, table, random, work, error);
 }
 
 const char kTal[] =
@@ -149,11 +148,11 @@ TEST(ExtractKeyTest, RandomKeysAreNumbersDrawnIndependently) {
   table.key_count = 2;
   table.key(1) = Key("RAND");
   table.key(2) = Key("RAND");
-  ScriptedConsole console;
+  InternalError error;
   std::mt19937 random(2024);
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;
-  BuildIndexRecords(console, games, table, random, work, index);
+  BuildIndexRecords(games, table, random, work, index, error);
   int differing = 0;
   std::set<std::string> values;
   for (int i = 1; i <= index.count(); ++i) {
@@ -178,7 +177,7 @@ TEST(BuildIndexRecordsTest, FillsEveryGameAndResetsTheMarks) {
   table.key_count = 2;
   table.key(1) = Key("WHITE");
   table.key(2) = Key("NOTA", 1, 4);
-  ScriptedConsole console;
+  InternalError error;
   std::mt19937 random(1);
   std::string work(kKeyWorkBufferSize, '\0');
   // A table one record short, with a hole and a record holding stale marks,
@@ -188,7 +187,7 @@ TEST(BuildIndexRecordsTest, FillsEveryGameAndResetsTheMarks) {
   index.refs.push_back(std::make_unique<IndexRec>());
   index.refs.back()->group_number = 4;
   index.refs.back()->disposition = kDeleted;
-  BuildIndexRecords(console, games, table, random, work, index);
+  BuildIndexRecords(games, table, random, work, index, error);
   ASSERT_EQ(index.count(), 3);
   const std::vector<std::vector<std::string>> keys = {
       {"Tal", "1.e4"}, {"Petrosian", "1.c4"}, {"Spassky", "1.d4"}};
@@ -272,7 +271,7 @@ TEST(FindMoveTest, TagValuesAreNotSearched) {
   EXPECT_EQ(FindMove(games.game(1), "17w"), -1);
 }
 
-TEST(ExtractKeyDeathTest, ImpossibleRangesStopTheRun) {
+TEST(ExtractKeyTest, ImpossibleRangesAreInternalErrors) {
   const GameTable games = ReadGames(kTal);
   const GameEntry& game = games.game(1);
   struct Case {
@@ -285,15 +284,12 @@ TEST(ExtractKeyDeathTest, ImpossibleRangesStopTheRun) {
       {Key("WHITE", 3, 2), "Logic 7386"},
   };
   for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          testing::EchoConsole console({""});
-          SortKeyTable table;
-          std::mt19937 random(1);
-          std::string work(kKeyWorkBufferSize, '\0');
-          ExtractKey(console, game, IndexHeaderText(game), c.key, table, random, work);
-        },
-        ::testing::ExitedWithCode(0), std::string("Terminating Error: ") + c.message);
+    InternalError error;
+    SortKeyTable table;
+    std::mt19937 random(1);
+    std::string work(kKeyWorkBufferSize, '\0');
+    EXPECT_EQ(ExtractKey(game, IndexHeaderText(game), c.key, table, random, work, error), "");
+    EXPECT_EQ(error.message, c.message);
   }
 }
 
@@ -303,13 +299,13 @@ IndexTable BuildWithMacro(const GameTable& games, char letter, SortKeyTable& tab
   RunOptions options;
   table.start_macro_letter = letter;
   InstallMacro(letter, table, options);
-  ScriptedConsole console;
+  InternalError error;
   std::mt19937 random(1);
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;
   AllocateIndexTable(index, games.count());
-  BuildIndexRecords(console, games, table, random, work, index, moves_only);
-  EXPECT_EQ(console.transcript(), "");
+  BuildIndexRecords(games, table, random, work, index, error, moves_only);
+  EXPECT_FALSE(error) << error.message;
   return index;
 }
 
@@ -409,16 +405,17 @@ TEST(BuildIndexRecordsTest, MovesOnlyMoveRange) {
   table.key_count = 2;
   table.key(1) = Key("NOTA", PlyOfText("2w"), PlyOfText("3w"), true);
   table.key(2) = Key("NOTA", 5, 12);
-  ScriptedConsole console;
+  InternalError error;
   std::mt19937 random(1);
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;
-  BuildIndexRecords(console, games, table, random, work, index, true);
+  BuildIndexRecords(games, table, random, work, index, error, true);
+  EXPECT_FALSE(error) << error.message;
   for (int g = 1; g <= 2; ++g) {
     EXPECT_EQ(index.at(g).key(1), "2.Nf3 Nc6 3.Bb5") << g;
     EXPECT_EQ(index.at(g).key(2), "e5 2.Nf") << g;  // columns 5 to 12, trimmed
   }
-  BuildIndexRecords(console, games, table, random, work, index, false);
+  BuildIndexRecords(games, table, random, work, index, error, false);
   EXPECT_NE(index.at(2).key(1), index.at(1).key(1));
 }
 
@@ -431,11 +428,11 @@ TEST(BuildIndexRecordsTest, LongHeadersOfModernGames) {
   table.key(2) = Key("EVENTDATE");  // the 17th header line, beyond 255 characters
   table.key(3) = Key("ECO", 1, 1);
   table.key(4) = Key("WHITEELO");
-  ScriptedConsole console;
+  InternalError error;
   std::mt19937 random(1);
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;
-  BuildIndexRecords(console, games, table, random, work, index);
+  BuildIndexRecords(games, table, random, work, index, error);
   ASSERT_EQ(index.count(), games.count());
   EXPECT_EQ(index.at(1).key(1), "Esipenko, Andrey");
   EXPECT_EQ(index.at(1).key(2), "");

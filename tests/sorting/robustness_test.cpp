@@ -96,7 +96,10 @@ TEST(SortingRobustnessTest, DamagedFilesAndOddKeys) {
       std::string work(kKeyWorkBufferSize, '\0');
       IndexTable index;
       AllocateIndexTable(index, games.count());
-      BuildIndexRecords(console, games, table, random, work, index);
+      // Keys typed at the dialogue never make an impossible range.
+      InternalError error;
+      BuildIndexRecords(games, table, random, work, index, error);
+      ASSERT_FALSE(error) << name << ": " << error.message;
       for (int i = 1; i <= index.count(); ++i) {
         for (int k = 1; k <= table.key_count; ++k) {
           if (table.key(k).tag_name != "NOTA") continue;
@@ -105,12 +108,13 @@ TEST(SortingRobustnessTest, DamagedFilesAndOddKeys) {
         }
       }
 
-      SortIndexTable(console, table, index, 1, index.count());
+      SortIndexTable(table, index, 1, index.count(), error);
       for (int i = 1; i < index.count(); ++i) {
-        ASSERT_TRUE(Precedes(console, table, &index.at(i), &index.at(i + 1))) << name << " " << i;
+        ASSERT_TRUE(Precedes(table, &index.at(i), &index.at(i + 1), error)) << name << " " << i;
       }
 
-      const std::int16_t groups = MarkDuplicates(console, games, table, index);
+      const std::int16_t groups = MarkDuplicates(console, games, table, index, error);
+      ASSERT_FALSE(error) << name << ": " << error.message;
       int seen = 0;
       for (int i = 1; i <= index.count(); ++i) {
         const int group = index.at(i).group_number;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "sorting/echo_console.h"
 #include "sorting/index_fixture.h"
 
 namespace quillon {
@@ -54,8 +53,9 @@ std::vector<int> SortedGameNumbers(IndexTable& index, int key_count, bool invert
   SortKeyTable table;
   table.key_count = static_cast<std::int16_t>(key_count);
   table.invert = invert;
-  ScriptedConsole console;
-  SortIndexTable(console, table, index, 1, index.count());
+  InternalError error;
+  SortIndexTable(table, index, 1, index.count(), error);
+  EXPECT_FALSE(error);
   std::vector<int> order;
   for (int i = 1; i <= index.count(); ++i) order.push_back(index.at(i).game_number);
   return order;
@@ -122,45 +122,41 @@ TEST(SortIndexTableTest, OrderIsTheSameWhateverTheInputOrder) {
     std::shuffle(index.refs.begin(), index.refs.end(), random);
     EXPECT_EQ(SortedGameNumbers(index, 2, false), expected);
   }
-  ScriptedConsole console;
+  InternalError error;
   SortKeyTable table;
   table.key_count = 2;
   for (int i = 1; i < reference.count(); ++i) {
-    EXPECT_TRUE(Precedes(console, table, &reference.at(i), &reference.at(i + 1)));
-    EXPECT_FALSE(Precedes(console, table, &reference.at(i + 1), &reference.at(i)));
+    EXPECT_TRUE(Precedes(table, &reference.at(i), &reference.at(i + 1), error));
+    EXPECT_FALSE(Precedes(table, &reference.at(i + 1), &reference.at(i), error));
   }
+  EXPECT_FALSE(error);
 }
 
 TEST(SortIndexTableTest, SortsOnlyTheGivenStretch) {
   IndexTable index = MakeIndex({{"d"}, {"c"}, {"b"}, {"a"}, {"e"}});
   SortKeyTable table;
   table.key_count = 1;
-  ScriptedConsole console;
-  SortIndexTable(console, table, index, 2, 4);
+  InternalError error;
+  SortIndexTable(table, index, 2, 4, error);
   std::vector<int> order;
   for (int i = 1; i <= index.count(); ++i) order.push_back(index.at(i).game_number);
   EXPECT_EQ(order, (std::vector<int>{1, 4, 3, 2, 5}));
 }
 
-TEST(SortDeathTest, NullRecordStopsTheRun) {
-  EXPECT_EXIT(
-      {
-        IndexTable index = MakeIndex({{"a"}, {"b"}});
-        index.refs.emplace_back();
-        SortKeyTable table;
-        table.key_count = 1;
-        testing::EchoConsole console({""});
-        SortIndexTable(console, table, index, 1, index.count());
-      },
-      ::testing::ExitedWithCode(0), "Terminating Error: Nil sort structure");
-  EXPECT_EXIT(
-      {
-        IndexRec record;
-        SortKeyTable table;
-        testing::EchoConsole console({""});
-        Precedes(console, table, &record, nullptr);
-      },
-      ::testing::ExitedWithCode(0), "Terminating Error: Nil sort structure");
+TEST(SortIndexTableTest, NullRecordIsAnInternalError) {
+  IndexTable index = MakeIndex({{"b"}, {"a"}});
+  index.refs.emplace_back();
+  SortKeyTable table;
+  table.key_count = 1;
+  InternalError error;
+  SortIndexTable(table, index, 1, index.count(), error);
+  EXPECT_EQ(error.message, "Nil sort structure");
+  EXPECT_EQ(index.at(1).game_number, 1) << "a table with a hole is left unsorted";
+
+  IndexRec record;
+  InternalError compare_error;
+  EXPECT_FALSE(Precedes(table, &record, nullptr, compare_error));
+  EXPECT_EQ(compare_error.message, "Nil sort structure");
 }
 
 }  // namespace

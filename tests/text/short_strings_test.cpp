@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "text/stderr_console.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -326,7 +324,6 @@ TEST(TranslateCharTest, Table) {
 }
 
 TEST(MatchMaskTest, Table) {
-  ScriptedConsole console;
   struct Case {
     std::string example, mask, s;
     bool expected;
@@ -348,17 +345,16 @@ TEST(MatchMaskTest, Table) {
       {"...", "???", "\x01\xff ", true},
   };
   for (const auto& k : cases) {
-    EXPECT_EQ(MatchMask(console, k.example, k.mask, k.s), k.expected) << k.mask << " on " << k.s;
+    InternalError error;
+    EXPECT_EQ(MatchMask(k.example, k.mask, k.s, error), k.expected) << k.mask << " on " << k.s;
+    EXPECT_FALSE(error) << k.mask << " on " << k.s;
   }
 }
 
-TEST(MatchMaskDeathTest, UnknownMaskCharacterStops) {
-  EXPECT_EXIT(
-      {
-        testing::StderrConsole console;
-        MatchMask(console, "ab", "nb", "1b");
-      },
-      ::testing::ExitedWithCode(0), "Terminating Error: Logic 2337 bad mask");
+TEST(MatchMaskTest, UnknownMaskCharacterIsAnInternalError) {
+  InternalError error;
+  EXPECT_FALSE(MatchMask("ab", "nb", "1b", error));
+  EXPECT_EQ(error.message, "Logic 2337 bad mask");
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "text/stderr_console.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -30,7 +28,6 @@ TEST(SqueezeTextTest, Table) {
 }
 
 TEST(ReplaceFirstInTextTest, Table) {
-  ScriptedConsole console;
   struct Case {
     std::string new_text, old_text, text;
     bool with_work;
@@ -49,31 +46,31 @@ TEST(ReplaceFirstInTextTest, Table) {
   for (const auto& k : cases) {
     std::string text = k.text;
     std::string work;
+    InternalError error;
     EXPECT_EQ(
-        ReplaceFirstInText(console, k.new_text, k.old_text, text, k.with_work ? &work : nullptr),
+        ReplaceFirstInText(k.new_text, k.old_text, text, k.with_work ? &work : nullptr, error),
         k.expected)
         << k.text;
     EXPECT_EQ(text, k.after) << k.text;
+    EXPECT_FALSE(error) << k.text;
   }
 }
 
 TEST(ReplaceFirstInTextTest, LongTextIsNotCut) {
-  ScriptedConsole console;
   std::string text(1000, 'a');
   text += "x";
   std::string work;
-  EXPECT_TRUE(ReplaceFirstInText(console, "xyz", "x", text, &work));
+  InternalError error;
+  EXPECT_TRUE(ReplaceFirstInText("xyz", "x", text, &work, error));
   EXPECT_EQ(text, std::string(1000, 'a') + "xyz");
 }
 
-TEST(ReplaceFirstInTextDeathTest, LongerReplacementWithoutWorkAreaStops) {
-  EXPECT_EXIT(
-      {
-        testing::StderrConsole console;
-        std::string text = "abc";
-        ReplaceFirstInText(console, "bb", "b", text, nullptr);
-      },
-      ::testing::ExitedWithCode(0), "Terminating Error: pgmr err 2846; 2nd nil");
+TEST(ReplaceFirstInTextTest, LongerReplacementWithoutWorkAreaIsAnInternalError) {
+  std::string text = "abc";
+  InternalError error;
+  EXPECT_FALSE(ReplaceFirstInText("bb", "b", text, nullptr, error));
+  EXPECT_EQ(error.message, "pgmr err 2846; 2nd nil");
+  EXPECT_EQ(text, "abc");
 }
 
 TEST(TextSliceTest, Table) {
