@@ -12,6 +12,18 @@ namespace {
 
 constexpr std::size_t kExtensionLength = 3;
 
+// The file system's search takes shell patterns; escaping every pattern
+// character makes it look for exactly this name.
+std::string LiteralPattern(const std::string& name) {
+  std::string pattern;
+  pattern.reserve(name.size());
+  for (char c : name) {
+    if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') pattern.push_back('\\');
+    pattern.push_back(c);
+  }
+  return pattern;
+}
+
 }  // namespace
 
 bool ReadCommandLine(Console& console, const std::vector<std::string>& arguments,
@@ -20,8 +32,9 @@ bool ReadCommandLine(Console& console, const std::vector<std::string>& arguments
   program_directory.clear();
   if (arguments.size() <= 1) return false;
   if (arguments.size() > 2) Terminate(console, " program was given more than one input parameter");
-  // Names keep their case: the file system tells case apart.
-  program_directory = DirectoryPart(arguments[0]).substr(0, kFileNameLength);
+  // A command line hands over what was typed, relative to where the user
+  // stands, so the program's own folder plays no part: nothing is ever read
+  // or written beside the program. Names keep their case.
   argument = arguments[1];
   return true;
 }
@@ -32,15 +45,19 @@ std::string DirectoryPart(const std::string& path) {
   return path.substr(0, slash + 1);
 }
 
-std::size_t FullNameLength(const IOUnit& io, const std::string& name) {
-  return name.find('/') != std::string::npos ? name.size()
-                                             : io.program_directory.size() + name.size();
+bool FullNameFits(const IOUnit& io, const std::string& name) {
+  const std::size_t length =
+      name.find('/') != std::string::npos ? name.size() : io.program_directory.size() + name.size();
+  return length <= kFileNameLength;
+}
+
+std::string NameTooLongLine() {
+  return " File name too long: a path has at most " + std::to_string(kFileNameLength) +
+         " characters";
 }
 
 std::string FullName(const IOUnit& io, const std::string& name) {
-  std::string full = name.find('/') != std::string::npos ? name : io.program_directory + name;
-  if (full.size() > kFileNameLength) full.resize(kFileNameLength);
-  return full;
+  return name.find('/') != std::string::npos ? name : io.program_directory + name;
 }
 
 bool SameFileName(const IOUnit& io, const std::string& first, const std::string& second) {
@@ -59,7 +76,7 @@ bool IsBadFileName(const std::string& name) {
 
 bool FileExists(const IOUnit& io, const std::string& name) {
   if (IsBadFileName(name)) Terminate(io.console, "***bad file name");
-  return io.files.RegularFileMatches(FullName(io, name));
+  return io.files.RegularFileMatches(LiteralPattern(FullName(io, name)));
 }
 
 bool OutputPathOk(const IOUnit& io, const std::string& name, bool& existed) {
@@ -90,7 +107,7 @@ std::string FindExtension(const IOUnit& io, const std::string& extensions,
 
 bool FindInputFile(const IOUnit& io, const std::string& extensions, std::string& name) {
   if (name.find('.') == std::string::npos) {
-    name = FindExtension(io, extensions, name).substr(0, kShortFileNameLength);
+    name = FindExtension(io, extensions, name);
   }
   return FileExists(io, name);
 }

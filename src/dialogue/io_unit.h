@@ -4,6 +4,7 @@
 // writability tests, default extensions and the comparison of file ages.
 // File names keep their case and use "/" between folders.
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,9 @@
 
 namespace quillon {
 
-constexpr std::size_t kFileNameLength = 127;
-// Names the dialogues keep after a reply or a search.
-constexpr std::size_t kShortFileNameLength = 63;
+// The longest path the system takes (PATH_MAX counts the terminating zero).
+// A longer name is refused where it is typed, never cut.
+constexpr std::size_t kFileNameLength = PATH_MAX - 1;
 constexpr char kDefaultExtensions[] = "pgntxtdoc";
 
 // What the helpers need: the console (for the fatal stops), the files and
@@ -25,10 +26,11 @@ struct IOUnit {
   const std::string& program_directory;
 };
 
-// From argv (arguments[0] is the program's own path): false with an empty
-// directory when no argument was given; true with the argument and the
-// directory of the program when one was. More than one argument stops the
-// program with " program was given more than one input parameter".
+// From argv without its options (arguments[0] is the program's own path):
+// false when no argument was given, true with the argument when one was.
+// The directory is empty either way: names are taken from the folder the
+// user stands in, however the program was started. More than one argument
+// stops the program with " program was given more than one input parameter".
 bool ReadCommandLine(Console& console, const std::vector<std::string>& arguments,
                      std::string& argument, std::string& program_directory);
 
@@ -36,11 +38,15 @@ bool ReadCommandLine(Console& console, const std::vector<std::string>& arguments
 std::string DirectoryPart(const std::string& path);
 
 // The name unchanged when it holds a "/", else the program directory in
-// front of it; at most 127 characters.
+// front of it. Never cut: a name too long for the system is refused by the
+// dialogue that takes it (see FullNameFits).
 std::string FullName(const IOUnit& io, const std::string& name);
 
-// The length the full name would have before FullName cuts it.
-std::size_t FullNameLength(const IOUnit& io, const std::string& name);
+// True when the full name is no longer than the system takes.
+bool FullNameFits(const IOUnit& io, const std::string& name);
+
+// The line that refuses a name FullNameFits does not take.
+std::string NameTooLongLine();
 
 // True when the two names, made full, spell the same file (case is ignored
 // and "." folders, "dir/.." steps and doubled "/" do not count), or when
@@ -51,8 +57,9 @@ bool SameFileName(const IOUnit& io, const std::string& first, const std::string&
 // a blank or "*".
 bool IsBadFileName(const std::string& name);
 
-// True when a regular file matches the full name (wildcards as the shell
-// matches them). A bad name (see IsBadFileName) stops the program with
+// True when the full name is a regular file (after links). The name is
+// literal: "*", "?" and "[" are characters of it, since a shell has already
+// expanded what the user meant. A bad name (see IsBadFileName) stops the program with
 // "***bad file name".
 bool FileExists(const IOUnit& io, const std::string& name);
 
@@ -67,8 +74,8 @@ bool OutputPathOk(const IOUnit& io, const std::string& name, bool& existed);
 // length is no multiple of 3 stops the program with "Logic IOUnit 397".
 std::string FindExtension(const IOUnit& io, const std::string& extensions, const std::string& name);
 
-// Completes a name without "." by FindExtension (cut to 63 characters) and
-// tells whether the file exists.
+// Completes a name without "." by FindExtension and tells whether the file
+// exists.
 bool FindInputFile(const IOUnit& io, const std::string& extensions, std::string& name);
 
 // True unless both files can be opened and the output was written later

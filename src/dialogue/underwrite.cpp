@@ -10,9 +10,6 @@ namespace quillon {
 namespace {
 
 constexpr std::size_t kLabelLength = 63;
-constexpr std::size_t kOriginalLength = 127;
-constexpr std::size_t kCorrectionLength = 127;
-constexpr std::size_t kValueLength = 255;
 // Below this combined width the hint fits on the value's line.
 constexpr std::size_t kStatusRoom = 76;
 
@@ -36,8 +33,9 @@ void ShowHints(Console& console, int pass) {
 
 }  // namespace
 
-void ApplyUnderwrite(const std::string& typed, const std::string& original, std::string& value) {
-  std::string line = typed.substr(0, kCorrectionLength);
+void ApplyUnderwrite(const std::string& typed, const std::string& original, std::string& value,
+                     const UnderwriteLimits& limits) {
+  std::string line = typed.substr(0, limits.correction);
   // A shorter name ending in an extension is meant to replace the whole
   // value, so what stands beyond it is deleted.
   if (line.size() >= 4 && line.size() < value.size() && line[line.size() - 4] == '.') {
@@ -60,15 +58,16 @@ void ApplyUnderwrite(const std::string& typed, const std::string& original, std:
   std::size_t mark = value.find(kGrowMark);
   if (mark != std::string::npos) {
     value.replace(mark, std::string(kGrowMark).size(), kGrown);
-    if (value.size() > kValueLength) value.resize(kValueLength);
+    if (value.size() > limits.value) value.resize(limits.value);
   }
   if (value.empty()) value = original;
 }
 
-void UnderwriteEdit(Console& console, std::string_view label_in, std::string& value) {
+void UnderwriteEdit(Console& console, std::string_view label_in, std::string& value,
+                    const UnderwriteLimits& limits) {
   const std::string label(label_in.substr(0, kLabelLength));
-  if (value.size() > kValueLength) value.resize(kValueLength);
-  const std::string original = value.substr(0, kOriginalLength);
+  if (value.size() > limits.value) value.resize(limits.value);
+  const std::string original = value.substr(0, limits.original);
   std::string status;
 
   console.BlankLine();
@@ -81,14 +80,14 @@ void UnderwriteEdit(Console& console, std::string_view label_in, std::string& va
 
     // The correction line must start right under the value.
     const std::string indent(label.empty() ? 1 : label.size(), ' ');
-    std::string line = ReadReply(console, " " + indent + " > ", kCorrectionLength);
+    std::string line = ReadReply(console, " " + indent + " > ", limits.correction);
     if (line.empty()) return;
     if (IsOneCharacterExit(line)) {
       UpperAscii(line);
       value = line;
       return;
     }
-    ApplyUnderwrite(line, original, value);
+    ApplyUnderwrite(line, original, value, limits);
   }
 }
 

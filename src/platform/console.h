@@ -31,6 +31,9 @@ class Console {
   // Writes to the separate message channel (standard error), used by the
   // message window that ends the program.
   virtual void WriteMessageWindow(std::string_view text) = 0;
+  // True when a person types the replies (standard input is a terminal);
+  // waits that only give time to read are skipped for piped replies.
+  virtual bool InputIsTerminal() const { return false; }
 
   // Convenience: text followed by a line end.
   void WriteLine(std::string_view text) {
@@ -52,8 +55,10 @@ class TerminalConsole : public Console {
   void Clear() override;
   void Close() override;
   void WriteMessageWindow(std::string_view text) override;
+  bool InputIsTerminal() const override { return in_is_terminal_; }
 
  private:
+  bool in_is_terminal_ = false;
   bool out_is_terminal_ = false;
   bool utf8_display_ = false;
 };
@@ -70,6 +75,9 @@ class ScriptedConsole : public Console {
   void Clear() override;
   void Close() override { closed_ = true; }
   void WriteMessageWindow(std::string_view text) override;
+  bool InputIsTerminal() const override { return input_is_terminal_; }
+  // Lets a test play a person at a terminal instead of piped replies.
+  void SetInputIsTerminal(bool terminal) { input_is_terminal_ = terminal; }
 
   // Everything written so far; replies read are echoed after their prompt
   // followed by "\n", as a terminal would show them.
@@ -86,6 +94,7 @@ class ScriptedConsole : public Console {
   std::string transcript_;
   std::string message_window_;
   bool closed_ = false;
+  bool input_is_terminal_ = false;
 };
 
 // Shows bytes that are not valid UTF-8 as their Windows-1252 characters in

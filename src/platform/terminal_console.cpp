@@ -27,11 +27,14 @@ bool LocaleIsUtf8() {
 }  // namespace
 
 TerminalConsole::TerminalConsole() {
+  in_is_terminal_ = isatty(STDIN_FILENO) != 0;
   out_is_terminal_ = isatty(STDOUT_FILENO) != 0;
   utf8_display_ = out_is_terminal_ && LocaleIsUtf8();
 }
 
 void TerminalConsole::Write(std::string_view text) {
+  // An empty view may carry no buffer at all, which fwrite must not get.
+  if (text.empty()) return;
   // A transcript (output to a file or pipe) keeps the bytes exactly.
   if (out_is_terminal_) {
     std::string shown = TerminalText(text, utf8_display_);

@@ -13,6 +13,9 @@ namespace {
 constexpr char kProgramTitle[] = "Quillon";
 constexpr char kProgramVersion[] = "4.0";
 constexpr char kPromptIndent[] = "             > ";
+// A name reply keeps one character more than the longest path, so a name
+// that is too long is seen and refused, never cut into another name.
+constexpr std::size_t kNameReplyLength = kFileNameLength + 1;
 
 void ShowBanner(Console& console) {
   console.BlankLine();
@@ -38,7 +41,7 @@ std::string AskInputReply(Console& console, const RunRec& settings, FileChoice& 
     ShowFileNames(console, choice, settings, true);
     ShowInputOptions(console);
     console.WriteLine("  Input file > " + choice.input_name);
-    std::string reply = ReadReply(console, kPromptIndent);
+    std::string reply = ReadReply(console, kPromptIndent, kNameReplyLength);
     CheckQuit(console, reply);
     if (reply.size() == 1) CleanReply(reply);
     if (reply != "*" && reply != "H" && reply != "X") {
@@ -63,7 +66,7 @@ std::string AskInputReply(Console& console, const RunRec& settings, FileChoice& 
 
 void AskOutputName(const IOUnit& io, FileChoice& choice) {
   io.console.WriteLine(" Output file > " + choice.output_name);
-  std::string reply = ReadReply(io.console, kPromptIndent);
+  std::string reply = ReadReply(io.console, kPromptIndent, kNameReplyLength);
   CheckQuit(io.console, reply);
   reply = UnderwriteMerge(reply, choice.output_name);
   Squeeze(reply);
@@ -99,17 +102,28 @@ void ConfirmWriteBack(const IOUnit& io, RunRec& settings, const FileChoice& choi
   console.Write(" Do you have backup? y/n > ");
   if (!ReadYesNo(console)) QuitProgram(console);
   settings.written_back = true;
-  settings.written_back_name = choice.input_name;
+  if (FitsSettingsName(choice.input_name)) {
+    settings.written_back_name = choice.input_name;
+  } else {
+    console.BlankLine();
+    console.WriteLine(kNameNotStoredLine);
+  }
 }
 
 // Says what is wrong with a name and lets the user correct it; "q" ends the
-// program.
-void EditRefusedName(Console& console, std::string_view complaint, std::string_view label,
+// program. A name longer than the system takes is said to be so, since a
+// complaint about the file itself would not tell why.
+void EditRefusedName(const IOUnit& io, std::string_view complaint, std::string_view label,
                      std::string& name) {
+  Console& console = io.console;
   Beep(console);
   console.BlankLine();
-  console.WriteLine(" File " + name + std::string(complaint));
-  UnderwriteEdit(console, label, name);
+  if (FullNameFits(io, name)) {
+    console.WriteLine(" File " + name + std::string(complaint));
+  } else {
+    console.WriteLine(NameTooLongLine());
+  }
+  UnderwriteEdit(console, label, name, kFileNameEditLimits);
   CheckQuit(console, name);
 }
 
@@ -210,31 +224,26 @@ std::string CheckInputName(const IOUnit& io, const std::string& reply,
   CheckQuit(io.console, reply);
   std::string name = reply;
   Squeeze(name);
-  if (name.size() > kShortFileNameLength) name.resize(kShortFileNameLength);
   if (name.empty()) name = default_name;
   // A bad name (the editor hands back a lone "*") is reported like a missing
-  // file and edited again rather than ending the run. So is a name whose full
-  // form is longer than the input name can hold: cut, it would name another
-  // file (or none) than the one that was found.
-  while (IsBadFileName(name) || !FindInputFile(io, kDefaultExtensions, name) ||
-         FullNameLength(io, name) > kShortFileNameLength) {
-    EditRefusedName(io.console, " does not exist", "Input file", name);
+  // file and edited again rather than ending the run. So is a name longer
+  // than the system takes.
+  while (IsBadFileName(name) || !FullNameFits(io, name) ||
+         !FindInputFile(io, kDefaultExtensions, name) || !FullNameFits(io, name)) {
+    EditRefusedName(io, " does not exist", "Input file", name);
   }
-  return FullName(io, name).substr(0, kShortFileNameLength);
+  return FullName(io, name);
 }
 
 std::string CheckOutputName(const IOUnit& io, const std::string& reply,
                             const std::string& default_name) {
   CheckQuit(io.console, reply);
-  std::string name = reply.substr(0, kShortFileNameLength);
+  std::string name = reply;
   if (name.empty()) name = default_name;
   if (name.find('.') == std::string::npos) name += ".txt";
   bool existed = false;
-  // A name longer in full than a file name can be would be written cut,
-  // under a name the user never saw: it is edited again like a bad path.
-  while (IsBadFileName(name) || FullNameLength(io, name) > kFileNameLength ||
-         !OutputPathOk(io, name, existed)) {
-    EditRefusedName(io.console, " has bad path", "Output file", name);
+  while (IsBadFileName(name) || !FullNameFits(io, name) || !OutputPathOk(io, name, existed)) {
+    EditRefusedName(io, " has bad path", "Output file", name);
   }
   return name;
 }

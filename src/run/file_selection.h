@@ -47,13 +47,14 @@ void ShowFileHelp(Console& console);
 std::string UnderwriteMerge(const std::string& reply, const std::string& current);
 
 // The input name for a reply (empty: `default_name`), completed with a
-// default extension; asks for corrections while no such file exists.
-// Returns the full name, at most 63 characters.
+// default extension; asks for corrections while no such file exists or the
+// name is longer than the system takes. Returns the full name.
 std::string CheckInputName(const IOUnit& io, const std::string& reply,
                            const std::string& default_name);
 
 // The output name for a reply (empty: `default_name`; ".txt" added to a name
-// without "."); asks for corrections while the path cannot be written.
+// without "."); asks for corrections while the path cannot be written or
+// is longer than the system takes.
 std::string CheckOutputName(const IOUnit& io, const std::string& reply,
                             const std::string& default_name);
 

@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::size_t kKeyWorkBufferLength = 9001;
 constexpr int kManyGames = 500;
-constexpr std::int16_t kHintRuns = 4;  // runs that still get the help hint
-constexpr std::int16_t kHintPauseTenths = 40;
 
 void ProgressLine(Console& console, std::string_view text) {
   console.BlankLine();
@@ -56,13 +54,7 @@ void PrepareKeyTables(Run& run) {
 
 // Macro A: a hint for the first runs, then the page review of the groups.
 void ReviewFullDuplicates(Run& run) {
-  if (run.settings.run_counter < kHintRuns) {
-    Beep(run.console);
-    run.console.BlankLine();
-    run.console.WriteLine(std::string(" Request Help at all prompts to see ") + "4.0" +
-                          " features");
-    Pause(run.clock, kHintPauseTenths);
-  }
+  ShowFirstRunsHint(run);
   ReviewContext context{run.console, run.games, run.index, run.settings, run.scoring_trace};
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }

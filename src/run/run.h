@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "run/command_line.h"
 #include "run/console_window.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
@@ -26,8 +27,10 @@ struct Run {
   Console& console;
   FileSystem& files;
   Clock& clock;
-  // argv as given; arguments[0] is the program's own path.
+  // argv as given; arguments[0] is the program's own path. Once the options
+  // are read, only the path and the file arguments are left.
   std::vector<std::string> arguments;
+  CommandLine command_line;
   std::mt19937 random;
   ConsoleWindowSettings window;
 

@@ -10,16 +10,29 @@
 
 namespace quillon {
 
+namespace {
+
+constexpr std::int16_t kHintRuns = 4;  // runs that still get the help hint
+constexpr std::int16_t kHintPauseTenths = 40;
+
+}  // namespace
+
 void ConfigureConsole(Run& run) { run.window = ConsoleWindowSettings{}; }
 
 void DetermineProgramDirectory(Run& run) {
+  run.command_line = SeparateOptions(run.arguments);
+  if (run.command_line.help || run.command_line.version) {
+    run.console.Write(run.command_line.help ? UsageText() : VersionLine());
+    QuitProgram(run.console);
+  }
+  run.arguments = run.command_line.files;
   std::string argument;
   ReadCommandLine(run.console, run.arguments, argument, run.program_directory);
 }
 
 void PrepareRunRecords(Run& run) {
   run.settings_file_name = run.program_directory + kSettingsFileName;
-  run.options = RunOptions{};
+  run.options = RunOptions{.moves_only = run.command_line.moves_only};
   run.settings = RunRec{};
   run.input_file_name = kDefaultInputName;
   run.output_file_name = kDefaultOutputName;
@@ -37,6 +50,15 @@ void LoadSettings(Run& run) {
   ClearConsole(run.console);
   run.settings = RunRec{};
   SetDefaultSettings(run.settings);
+}
+
+void ShowFirstRunsHint(Run& run) {
+  if (run.settings.run_counter >= kHintRuns) return;
+  Beep(run.console);
+  run.console.BlankLine();
+  run.console.WriteLine(std::string(" Request Help at all prompts to see ") + "4.0" + " features");
+  // A script has no one to read it; holding a piped run up helps nobody.
+  if (run.console.InputIsTerminal()) Pause(run.clock, kHintPauseTenths);
 }
 
 void SelectFiles(Run& run) {

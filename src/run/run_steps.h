@@ -10,8 +10,11 @@ namespace quillon {
 // Sets the console window the run works in (origin, size, text buffer).
 void ConfigureConsole(Run& run);
 
-// The program directory from the command line; more than one argument stops
-// the program.
+// Reads the options and leaves the file arguments in the run: --help, -h
+// and --version print their text and end the program before anything is
+// read or written. Then the program directory from the file arguments
+// (always empty: names are taken from the current folder); more than one
+// file argument stops the program.
 void DetermineProgramDirectory(Run& run);
 
 // The settings file name, cleared settings and options, the default names.
@@ -20,6 +23,10 @@ void PrepareRunRecords(Run& run);
 // Reads the settings and counts the run; a missing or foreign settings file
 // brings the defaults after a message and a wait for Enter.
 void LoadSettings(Run& run);
+
+// The hint of the first runs (run counter below 4); the wait after it, so
+// it can be read, happens only when a person types the replies.
+void ShowFirstRunsHint(Run& run);
 
 // The file selection dialogue; sets the input and output names and the
 // written-back fields of the settings.

@@ -18,27 +18,33 @@ constexpr int kManyGames = 500;
 // The resolve file: opened when the first game for it comes up.
 struct ResolveFile {
   std::unique_ptr<OutputFile> file;
+  std::string name;
   std::string mode_word;
   int games = 0;
   bool enabled = true;
 };
 
-// Asks for a resolve file name the program can write, storing it in the
-// settings; "q" ends the program.
-void AskResolveName(const IOUnit& io, RunRec& settings, const std::string& output_name) {
+// Asks for a resolve file name the program can write and stores it in the
+// settings when it fits there; "q" ends the program. Returns the name.
+std::string AskResolveName(const IOUnit& io, RunRec& settings, const std::string& output_name) {
   for (;;) {
-    std::string name = settings.resolve_file_name.substr(0, kShortFileNameLength);
-    UnderwriteEdit(io.console, "Resolve file", name);
+    std::string name = settings.resolve_file_name;
+    UnderwriteEdit(io.console, "Resolve file", name, kFileNameEditLimits);
     CheckQuit(io.console, name);
     bool existed = false;
     // A lone "*" from the editor is no name, and the output file cannot be
     // the resolve file too (one would replace the other when both are put
-    // in place); both are refused like a bad path. So is a name longer in
-    // full than a file name, which would be written and kept cut.
-    if (!IsBadFileName(name) && FullNameLength(io, name) <= kFileNameLength &&
-        !SameFileName(io, name, output_name) && OutputPathOk(io, name, existed)) {
-      settings.resolve_file_name = name;
-      return;
+    // in place); both are refused like a bad path. So is a name longer
+    // than the system takes.
+    if (!IsBadFileName(name) && FullNameFits(io, name) && !SameFileName(io, name, output_name) &&
+        OutputPathOk(io, name, existed)) {
+      if (FitsSettingsName(name)) {
+        settings.resolve_file_name = name;
+      } else {
+        io.console.BlankLine();
+        io.console.WriteLine(kNameNotStoredLine);
+      }
+      return name;
     }
     Beep(io.console);
     io.console.BlankLine();
@@ -108,8 +114,8 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
       ++resolve.games;
       if (!resolve.file) {
         if (game_count > kManyGames) Beep(console);
-        AskResolveName(io, settings, output_name);
-        resolve.file = OpenForWriting(io, settings.resolve_file_name, resolve.mode_word);
+        resolve.name = AskResolveName(io, settings, output_name);
+        resolve.file = OpenForWriting(io, resolve.name, resolve.mode_word);
         // Without a resolve file the games for it are dropped from here on.
         if (!resolve.file) resolve.enabled = false;
       }
@@ -129,7 +135,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   if (resolve.file) {
     if (!resolve.file->Commit(error)) StopOnWriteError(console, output, resolve, error);
     console.BlankLine();
-    console.WriteLine(" File " + settings.resolve_file_name + " " + resolve.mode_word + " with " +
+    console.WriteLine(" File " + resolve.name + " " + resolve.mode_word + " with " +
                       std::to_string(resolve.games) + " games for resolution");
   }
   console.BlankLine();

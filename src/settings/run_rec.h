@@ -9,7 +9,16 @@
 namespace quillon {
 
 constexpr int kRuleItems = 9;
+// The name fields of the settings file hold this many characters. A longer
+// name is used for the run it was given in but never stored (a cut one
+// would name another file), and the program says so with this line.
 constexpr std::size_t kSettingsNameLength = 127;
+constexpr char kNameNotStoredLine[] =
+    " The name has more than 127 characters: it is used for this run but not kept in the "
+    "settings";
+
+// True when the name fits a name field of the settings file.
+inline bool FitsSettingsName(const std::string& name) { return name.size() <= kSettingsNameLength; }
 
 struct RunRec {
   std::string version;                            // "@4.0"; at most 7 characters

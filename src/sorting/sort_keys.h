@@ -62,6 +62,8 @@ enum class Macro : std::uint8_t { kNone, kA, kB, kC, kD };
 // Per-run options.
 struct RunOptions {
   Macro macro = Macro::kNone;
+  // --moves-only on the command line.
+  bool moves_only = false;
 };
 
 }  // namespace quillon

@@ -57,10 +57,14 @@ TEST(ReadCommandLineTest, NoneOneOrTooMany) {
   std::string directory = "old";
   EXPECT_FALSE(ReadCommandLine(console, {"/opt/Q/quillon"}, argument, directory));
   EXPECT_EQ(directory, "");
-  // Names keep their case.
-  EXPECT_TRUE(ReadCommandLine(console, {"/opt/Q/quillon", "Games/My.PGN"}, argument, directory));
-  EXPECT_EQ(argument, "Games/My.PGN");
-  EXPECT_EQ(directory, "/opt/Q/");
+  // Names keep their case, and stay relative to where the user stands
+  // however the program was started.
+  for (const char* program : {"/opt/Q/quillon", "build/quillon", "quillon"}) {
+    directory = "old";
+    EXPECT_TRUE(ReadCommandLine(console, {program, "Games/My.PGN"}, argument, directory));
+    EXPECT_EQ(argument, "Games/My.PGN");
+    EXPECT_EQ(directory, "") << program;
+  }
   EXPECT_EXIT(
       {
         testing::StderrConsole err;
@@ -73,7 +77,11 @@ TEST(ReadCommandLineTest, NoneOneOrTooMany) {
 TEST_F(IOUnitTest, FullNameTakesTheProgramDirectoryForBareNames) {
   EXPECT_EQ(FullName(Io(), "Trial.txt"), Dir() + "Trial.txt");
   EXPECT_EQ(FullName(Io(), "sub/Trial.txt"), "sub/Trial.txt");
-  EXPECT_EQ(FullName(Io(), std::string(200, 'n')).size(), 127u);
+  // Never cut: a long name is taken whole or refused where it is typed.
+  EXPECT_EQ(FullName(Io(), std::string(200, 'n')), Dir() + std::string(200, 'n'));
+  EXPECT_TRUE(FullNameFits(Io(), "/" + std::string(kFileNameLength - 1, 'n')));
+  EXPECT_FALSE(FullNameFits(Io(), "/" + std::string(kFileNameLength, 'n')));
+  EXPECT_FALSE(FullNameFits(Io(), std::string(kFileNameLength - Dir().size() + 1, 'n')));
 }
 
 TEST_F(IOUnitTest, SameFileNameSeesThroughSpellings) {
@@ -124,7 +132,6 @@ TEST_F(IOUnitTest, FileExistsMatchesRegularFilesAndStopsOnBadNames) {
   Make("Trial.txt");
   ASSERT_EQ(::mkdir(dir_.File("folder.pgn").c_str(), 0755), 0);
   EXPECT_TRUE(FileExists(Io(), "Trial.txt"));
-  EXPECT_TRUE(FileExists(Io(), "Tr?al.*"));
   EXPECT_FALSE(FileExists(Io(), "trial.txt"));
   EXPECT_FALSE(FileExists(Io(), "folder.pgn"));
   for (const char* bad : {"", " Trial.txt", "*.txt"}) {
@@ -136,6 +143,34 @@ TEST_F(IOUnitTest, FileExistsMatchesRegularFilesAndStopsOnBadNames) {
         ::testing::ExitedWithCode(0), "Terminating Error: \\*\\*\\*bad file name")
         << bad;
   }
+}
+
+// A shell has already expanded what the user meant: pattern characters are
+// part of the name, and a name holding them is found only as itself.
+TEST_F(IOUnitTest, FileExistsTakesNamesLiterally) {
+  Make("Trial.txt");
+  Make("a*b[1]?.pgn");
+  Make("back\\slash.pgn");
+  struct Case {
+    const char* name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"Tr?al.txt", false},     {"Trial.*", false},   {"Tr[i]al.txt", false},
+      {"a*b[1]?.pgn", true},    {"a*b1?.pgn", false}, {"back\\slash.pgn", true},
+      {"backslash.pgn", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExists(Io(), c.name), c.exists) << c.name;
+}
+
+TEST_F(IOUnitTest, LongNamesAreFoundWhole) {
+  // 200 characters in full, beyond the old 63- and 127-character cuts.
+  const std::string name = std::string(200 - Dir().size() - 4, 'l') + ".pgn";
+  Make(name);
+  std::string typed = Dir() + name.substr(0, name.size() - 4);
+  ASSERT_EQ(typed.size() + 4, 200u);
+  EXPECT_TRUE(FindInputFile(Io(), kDefaultExtensions, typed));
+  EXPECT_EQ(typed, Dir() + name);
 }
 
 TEST_F(IOUnitTest, OutputPathOkTriesAndLeavesNoTrialFile) {

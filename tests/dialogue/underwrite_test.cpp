@@ -8,9 +8,9 @@ namespace quillon {
 namespace {
 
 std::string Edit(const std::string& label, std::string value, std::vector<std::string> lines,
-                 std::string* transcript = nullptr) {
+                 std::string* transcript = nullptr, const UnderwriteLimits& limits = {}) {
   testing::StrictConsole console(std::move(lines));
-  UnderwriteEdit(console, label, value);
+  UnderwriteEdit(console, label, value, limits);
   if (transcript) *transcript = console.transcript();
   EXPECT_EQ(console.replies_left(), 0u);
   return value;
@@ -105,6 +105,27 @@ TEST(UnderwriteTest, LimitsOfLineAndValue) {
   EXPECT_EQ(
       Edit("L", std::string(200, 'o'), {"x", std::string(127, '*'), std::string(73, '*'), ""}),
       std::string(127, 'o'));
+}
+
+// A file name is edited whole, however long: nothing of the typed line, the
+// value or the original is cut short of what a path may hold.
+TEST(UnderwriteTest, FileNamesAreEditedWhole) {
+  const std::string long_name = "/" + std::string(300, 'n') + ".pgn";
+  EXPECT_EQ(Edit("Input file", "", {long_name, ""}, nullptr, kFileNameEditLimits), long_name);
+  // Typed under the 300th character, and restored whole.
+  std::string changed = long_name;
+  changed[300] = 'X';
+  EXPECT_EQ(Edit("Input file", long_name, {std::string(300, ' ') + "X", ""}, nullptr,
+                 kFileNameEditLimits),
+            changed);
+  EXPECT_EQ(Edit("Input file", long_name, {"x", std::string(long_name.size(), '*'), ""}, nullptr,
+                 kFileNameEditLimits),
+            long_name);
+  // One character more than the longest path is kept, so a caller sees
+  // that a name is too long instead of getting a cut one.
+  EXPECT_EQ(
+      Edit("L", "", {std::string(PATH_MAX + 10, 'x'), ""}, nullptr, kFileNameEditLimits).size(),
+      static_cast<std::size_t>(PATH_MAX));
 }
 
 }  // namespace

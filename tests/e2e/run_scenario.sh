@@ -6,6 +6,12 @@
 #                     its exit status 77 skips the scenario (one that cannot be
 #                     set up on this machine, such as an unreadable file for root)
 #   args.txt          optional; command-line arguments, one a line
+#   program.txt       optional; the path the program is started by (a link to
+#                     the binary is put there), e.g. bin/quillon for a start
+#                     by relative path; without it the program is started by
+#                     its absolute path in the build folder
+#   In args.txt and program.txt {work} stands for the working folder, and in
+#   the transcripts the working folder's path is shown as {work}.
 #   seed.txt          optional; fixes the random source
 #   replies.txt       what the user types, one reply a line
 #   expected/stdout.txt   the transcript, byte for byte
@@ -34,7 +40,15 @@ fi
 
 args=()
 if [ -f "$scenario/args.txt" ]; then
-  while IFS= read -r line || [ -n "$line" ]; do args+=("$line"); done < "$scenario/args.txt"
+  while IFS= read -r line || [ -n "$line" ]; do args+=("${line//\{work\}/$work}"); done \
+    < "$scenario/args.txt"
+fi
+program=$binary
+if [ -f "$scenario/program.txt" ]; then
+  program=$(head -n 1 "$scenario/program.txt")
+  program=${program//\{work\}/$work}
+  (cd "$work" && mkdir -p "$(dirname "$program")" && ln -s "$binary" "$program") ||
+    { echo "cannot put the program at $program"; exit 1; }
 fi
 replies=/dev/null
 [ -f "$scenario/replies.txt" ] && replies="$scenario/replies.txt"
@@ -42,9 +56,13 @@ replies=/dev/null
 seed_env=()
 [ -f "$scenario/seed.txt" ] && seed_env=(QUILLON_TEST_SEED="$(cat "$scenario/seed.txt")")
 
-(cd "$work" && env "${seed_env[@]}" "$binary" "${args[@]}" < "$replies" \
+(cd "$work" && env "${seed_env[@]}" "$program" "${args[@]}" < "$replies" \
    > "$work/.stdout" 2> "$work/.stderr")
 status=$?
+# Only the working folder's own path differs from run to run.
+for out in "$work/.stdout" "$work/.stderr"; do
+  WORK=$work perl -0pi -e 's/\Q$ENV{WORK}\E/{work}/g' "$out"
+done
 
 failed=0
 want_status=0

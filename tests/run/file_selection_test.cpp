@@ -89,8 +89,10 @@ TEST(UnderwriteMergeTest, BlanksTakeTheCurrentNameAndStarsGo) {
 TEST_F(FileSelectionTest, DefaultsFromTheCommandLine) {
   ScriptedConsole console;
   ChooseDefaultFiles(Io(console), {"/opt/Q/quillon", "Games.PGN"}, settings_, choice_);
+  // Names stay relative to where the user stands: nothing goes beside the
+  // program.
   EXPECT_EQ(choice_.input_name, "Games.PGN");
-  EXPECT_EQ(choice_.output_name, "/opt/Q/TrialOut.txt");
+  EXPECT_EQ(choice_.output_name, "TrialOut.txt");
   EXPECT_EQ(settings_.resolve_file_name, InDir("Resolve.txt"));
   EXPECT_FALSE(choice_.last_created);
 }
@@ -281,14 +283,21 @@ TEST_F(FileSelectionTest, MissingInputIsEditedUntilFound) {
   EXPECT_EQ(choice_.input_name, InDir("games.txt"));
 }
 
-TEST_F(FileSelectionTest, InputTooLongInFullIsEditedInsteadOfCut) {
-  const std::string long_name = std::string(46, 'g') + ".pgn";
-  ASSERT_GT(InDir(long_name).size(), kShortFileNameLength);
-  Make(long_name);
+TEST_F(FileSelectionTest, LongInputNamesAreTakenWholeAndTooLongOnesRefused) {
+  // Found under its default extension and kept whole, however long.
+  const std::string long_name = std::string(180, 'g');
+  Make(long_name + ".pgn");
+  Choose({long_name, ""});
+  EXPECT_EQ(choice_.input_name, InDir(long_name + ".pgn"));
+
+  // Longer than the system takes: said so, not reported as missing, and
+  // the name is edited whole.
   Make("short.pgn");
-  // Cut to its first 63 characters the found name would be another file.
-  std::string transcript = Choose({long_name, "short.pgn", "", ""});
-  EXPECT_NE(transcript.find("\a\n File " + long_name + " does not exist\n"), std::string::npos);
+  const std::string too_long = "/" + std::string(kFileNameLength, 't');
+  std::string transcript = Choose({too_long, "short.pgn", "", ""});
+  EXPECT_NE(transcript.find("\a\n" + NameTooLongLine() + "\n\n Underwrite with changes"),
+            std::string::npos);
+  EXPECT_NE(transcript.find(" Input file > " + too_long + "\n"), std::string::npos);
   EXPECT_EQ(choice_.input_name, InDir("short.pgn"));
 }
 
@@ -303,15 +312,35 @@ TEST_F(FileSelectionTest, BadOutputPathIsEditedUntilWritable) {
   EXPECT_FALSE(files_.RegularFileMatches(InDir("out.txt"))) << "the trial file is erased";
 }
 
-TEST_F(FileSelectionTest, OutputTooLongInFullIsEditedInsteadOfCut) {
+TEST_F(FileSelectionTest, LongOutputNamesAreTakenWholeAndTooLongOnesRefused) {
   Make("Trial.txt");
-  // Typed in the editor, a name can be longer in full than a file name
-  // holds; written, it would have been cut to another name.
-  const std::string long_name = std::string(116, 'o') + ".txt";
-  ASSERT_GT(InDir(long_name).size(), kFileNameLength);
-  std::string transcript = Choose({"", "nodir/x", long_name, "", "out.txt", ""});
-  EXPECT_NE(transcript.find("\a\n File " + long_name + " has bad path\n"), std::string::npos);
+  const std::string long_name = std::string(150, 'o') + ".txt";
+  Choose({"", long_name});
+  EXPECT_EQ(choice_.output_name, long_name);
+
+  const std::string too_long = std::string(kFileNameLength, 'o');
+  std::string transcript = Choose({"", too_long, "out.txt", ""});
+  EXPECT_NE(transcript.find("\a\n" + NameTooLongLine() + "\n"), std::string::npos);
   EXPECT_EQ(choice_.output_name, "out.txt");
+}
+
+// The written-back name goes into the settings file, whose field holds 127
+// characters: a longer one is written back all the same, but not stored.
+TEST_F(FileSelectionTest, WrittenBackNameTooLongForTheSettingsIsNotStored) {
+  const std::string long_name = std::string(130, 'w') + ".pgn";
+  Make(long_name);
+  std::string transcript = Choose({long_name, "*", "y"});
+  EXPECT_EQ(choice_.output_name, choice_.input_name);
+  EXPECT_TRUE(settings_.written_back);
+  EXPECT_EQ(settings_.written_back_name, "");
+  EXPECT_NE(
+      transcript.find(" Do you have backup? y/n > y\n\n" + std::string(kNameNotStoredLine) + "\n"),
+      std::string::npos);
+
+  Make("fits.pgn");
+  transcript = Choose({"fits.pgn", "*", "y"});
+  EXPECT_EQ(settings_.written_back_name, InDir("fits.pgn"));
+  EXPECT_EQ(transcript.find(kNameNotStoredLine), std::string::npos);
 }
 
 }  // namespace

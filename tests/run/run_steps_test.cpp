@@ -18,23 +18,138 @@ using testing::StrictConsole;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
+// A clock that moves a second every time it is read and counts the reads.
+class CountingClock : public Clock {
+ public:
+  TimeOfDay Now() override {
+    ++reads_;
+    TimeOfDay t;
+    t.second = reads_ % 60;
+    t.minute = reads_ / 60;
+    return t;
+  }
+  void Yield() override {}
+  int reads() const { return reads_; }
+
+ private:
+  int reads_ = 0;
+};
+
 class RunStepsTest : public ::testing::Test {
  protected:
-  // A run started from the temporary folder with one argument, so the
-  // settings file is looked for there.
+  // A run with one argument. Names are taken from the current folder; the
+  // test puts them in the temporary folder instead.
   quillon::Run MakeRun(Console& console) {
     return quillon::Run(console, files_, clock_, {dir_.File("quillon"), dir_.File("Trial.txt")});
+  }
+  void StartRun(quillon::Run& run) {
+    DetermineProgramDirectory(run);
+    EXPECT_EQ(run.program_directory, "");
+    run.program_directory = dir_.path() + "/";
+    PrepareRunRecords(run);
   }
   TempDir dir_;
   FaultyFileSystem files_;
   SystemClock clock_;
 };
 
+// However the program is started, names are taken from the current folder;
+// options never count as file arguments.
+TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::vector<std::string> files;
+    bool moves_only;
+  };
+  const Case cases[] = {
+      {{"/usr/bin/quillon", "games.pgn"}, {"/usr/bin/quillon", "games.pgn"}, false},
+      {{"build/quillon", "--moves-only", "../g.pgn"}, {"build/quillon", "../g.pgn"}, true},
+      {{"quillon", "g.pgn", "--moves-only"}, {"quillon", "g.pgn"}, true},
+      {{"quillon", "--moves-only"}, {"quillon"}, true},
+      // Anything else keeps its meaning: a file argument.
+      {{"quillon", "--other"}, {"quillon", "--other"}, false},
+      {{"quillon", "-H"}, {"quillon", "-H"}, false},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console;
+    quillon::Run run(console, files_, clock_, c.argv);
+    DetermineProgramDirectory(run);
+    PrepareRunRecords(run);
+    EXPECT_EQ(run.arguments, c.files) << c.argv[1];
+    EXPECT_EQ(run.program_directory, "") << c.argv[1];
+    EXPECT_EQ(run.options.moves_only, c.moves_only) << c.argv[1];
+    EXPECT_EQ(console.transcript(), "");
+  }
+  // Two file arguments still stop, options or not.
+  EXPECT_EXIT(
+      {
+        testing::EchoToStderrConsole console;
+        quillon::Run run(console, files_, clock_, {"quillon", "--moves-only", "a", "b"});
+        DetermineProgramDirectory(run);
+      },
+      ::testing::ExitedWithCode(0), "program was given more than one input parameter");
+}
+
+TEST_F(RunStepsTest, HelpAndVersionPrintAndEndBeforeAnythingElse) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"quillon", "--help"}, "Usage: quillon \\[options\\] \\[file\\]"},
+      {{"quillon", "-h"}, "Usage: quillon"},
+      {{"quillon", "games.pgn", "--help"}, "More: man quillon"},
+      // Help and version come before the count of file arguments.
+      {{"quillon", "a", "b", "-h"}, "Usage: quillon"},
+      {{"quillon", "--version"}, "^quillon 4\\.0\n$"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          testing::EchoToStderrConsole console;
+          quillon::Run run(console, files_, clock_, c.argv);
+          DetermineProgramDirectory(run);
+          std::fputs("not ended", stderr);
+        },
+        ::testing::ExitedWithCode(0), c.text)
+        << c.argv[1];
+  }
+}
+
+TEST_F(RunStepsTest, FirstRunsHintWaitsOnlyForAPerson) {
+  struct Case {
+    std::int16_t run_counter;
+    bool terminal;
+    bool shown;
+    bool waits;
+  };
+  const Case cases[] = {
+      {0, false, true, false}, {3, false, true, false}, {0, true, true, true},
+      {3, true, true, true},   {4, true, false, false},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console;
+    console.SetInputIsTerminal(c.terminal);
+    CountingClock clock;
+    quillon::Run run(console, files_, clock, {"quillon"});
+    run.settings.run_counter = c.run_counter;
+    ShowFirstRunsHint(run);
+    EXPECT_EQ(console.transcript(),
+              c.shown ? "\a\n Request Help at all prompts to see 4.0 features\n" : "")
+        << c.run_counter << " " << c.terminal;
+    // Four seconds on a clock that moves a second a read.
+    if (c.waits) {
+      EXPECT_GE(clock.reads(), 5) << c.run_counter;
+    } else {
+      EXPECT_EQ(clock.reads(), 0) << c.run_counter;
+    }
+  }
+}
+
 TEST_F(RunStepsTest, SettingsAreCountedOrDefaulted) {
   StrictConsole console({""});
   quillon::Run run = MakeRun(console);
-  DetermineProgramDirectory(run);
-  PrepareRunRecords(run);
+  StartRun(run);
   EXPECT_EQ(run.settings_file_name, dir_.File("Quillon.INI"));
 
   LoadSettings(run);  // no file yet
@@ -59,8 +174,7 @@ TEST_F(RunStepsTest, DefaultsStartFromACleanRecord) {
   WriteFileBytes(dir_.File("Quillon.INI"), "\x01\x02\x03\x04\x05\x06@4.0xyz\r\n");
   StrictConsole console({""});
   quillon::Run run = MakeRun(console);
-  DetermineProgramDirectory(run);
-  PrepareRunRecords(run);
+  StartRun(run);
   run.settings.written_back_name = "left over";
   LoadSettings(run);
   EXPECT_EQ(console.transcript().substr(0, 3), "\a\a\n");

@@ -168,10 +168,10 @@ TEST_F(WriterTest, BadResolveNameIsAskedAgainAndTheGoodOneKept) {
   settings_.resolve_file_name = "nodir/Res.txt";
   std::string transcript;
   // Accepting the bad name, then a lone "*", then the output file's name,
-  // the same name spelt with a "./" folder, a name too long for a full file
-  // name, then typing a good one.
+  // the same name spelt with a "./" folder, a name longer than the system
+  // takes, then typing a good one.
   EXPECT_TRUE(Write({"", "*", directory_ + "OUT.txt", "", directory_ + "./OUT.txt", "",
-                     std::string(120, 'r') + ".txt", "", "Set.txt", ""},
+                     std::string(kFileNameLength + 1, 'r'), "", "Set.txt", ""},
                     &transcript));
   EXPECT_EQ(settings_.resolve_file_name, "Set.txt");
   EXPECT_EQ(ReadFileBytes(dir_.File("Set.txt")), Bytes1());
@@ -184,6 +184,23 @@ TEST_F(WriterTest, BadResolveNameIsAskedAgainAndTheGoodOneKept) {
             std::string::npos);
   EXPECT_NE(transcript.find("\n File Set.txt written with 1 games for resolution\n"),
             std::string::npos);
+}
+
+// The settings file holds 127 characters of the resolve name: a longer one
+// is used for this run, and the name stored before stays the default.
+TEST_F(WriterTest, ResolveNameTooLongForTheSettingsIsUsedButNotStored) {
+  Order({{1, kToResolve}, {2, kToOutput}});
+  const std::string long_name = std::string(146, 'r') + ".txt";
+  std::string transcript;
+  EXPECT_TRUE(Write({long_name, ""}, &transcript));
+  EXPECT_EQ(ReadFileBytes(dir_.File(long_name)), Bytes1());
+  EXPECT_EQ(settings_.resolve_file_name, "Resolve.txt");
+  // The hint on the second line was earned by the short name shown first.
+  EXPECT_NE(transcript.find("\n Resolve file > " + long_name + " (press Enter if ok)\n" +
+                            "              > \n\n" + kNameNotStoredLine + "\n\n File " + long_name +
+                            " written with 1 games for resolution\n"),
+            std::string::npos)
+      << transcript;
 }
 
 TEST_F(WriterTest, CancelledResolveFileDropsItsGames) {

@@ -88,8 +88,9 @@ term_type Enter
 term_expect "[exit 0]"
 term_stop
 
-# 3. The page review of macro A: a player name holding byte 180 shows as
-#    "´", and every display after the first starts on a cleared screen.
+# 3. The page review of macro A: the first-runs hint waits in a terminal, a
+#    player name holding byte 180 shows as "´", and every display after the
+#    first starts on a cleared screen.
 mkdir "$work/review"
 {
   printf '[Event "London"]\n[Site "London"]\n[Date "1851.??.??"]\n[Round "1"]\n'
@@ -109,6 +110,11 @@ term_expect " Output file > TrialOut.txt"
 term_type Enter
 term_expect "$macro_prompt"
 term_type "A" Enter
+# A first run: the hint stays alone on the screen for its 4 seconds before
+# the review starts, since a person is there to read it (piped runs go on
+# at once).
+term_expect " Request Help at all prompts to see 4.0 features" 30
+term_screen | grep -q -F " Legend: " && term_fail "the review did not wait after the hint"
 term_expect "$page_prompt" 30
 term_cursor_after "$page_prompt"
 term_screen | grep -q -F "Anders´s" || term_fail "byte 180 of the name is not shown as ´"
