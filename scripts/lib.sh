@@ -1,4 +1,5 @@
-# Shared by scripts/demo and scripts/test: make sure the build tools are here.
+# Shared by scripts/demo and scripts/test: make sure the build tools and the
+# libraries every build links (utf8proc, for character widths) are here.
 # As root, missing packages are installed with apt-get; otherwise the script
 # says exactly what to install and stops.
 
@@ -7,7 +8,7 @@ quillon_need_packages() {
   command -v cmake >/dev/null 2>&1 || missing+=(cmake)
   command -v g++ >/dev/null 2>&1 || missing+=(g++)
   command -v make >/dev/null 2>&1 || missing+=(make)
-  for pkg in "$@"; do
+  for pkg in libutf8proc-dev "$@"; do
     dpkg -s "$pkg" >/dev/null 2>&1 || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

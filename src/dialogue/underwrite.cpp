@@ -1,8 +1,11 @@
 #include "dialogue/underwrite.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "dialogue/dialogue.h"
+#include "text/display_width.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -35,39 +38,47 @@ void ShowHints(Console& console, int pass) {
 
 void ApplyUnderwrite(const std::string& typed, const std::string& original, std::string& value,
                      const UnderwriteLimits& limits) {
-  std::string line = typed.substr(0, limits.correction);
+  // Positions count characters, so a blank keeps one character of the value
+  // and a "*" deletes one, whatever its bytes.
+  const std::string cut_line = CutToBytes(typed, limits.correction);
+  std::vector<std::string_view> line = SplitChars(cut_line);
+  const std::string old_value = value;
+  std::vector<std::string_view> chars = SplitChars(old_value);
   // A shorter name ending in an extension is meant to replace the whole
   // value, so what stands beyond it is deleted.
-  if (line.size() >= 4 && line.size() < value.size() && line[line.size() - 4] == '.') {
-    line.resize(value.size(), '*');
+  if (line.size() >= 4 && line.size() < chars.size() && line[line.size() - 4] == ".") {
+    line.resize(chars.size(), "*");
   }
   // Blanks at the end of the line blank out what stands above them.
-  for (std::size_t i = line.size(); i > 0 && line[i - 1] == ' '; --i) line[i - 1] = '*';
+  for (std::size_t i = line.size(); i > 0 && line[i - 1] == " "; --i) line[i - 1] = "*";
 
-  const std::size_t width = std::max(line.size(), value.size());
-  line.resize(width, ' ');
-  value.resize(width, ' ');
+  const std::size_t width = std::max(line.size(), chars.size());
+  line.resize(width, " ");
+  chars.resize(width, " ");
+  value.clear();
   for (std::size_t i = 0; i < width; ++i) {
-    if (line[i] == '*') {
-      value[i] = ' ';
-    } else if (line[i] != ' ') {
-      value[i] = line[i];
+    if (line[i] == "*") {
+      value += ' ';
+    } else if (line[i] != " ") {
+      value += line[i];
+    } else {
+      value += chars[i];
     }
   }
   Squeeze(value);
   std::size_t mark = value.find(kGrowMark);
   if (mark != std::string::npos) {
     value.replace(mark, std::string(kGrowMark).size(), kGrown);
-    if (value.size() > limits.value) value.resize(limits.value);
+    value = CutToBytes(value, limits.value);
   }
   if (value.empty()) value = original;
 }
 
 void UnderwriteEdit(Console& console, std::string_view label_in, std::string& value,
                     const UnderwriteLimits& limits) {
-  const std::string label(label_in.substr(0, kLabelLength));
-  if (value.size() > limits.value) value.resize(limits.value);
-  const std::string original = value.substr(0, limits.original);
+  const std::string label = CutToBytes(label_in, kLabelLength);
+  value = CutToBytes(value, limits.value);
+  const std::string original = CutToBytes(value, limits.original);
   std::string status;
 
   console.BlankLine();
@@ -76,10 +87,12 @@ void UnderwriteEdit(Console& console, std::string_view label_in, std::string& va
     ShowHints(console, pass);
     console.BlankLine();
     console.WriteLine(" " + label + " > " + value + status);
-    status = value.size() + label.size() < kStatusRoom ? kEnterIfOk : "";
+    const auto label_width = static_cast<std::size_t>(DisplayWidth(label));
+    status =
+        static_cast<std::size_t>(DisplayWidth(value)) + label_width < kStatusRoom ? kEnterIfOk : "";
 
     // The correction line must start right under the value.
-    const std::string indent(label.empty() ? 1 : label.size(), ' ');
+    const std::string indent(label.empty() ? 1 : label_width, ' ');
     std::string line = ReadReply(console, " " + indent + " > ", limits.correction);
     if (line.empty()) return;
     if (IsOneCharacterExit(line)) {

@@ -1,7 +1,9 @@
 #include "fuzzy/game_line.h"
 
 #include <cstdint>
+#include <string_view>
 
+#include "text/display_width.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -51,7 +53,7 @@ std::string PositionLabel(int position) {
 std::string GameLine(const IndexRec& record, int position, RuleSetEntry* entry) {
   const std::string white = CleanedUp(record.key(kPartialKeyWhite));
   const std::string black = CleanedUp(record.key(kPartialKeyBlack));
-  const std::string year = CleanedUp(record.key(kPartialKeyDate)).substr(0, 4);
+  const std::string year = FirstChars(CleanedUp(record.key(kPartialKeyDate)), 4);
   std::string result = record.key(kPartialKeyResult);
   if (result.find("1/2") != std::string::npos) result = "1/2";
   const std::string& round_key = record.key(kPartialKeyRound);
@@ -75,7 +77,7 @@ std::string NotationExcerpt(const IndexRec& record, int move_number) {
   const std::string& moves = record.key(kPartialKeyMoveText);
   const std::size_t at = moves.find(std::to_string(move_number) + ".");
   if (at == std::string::npos) return {};
-  std::string excerpt = moves.substr(at, kExcerptLength);
+  std::string excerpt = FirstChars(std::string_view(moves).substr(at), kExcerptLength);
   Squeeze(excerpt);
   const int cut = NthCharPos(' ', excerpt, kExcerptWords);
   if (cut > 0) excerpt.resize(static_cast<std::size_t>(cut - 1));

@@ -15,8 +15,9 @@ namespace quillon {
 // are stored in it.
 std::string GameLine(const IndexRec& record, int position, RuleSetEntry* entry);
 
-// The up to 12 words of the game's move text that start at move number n;
-// empty when n <= 0 or the move number is not in the text.
+// The up to 12 words of the first 75 characters of the game's move text
+// from move number `move_number` on; empty when it is 0 or less or the move
+// number is not in the text.
 std::string NotationExcerpt(const IndexRec& record, int move_number);
 
 }  // namespace quillon

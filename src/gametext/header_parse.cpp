@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
+#include "text/display_width.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -28,10 +30,6 @@ void ReplaceAllRepeatedly(std::string& text, std::string_view from, std::string_
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
   }
-}
-
-void CutTo(std::string& s, std::size_t length) {
-  if (s.size() > length) s.resize(length);
 }
 
 // The field a tag name stands for; the conditional tags fill theirs only
@@ -77,8 +75,9 @@ void NormaliseRound(HeaderFields& fields) {
     round = "?";
     return;
   }
-  if (round.size() == 1) return;
-  if (round.size() > 6) {
+  const std::size_t length = CharCount(round);
+  if (length == 1) return;
+  if (length > 6) {
     fields.non_standard = true;
     return;
   }
@@ -154,11 +153,20 @@ bool ReadTags(HeaderFields& fields) {
     }
 
     const std::size_t value_start = p;
-    while (p < text.size() && IsValueChar(text[p])) ++p;
+    while (p < text.size()) {
+      if (IsValueChar(text[p])) {
+        ++p;
+      } else if (const std::size_t length = PrintableSequenceAt(text, p); length > 0) {
+        p += length;  // a UTF-8 letter, as today's files write names
+      } else {
+        break;
+      }
+    }
     if (p < text.size() && (text[p] == kLineFeed || text[p] == kReturn || text[p] == '[')) {
       if (!RepairValueBreak(text, p, p)) return false;
     }
-    if (p == value_start) return false;  // a control character or a byte of 128 or more
+    // A control character, or a byte of 128 or more that is not UTF-8.
+    if (p == value_start) return false;
 
     std::string value = text.substr(value_start, p - value_start);
     TrimRight(value);
@@ -198,24 +206,24 @@ void ParseHeader(HeaderFields& fields, InternalError& error) {
   NormaliseHeaderFields(fields, error);
 }
 
-bool RepairValueBreak(std::string& text, std::size_t q, std::size_t& value_end) {
-  if (q >= text.size()) return false;
-  std::size_t a = text.find(']', q);
+bool RepairValueBreak(std::string& text, std::size_t break_offset, std::size_t& value_end) {
+  if (break_offset >= text.size()) return false;
+  std::size_t a = text.find(']', break_offset);
   if (a == std::string::npos) return false;
-  const std::size_t quote = text.find(kQuote, q);
+  const std::size_t quote = text.find(kQuote, break_offset);
   if (quote < a) a = quote;
 
-  std::size_t scan_from = q;
-  if (text[q] == kReturn || text[q] == kLineFeed) {
-    for (std::size_t i = q; i < a; ++i) {
+  std::size_t scan_from = break_offset;
+  if (text[break_offset] == kReturn || text[break_offset] == kLineFeed) {
+    for (std::size_t i = break_offset; i < a; ++i) {
       if (text[i] == kReturn || text[i] == kLineFeed) text[i] = ' ';
     }
-    std::string rest = text.substr(q);
+    std::string rest = text.substr(break_offset);
     SqueezeText(rest);
-    text.replace(q, std::string::npos, rest);
-  } else if (text[q] == '[') {
+    text.replace(break_offset, std::string::npos, rest);
+  } else if (text[break_offset] == '[') {
     if (text[a] != ']') return false;
-    text[q] = '<';
+    text[break_offset] = '<';
     text[a] = '>';
     scan_from = a + 1;
   }
@@ -233,8 +241,7 @@ void StoreHeaderField(HeaderFields& fields, const std::string& name_with_blank,
     if (name != tag.name) continue;
     std::string& field = fields.*tag.field;
     if (tag.only_when_empty && !field.empty()) return;
-    field = value;
-    CutTo(field, tag.length);
+    field = CutToBytes(value, tag.length);
     return;
   }
 }
@@ -265,18 +272,24 @@ void NormaliseHeaderFields(HeaderFields& fields, InternalError& error) {
 void NormaliseDate(HeaderFields& fields, InternalError& error) {
   if (fields.non_standard) return;
   std::string& date = fields.date;
-  if (date.size() == 10) {
+  // Lengths and positions count characters, so a UTF-8 letter is one.
+  const std::size_t length = CharCount(date);
+  if (length == 10) {
     if (MatchesAnyMask(date, error)) return;
-    if (date[4] != '.') {
+    std::vector<std::string_view> chars = SplitChars(date);
+    if (chars[4] != ".") {
       // Other separators ("1995/12/02", "1995-12-02") become dots.
-      date[4] = '.';
-      date[7] = '.';
+      chars[4] = ".";
+      chars[7] = ".";
+      std::string dotted;
+      for (std::string_view character : chars) dotted += character;
+      date = dotted;
       if (MatchesAnyMask(date, error)) return;
     }
     if (date != kUnknownDate) fields.non_standard = true;
     return;
   }
-  if (date.size() == 4) fields.non_standard = true;
+  if (length == 4) fields.non_standard = true;
 }
 
 void CheckElo(std::string& elo, bool& non_standard) {

@@ -56,11 +56,11 @@ struct HeaderFields {
 // table sets `error` ("Logic 2337 bad mask"): the caller stops the program.
 void ParseHeader(HeaderFields& fields, InternalError& error);
 
-// A value was interrupted at offset q of text (a CR, LF or "["): joins a
-// value broken over lines, or turns a bracketed "[..]" inside it into
-// "<..>". On success sets value_end to the offset of the double quote or "]"
+// A value was interrupted at offset `break_offset` of text (a CR, LF or
+// "["): joins a value broken over lines, or turns a bracketed "[..]" inside
+// it into "<..>". On success sets value_end to the offset of the double quote or "]"
 // that now ends the value; false when the value cannot be mended.
-bool RepairValueBreak(std::string& text, std::size_t q, std::size_t& value_end);
+bool RepairValueBreak(std::string& text, std::size_t break_offset, std::size_t& value_end);
 
 // Stores value (cut to the field's length) in the field named by
 // name_with_blank ("WhiteElo "), any case; an unknown name is ignored.

@@ -1,6 +1,9 @@
+#include <utf8proc.h>
+
 #include <cstdint>
 
 #include "platform/console.h"
+#include "platform/utf8.h"
 
 namespace quillon {
 
@@ -12,46 +15,11 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Length of the valid UTF-8 sequence starting at bytes[i], or 0.
-std::size_t ValidSequence(std::string_view bytes, std::size_t i) {
-  auto b = [&](std::size_t k) { return static_cast<uint8_t>(bytes[k]); };
-  uint8_t lead = b(i);
-  std::size_t need;
-  char32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 1;
-    min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 2;
-    min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 3;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + need >= bytes.size()) return 0;
-  char32_t cp = lead & (need == 1 ? 0x1F : need == 2 ? 0x0F : 0x07);
-  for (std::size_t k = 1; k <= need; ++k) {
-    uint8_t c = b(i + k);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return need + 1;
+void AppendUtf8(std::string& out, char32_t code_point) {
+  utf8proc_uint8_t encoded[4];
+  const utf8proc_ssize_t length =
+      utf8proc_encode_char(static_cast<utf8proc_int32_t>(code_point), encoded);
+  out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -66,8 +34,8 @@ std::string DisplayBytes(std::string_view bytes) {
       ++i;
       continue;
     }
-    std::size_t len = ValidSequence(bytes, i);
-    if (len > 0) {
+    char32_t code_point = 0;
+    if (const std::size_t len = Utf8SequenceAt(bytes, i, code_point); len > 0) {
       out.append(bytes.substr(i, len));
       i += len;
       continue;

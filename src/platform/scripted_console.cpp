@@ -1,4 +1,5 @@
 #include "platform/console.h"
+#include "platform/utf8.h"
 
 namespace quillon {
 
@@ -15,7 +16,7 @@ bool ScriptedConsole::ReadLine(std::string& line, std::size_t max_chars) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   transcript_.append(line);
   transcript_.push_back('\n');
-  if (line.size() > max_chars) line.resize(max_chars);
+  line.resize(Utf8CutLength(line, max_chars));
   return true;
 }
 

@@ -6,10 +6,15 @@
 #include <iostream>
 
 #include "platform/console.h"
+#include "platform/utf8.h"
 
 namespace quillon {
 
 namespace {
+
+// Bytes read past a reply's limit: enough for the rest of a UTF-8 sequence
+// that the limit falls into.
+constexpr std::size_t kBytesPastLimit = 4;
 
 bool LocaleIsUtf8() {
   const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
@@ -59,9 +64,10 @@ bool TerminalConsole::ReadLine(std::string& line, std::size_t max_chars) {
     any = true;
     if (c == '\n') break;
     // The rest of a long line is read and dropped, never stored: input
-    // that is one endless line must not fill the memory. One character
-    // beyond the limit is kept so a CR ending can be told apart.
-    if (line.size() <= max_chars) line.push_back(static_cast<char>(c));
+    // that is one endless line must not fill the memory. A few bytes
+    // beyond the limit are kept so a CR ending can be told apart and a
+    // UTF-8 letter across the limit is cut whole.
+    if (line.size() < max_chars + kBytesPastLimit) line.push_back(static_cast<char>(c));
     last = c;
     ++raw_length;
   }
@@ -70,7 +76,7 @@ bool TerminalConsole::ReadLine(std::string& line, std::size_t max_chars) {
     --raw_length;
     if (line.size() > raw_length) line.pop_back();
   }
-  if (line.size() > max_chars) line.resize(max_chars);
+  line.resize(Utf8CutLength(line, max_chars));
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "gametext/tags.h"
 #include "review/group_dialogue.h"
 #include "review/scoring.h"
+#include "text/display_width.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -66,10 +67,20 @@ void Complain(Console& console, const std::string& message) {
   PressEnter(console);
 }
 
-LoadFailure LoadHeaderFields(GroupSession& session, int l) {
+std::string AskForArgument(Console& console, void (*show_help)(Console&), std::string_view prompt,
+                           std::size_t max_length) {
+  show_help(console);
+  console.BlankLine();
+  std::string argument = ReadReply(console, prompt, max_length);
+  CheckQuit(console, argument);
+  CleanReply(argument);
+  return argument;
+}
+
+LoadFailure LoadHeaderFields(GroupSession& session, int member) {
   HeaderFields& fields = session.fields;
   fields.Clear();
-  const IndexRec& record = MemberRecord(session, l);
+  const IndexRec& record = MemberRecord(session, member);
   const GameEntry& game = session.context.games.game(record.game_number);
   const std::size_t header_length =
       game.header_length > 0 ? static_cast<std::size_t>(game.header_length) : 0;
@@ -93,8 +104,8 @@ LoadFailure LoadHeaderFields(GroupSession& session, int l) {
   return LoadFailure::kNone;
 }
 
-void ReloadHeaderFields(GroupSession& session, int l) {
-  switch (LoadHeaderFields(session, l)) {
+void ReloadHeaderFields(GroupSession& session, int member) {
+  switch (LoadHeaderFields(session, member)) {
     case LoadFailure::kNone:
       return;
     case LoadFailure::kTooShort:
@@ -107,9 +118,9 @@ void ReloadHeaderFields(GroupSession& session, int l) {
 }
 
 bool LookUpTagField(GroupSession& session, std::string& abbreviation, std::string& current_value) {
-  abbreviation = abbreviation.substr(0, 2);
+  abbreviation = FirstChars(abbreviation, 2);
   UpperAscii(abbreviation);
-  if (abbreviation.size() == 2 && abbreviation[1] == 'E') abbreviation[0] = 'X';
+  if (CharCount(abbreviation) == 2 && abbreviation.back() == 'E') abbreviation[0] = 'X';
   if (abbreviation.empty()) return false;
   if (abbreviation[0] == 'X') {
     Complain(session.context.console, "Result cannot be changed. Use Resolve.");
@@ -122,12 +133,14 @@ bool LookUpTagField(GroupSession& session, std::string& abbreviation, std::strin
   return true;
 }
 
-std::string MemberField(GroupSession& session, int a, const std::string& field_name) {
-  ReloadHeaderFields(session, a);
+std::string MemberField(GroupSession& session, int source_member, const std::string& field_name) {
+  ReloadHeaderFields(session, source_member);
   std::string value;
   const EditableField* field = field_name.empty() ? nullptr : FieldByLetter(field_name[0]);
   if (field != nullptr) value = session.fields.*(field->field);
-  if (a != session.selected_item) ReloadHeaderFields(session, session.selected_item);
+  if (source_member != session.selected_item) {
+    ReloadHeaderFields(session, session.selected_item);
+  }
   return value;
 }
 
@@ -173,19 +186,16 @@ void EditCommand(GroupSession& session, const std::string& reply) {
   std::string abbreviation;
   std::string current_value;
   if (WordCount(cleaned) <= 1) {
-    ShowEditHelp(console);
-    console.BlankLine();
-    abbreviation = ReadReply(console, " Type a PGN field tag name (or press Enter to exit) > ",
-                             kAbbreviationLength);
-    CheckQuit(console, abbreviation);
-    CleanReply(abbreviation);
+    abbreviation = AskForArgument(console, ShowEditHelp,
+                                  " Type a PGN field tag name (or press Enter to exit) > ",
+                                  kAbbreviationLength);
     if (abbreviation.empty()) return;
     if (!LookUpTagField(session, abbreviation, current_value)) {
       Complain(console, abbreviation + " is not a valid PGN tag abbreviation");
       return;
     }
   } else {
-    abbreviation = WordAt(cleaned, 2).substr(0, kAbbreviationLength);
+    abbreviation = CutToBytes(WordAt(cleaned, 2), kAbbreviationLength);
     if (!LookUpTagField(session, abbreviation, current_value)) {
       Complain(console, "invalid response");
       return;
@@ -205,7 +215,8 @@ void EditCommand(GroupSession& session, const std::string& reply) {
 
 void OverwriteField(Console& console, const std::string& name, std::string& value) {
   const std::string original = value;
-  const std::string pad(name.size(), ' ');
+  // The reply is typed right under the value.
+  const std::string pad(static_cast<std::size_t>(DisplayWidth(name)), ' ');
   while (true) {
     console.BlankLine();
     console.WriteLine(" " + name + " > " + value);
@@ -231,18 +242,15 @@ void GetCommand(GroupSession& session, const std::string& reply) {
   std::string current_value;
   int source = default_source;
   if (WordCount(cleaned) <= 1) {
-    ShowGetHelp(console);
-    console.BlankLine();
-    std::string typed = ReadReply(console, " Type: Tag [item#] (or press Enter to exit) > ");
-    CheckQuit(console, typed);
-    CleanReply(typed);
+    const std::string typed = AskForArgument(
+        console, ShowGetHelp, " Type: Tag [item#] (or press Enter to exit) > ", kReplyLength);
     if (typed.empty()) return;
     if (typed[0] == 'G') {
       Complain(console, "use \"G\" only at original prompt");
       return;
     }
-    abbreviation = WordAt(typed, 1).substr(0, kAbbreviationLength);
-    const std::string item = WordAt(typed, 2).substr(0, kAbbreviationLength);
+    abbreviation = CutToBytes(WordAt(typed, 1), kAbbreviationLength);
+    const std::string item = CutToBytes(WordAt(typed, 2), kAbbreviationLength);
     if (!item.empty()) {
       if (!IsAllDigits(item)) {
         Complain(console, "expected word two to be numeric or omitted");
@@ -255,8 +263,8 @@ void GetCommand(GroupSession& session, const std::string& reply) {
       return;
     }
   } else {
-    abbreviation = WordAt(cleaned, 2).substr(0, kAbbreviationLength);
-    const std::string item = WordAt(cleaned, 3).substr(0, kAbbreviationLength);
+    abbreviation = CutToBytes(WordAt(cleaned, 2), kAbbreviationLength);
+    const std::string item = CutToBytes(WordAt(cleaned, 3), kAbbreviationLength);
     if (abbreviation == "LN") {
       GetLongestNames(session);
       return;
@@ -286,7 +294,9 @@ void GetLongestNames(GroupSession& session) {
   for (int i = 1; i <= session.member_count; ++i) {
     const IndexRec& record = MemberRecord(session, i);
     for (int colour = 0; colour < 2; ++colour) {
-      const std::size_t length = record.key(kKeyWhite + colour).size();
+      // Counted in characters: an accented name is no longer than its plain
+      // spelling because its letters take more bytes.
+      const std::size_t length = CharCount(record.key(kKeyWhite + colour));
       if (i == session.selected_item) selected[colour] = length;
       if (length > greatest[colour]) {
         greatest[colour] = length;

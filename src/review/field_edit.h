@@ -5,7 +5,9 @@
 // into its game text (so the output file carries it) and into the matching
 // key string of its index record (so the page shows and scores it at once).
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "gametext/header_parse.h"
 #include "review/page_records.h"
@@ -31,24 +33,24 @@ enum class LoadFailure {
   kNonStandard,   // the parser found a broken rule
 };
 
-// Fills session.fields from the header of member l (1-based) of the group.
+// Fills session.fields from the header of group member `member` (1-based).
 // A header longer than the 1000-character buffer is refused as non-standard
 // rather than cut, so no value is ever taken from part of a header.
-LoadFailure LoadHeaderFields(GroupSession& session, int l);
+LoadFailure LoadHeaderFields(GroupSession& session, int member);
 
 // As LoadHeaderFields for a copy that already passed the listing: a failure
 // is an internal inconsistency and stops the run ("Logic 7375", "Logic
 // 7376", "Logic 7377").
-void ReloadHeaderFields(GroupSession& session, int l);
+void ReloadHeaderFields(GroupSession& session, int member);
 
 // Maps a typed tag abbreviation to its field. On return `abbreviation` is
 // the field name ("Site") when found, else its first two characters upper
 // cased with "X" first for Result. Result complains and is not found.
 bool LookUpTagField(GroupSession& session, std::string& abbreviation, std::string& current_value);
 
-// The value of field `field_name` in member a's header; the record holds the
-// selected copy again afterwards.
-std::string MemberField(GroupSession& session, int a, const std::string& field_name);
+// The value of field `field_name` in the header of `source_member`; the
+// record holds the selected copy again afterwards.
+std::string MemberField(GroupSession& session, int source_member, const std::string& field_name);
 
 // Writes new_value over current_value in the selected copy's header line and
 // index key. When the line cannot be replaced, complains and changes nothing.
@@ -67,7 +69,7 @@ void OverwriteField(Console& console, const std::string& name, std::string& valu
 void GetCommand(GroupSession& session, const std::string& reply);
 
 // "g LN": the selected copy takes the longest White and Black names found in
-// the group's index keys, when its own are shorter.
+// the group's index keys (counted in characters), when its own are shorter.
 void GetLongestNames(GroupSession& session);
 
 // The value of an item number typed by the user: 0 when it is not all
@@ -76,5 +78,11 @@ int ItemNumber(const std::string& text);
 
 // Beep, the message on its own line after a blank, and a wait for Enter.
 void Complain(Console& console, const std::string& message);
+
+// The argument a one-word command asks for: `show_help`, a blank line, then
+// `prompt` and a reply of at most `max_length` characters, quit-checked and
+// cleaned (upper case). Empty when the user pressed Enter.
+std::string AskForArgument(Console& console, void (*show_help)(Console&), std::string_view prompt,
+                           std::size_t max_length);
 
 }  // namespace quillon

@@ -9,6 +9,7 @@
 #include "gametext/header_parse.h"
 #include "gametext/moves_only.h"
 #include "review/field_edit.h"
+#include "text/display_width.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -17,22 +18,15 @@ namespace {
 
 constexpr std::string_view kSeparator = " ---------------------------------------------";
 constexpr std::string_view kDateLineTemplate = "Date               Result          Round       ";
-constexpr std::size_t kDateLineWidth = 76;
-// 0-based offsets of the values on the Date/Result/Round line.
-constexpr std::size_t kDateOffset = 7;
-constexpr std::size_t kResultOffset = 26;
-constexpr std::size_t kRoundOffset = 41;
+constexpr int kDateLineColumns = 76;
+// Columns of the values on the Date/Result/Round line.
+constexpr int kDateColumn = 8;
+constexpr int kResultColumn = 27;
+constexpr int kRoundColumn = 42;
 constexpr std::size_t kItemReplyLength = 31;
 
 void WriteLines(Console& console, std::initializer_list<std::string_view> lines) {
   for (std::string_view line : lines) console.WriteLine(line);
-}
-
-// Copies value into line at offset, never past the line's end.
-void Overlay(std::string& line, std::size_t offset, const std::string& value) {
-  for (std::size_t i = 0; i < value.size() && offset + i < line.size(); ++i) {
-    line[offset + i] = value[i];
-  }
 }
 
 std::string RightAligned(int value, std::size_t width) {
@@ -49,12 +43,11 @@ void WriteMemberBlock(GroupSession& session, int i) {
                     RightAligned(member.score, 4) + " " + (member.dropped ? " " : "<<<"));
   console.WriteLine(" Event  " + fields.event);
   console.WriteLine(" Site   " + fields.site);
-  std::string date_line(kDateLineTemplate);
-  date_line.resize(kDateLineWidth, ' ');
-  Overlay(date_line, kDateOffset, fields.date);
-  Overlay(date_line, kResultOffset, fields.result);
-  Overlay(date_line, kRoundOffset, fields.round);
-  console.WriteLine(" " + date_line);
+  ColumnLine date_line(kDateLineTemplate, kDateLineColumns);
+  date_line.Put(kDateColumn, fields.date);
+  date_line.Put(kResultColumn, fields.result);
+  date_line.Put(kRoundColumn, fields.round);
+  console.WriteLine(" " + date_line.Text());
   console.WriteLine(" White  " + fields.white);
   console.WriteLine(" Black  " + fields.black);
   // Copies that agree in their moves may still differ in comments and
@@ -104,14 +97,14 @@ void Refuse(GroupSession& session, std::string_view message) {
   if (session.shortcut) PressEnter(console);
 }
 
-void ChooseItem(GroupSession& session, int l) {
-  if (l > session.member_count) {
+void ChooseItem(GroupSession& session, int item) {
+  if (item > session.member_count) {
     Refuse(session, " Item number out of range (1-" + std::to_string(session.member_count) + ")");
     return;
   }
   for (int i = 1; i <= session.member_count; ++i) session.group.member(i).dropped = true;
-  session.group.member(l).dropped = false;
-  session.selected_item = l;
+  session.group.member(item).dropped = false;
+  session.selected_item = item;
 }
 
 void ToggleResolve(GroupSession& session) {
@@ -172,11 +165,11 @@ void ShowHelp(Console& console) {
 bool CarryOut(GroupSession& session, const std::string& reply) {
   Console& console = session.context.console;
   if (IsAllDigits(reply)) {
-    const int l = ItemNumber(reply);
-    if (l == 0) {
+    const int item = ItemNumber(reply);
+    if (item == 0) {
       AskQuit(console);
     } else {
-      ChooseItem(session, l);
+      ChooseItem(session, item);
     }
     return true;
   }
@@ -223,12 +216,12 @@ bool CarryOut(GroupSession& session, const std::string& reply) {
   }
 }
 
-void ToggleMember(GroupSession& session, int c) {
-  if (c < 1 || c > session.member_count) {
+void ToggleMember(GroupSession& session, int item) {
+  if (item < 1 || item > session.member_count) {
     Complain(session.context.console, "valid item number missing");
     return;
   }
-  MemberEntry& member = session.group.member(c);
+  MemberEntry& member = session.group.member(item);
   member.dropped = !member.dropped;
 }
 
@@ -291,19 +284,16 @@ void SelectToggle(GroupSession& session, const std::string& reply) {
   CleanReply(cleaned);
   std::string item;
   if (WordCount(cleaned) <= 1) {
-    ShowSelectHelp(console);
-    console.BlankLine();
-    item = ReadReply(console, " Type item# for select toggle (or press Enter to exit) > ",
-                     kItemReplyLength);
-    CheckQuit(console, item);
-    CleanReply(item);
+    item = AskForArgument(console, ShowSelectHelp,
+                          " Type item# for select toggle (or press Enter to exit) > ",
+                          kItemReplyLength);
     if (item.empty()) return;
     if (!IsAllDigits(item)) {
       Complain(console, item + " is not a game (item) number");
       return;
     }
   } else {
-    item = WordAt(cleaned, 2).substr(0, kItemReplyLength);
+    item = CutToBytes(WordAt(cleaned, 2), kItemReplyLength);
     if (!IsAllDigits(item)) {
       if (item[0] == 'A') {
         SelectAllToggle(session);

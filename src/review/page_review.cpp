@@ -10,6 +10,7 @@
 #include "review/rule_settings.h"
 #include "review/scoring.h"
 #include "sorting/duplicates.h"
+#include "text/display_width.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -19,21 +20,14 @@ namespace {
 constexpr int kLineWidth = 76;
 constexpr std::size_t kNamePartLength = 63;
 constexpr std::size_t kSiteEventPartLength = 63;
-constexpr std::size_t kShownSiteEventLength = 28;
+constexpr int kSurnameColumns = 10;
+constexpr int kGivenColumns = 6;
+constexpr int kSiteEventColumns = 28;
 constexpr std::size_t kMoveTextTail = 28;
 constexpr std::size_t kPageReplyLength = 31;
 constexpr int kGroupLineGap = 53;
 constexpr std::size_t kHeaderFieldsBuffer = 1000;      // header text the group dialogue edits
 constexpr char kTouchedMark = static_cast<char>(180);  // the acute accent
-
-// Copies `piece` into `line` from 1-based column `column`, never past the
-// end of the line.
-void PutAt(std::string& line, int column, const std::string& piece) {
-  const std::size_t start = static_cast<std::size_t>(column - 1);
-  if (start >= line.size()) return;
-  const std::size_t room = line.size() - start;
-  line.replace(start, std::min(room, piece.size()), piece, 0, std::min(room, piece.size()));
-}
 
 const GameEntry& GameAt(const ReviewContext& context, int position) {
   return context.games.game(context.index.at(position).game_number);
@@ -49,9 +43,25 @@ bool MoveTextsDiffer(const ReviewContext& context, int first, int last) {
 }
 
 struct NameColumns {
-  std::string surname;  // at most 10 characters
-  std::string given;    // at most 6 characters
+  std::string surname;  // at most 10 columns
+  std::string given;    // at most 6 columns
 };
+
+// The given-name column when there is a third word: as much of t as fits
+// its 6 columns, or, for one long word, its start, "'" and the third word's
+// first character where there is room.
+std::string ShownGivenNames(const std::string& given, const std::string& second,
+                            const std::string& third) {
+  std::string u = CutToWidth(given, kGivenColumns);
+  TrimRight(u);
+  if (WordCount(u) != 1 || DisplayWidth(u) < kGivenColumns - 1) return u;
+  std::string shown = CutToWidth(u, kGivenColumns - 2) + "'";
+  if (DisplayWidth(second) >= kGivenColumns) {
+    const std::string initial = FirstChars(third, 1);
+    if (DisplayWidth(shown) + DisplayWidth(initial) <= kGivenColumns) shown += initial;
+  }
+  return shown;
+}
 
 NameColumns SplitName(const std::string& key_text) {
   NameColumns shown;
@@ -65,46 +75,38 @@ NameColumns SplitName(const std::string& key_text) {
     name.insert(comma + 1, " ");
   }
   Squeeze(name);
-  const std::string surname = WordAt(name, 1).substr(0, kNamePartLength);
-  const std::string second = WordAt(name, 2).substr(0, kNamePartLength);
-  const std::string third = WordAt(name, 3).substr(0, kNamePartLength);
+  const std::string surname = FirstChars(WordAt(name, 1), kNamePartLength);
+  const std::string second = FirstChars(WordAt(name, 2), kNamePartLength);
+  const std::string third = FirstChars(WordAt(name, 3), kNamePartLength);
 
-  shown.surname = surname;
-  if (surname.size() > 10) shown.surname = surname.substr(0, 8) + "'" + surname.back();
-
+  shown.surname = ShortenKeepingLast(surname, kSurnameColumns);
   std::string given = second + " " + third;
   Squeeze(given);
-  if (given.size() <= 6) {
+  if (DisplayWidth(given) <= kGivenColumns) {
     shown.given = given;
   } else if (third.empty()) {
-    shown.given = given.substr(0, 4) + "'" + given.back();
+    shown.given = ShortenKeepingLast(given, kGivenColumns);
   } else {
-    std::string u = given.substr(0, 6);
-    TrimRight(u);
-    if (WordCount(u) == 1 && u.size() >= 5) {
-      u[4] = '\'';
-      if (u.size() == 6) u[5] = third[0];
-    }
-    shown.given = u;
+    shown.given = ShownGivenNames(given, second, third);
   }
   return shown;
 }
 
 std::string ShownSiteEvent(const IndexRec& record) {
-  std::string text = KeyText(record, kKeySite).substr(0, kSiteEventPartLength) + " " +
-                     KeyText(record, kKeyEvent).substr(0, kSiteEventPartLength);
+  std::string text = FirstChars(KeyText(record, kKeySite), kSiteEventPartLength) + " " +
+                     FirstChars(KeyText(record, kKeyEvent), kSiteEventPartLength);
   Squeeze(text);
-  if (text.size() >= kShownSiteEventLength) {
-    text.resize(kShownSiteEventLength);
-    text[kShownSiteEventLength - 1] = '\'';
+  if (DisplayWidth(text) >= kSiteEventColumns) {
+    text = CutToWidth(text, kSiteEventColumns - 1) + "'";
   }
   return text;
 }
 
 std::string ShownRound(const std::string& round) {
-  if (round.size() == 1) return " " + round;
-  if (round.size() == 2) return round;
-  return round.substr(0, 2) + "'";
+  const int width = DisplayWidth(round);
+  if (width <= 1) return " " + round;
+  if (width == 2) return round;
+  return CutToWidth(round, 2) + "'";
 }
 
 void WriteSeparator(Console& console, const PageRecord& page) {
@@ -271,25 +273,25 @@ std::string MoveNumberText(const std::string& move_text) {
   return shown;
 }
 
-std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int s, int l,
-                           bool& interactive, bool& beep) {
-  const GroupSlot& slot = page.slot(s);
-  const MemberEntry& member = slot.member(l);
+std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int slot_number,
+                           int member_number, bool& interactive, bool& beep) {
+  const GroupSlot& slot = page.slot(slot_number);
+  const MemberEntry& member = slot.member(member_number);
   const IndexRec& record = index.at(member.position);
-  std::string line(kLineWidth, ' ');
+  ColumnLine line("", kLineWidth);
 
   const NameColumns white = SplitName(KeyText(record, kKeyWhite));
   const NameColumns black = SplitName(KeyText(record, kKeyBlack));
-  PutAt(line, 1, white.surname);
-  PutAt(line, 12, white.given);
-  PutAt(line, 19, black.surname);
-  PutAt(line, 30, black.given);
-  PutAt(line, 37, ShownSiteEvent(record));
-  PutAt(line, 65, KeyText(record, kKeyDate).substr(0, 4));
-  PutAt(line, 70, ShownRound(KeyText(record, kKeyRound)));
-  PutAt(line, 73, KeyText(record, kKeyResult).substr(0, 3));
+  line.Put(1, white.surname);
+  line.Put(12, white.given);
+  line.Put(19, black.surname);
+  line.Put(30, black.given);
+  line.Put(37, ShownSiteEvent(record));
+  line.Put(65, CutToWidth(KeyText(record, kKeyDate), 4));
+  line.Put(70, ShownRound(KeyText(record, kKeyRound)));
+  line.Put(73, CutToWidth(KeyText(record, kKeyResult), 3));
 
-  char mark = page.IsTouched(s) ? kTouchedMark : ' ';
+  char mark = page.IsTouched(slot_number) ? kTouchedMark : ' ';
   if (slot.resolve) {
     mark = 'R';
   } else if (slot.exception) {
@@ -298,8 +300,8 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
   }
   if (!member.dropped && mark != 'R') mark = member.tie ? '=' : '<';
   beep = slot.exception && mark == '?';
-  line[kLineWidth - 1] = mark;
-  return line;
+  line.Put(kLineWidth, std::string(1, mark));
+  return line.Text();
 }
 
 void BuildNextPage(ReviewContext& context, PageReviewState& state) {

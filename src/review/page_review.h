@@ -44,10 +44,11 @@ std::int16_t ScoreForPage(ReviewContext& context, int position, bool& exception)
 // Writes the disposition mark of every game of the current page.
 void ApplyPageMarks(ReviewContext& context, PageReviewState& state);
 
-// The 76-character line of game l of slot s; sets `beep` when the line
-// shows "?". May switch `interactive` on (an exception stops auto accepting).
-std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int s, int l,
-                           bool& interactive, bool& beep);
+// The 76-column line of game `member_number` of group slot `slot_number`
+// (both 1-based); sets `beep` when the line shows "?". May switch
+// `interactive` on (an exception stops auto accepting).
+std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int slot_number,
+                           int member_number, bool& interactive, bool& beep);
 
 // The last move number of a move text, right-aligned in 3 characters, with
 // "#" when the end of the text holds a mate; a single blank when none.

@@ -47,6 +47,53 @@ TEST(UnderwriteTest, CorrectionsBySequence) {
   }
 }
 
+TEST(UnderwriteTest, PositionsCountUtf8Characters) {
+  const std::string alekhin = "\xd0\x90\xd0\xbb\xd0\xb5\xd1\x85\xd0\xb8\xd0\xbd";  // Алехин
+  const std::string ding = "\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba";                 // 丁立人
+  struct Case {
+    std::string value;
+    std::vector<std::string> lines;
+    std::string result;
+  };
+  const std::vector<Case> cases = {
+      // A blank keeps one character and "*" deletes one, whatever its bytes.
+      {alekhin, {"     *", ""}, "\xd0\x90\xd0\xbb\xd0\xb5\xd1\x85\xd0\xb8"},
+      {ding, {" *", ""}, "\xe4\xb8\x81 \xe4\xba\xba"},
+      {ding + " x", {"    *", ""}, ding},
+      // A letter with a combining mark is one character.
+      {"Re\xcc\x81ti", {" e", ""}, "Reti"},
+      {"Re\xcc\x81ti", {"  *", ""}, "Re\xcc\x81 i"},
+      // Typed UTF-8 characters replace one character each.
+      {"Aljechin", {alekhin, ""}, alekhin + "in"},
+      {"Reti", {" \xc3\xa9", ""}, "R\xc3\xa9ti"},
+      // Latin-1 bytes stay one character each.
+      {"R\xe9ti", {"  *", ""}, "R\xe9 i"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Edit("White", c.value, c.lines), c.result) << c.value << " / " << c.lines[0];
+  }
+}
+
+TEST(UnderwriteTest, Utf8LabelAndValueMeasuredInColumns) {
+  // The correction line starts under the value: three columns of label.
+  std::string transcript;
+  Edit("\xd0\x93\xd0\xbe\xd0\xb4", "x", {"y", ""}, &transcript);  // Год
+  EXPECT_NE(transcript.find("\n \xd0\x93\xd0\xbe\xd0\xb4 > x\n     > y\n"), std::string::npos);
+  // 4 + 71 columns leave room for the hint, whatever the bytes (142 here).
+  const std::string wide_value = [] {
+    std::string v;
+    for (int i = 0; i < 71; ++i) v += "\xd0\xb0";
+    return v;
+  }();
+  Edit("Site", wide_value, {"b", ""}, &transcript);
+  EXPECT_NE(transcript.find(" (press Enter if ok)"), std::string::npos);
+  // A value cut at its byte capacity loses a whole character, never half.
+  std::string long_value;
+  for (int i = 0; i < 130; ++i) long_value += "\xd0\xb0";
+  const std::string kept = Edit("L", long_value, {""});
+  EXPECT_EQ(kept.size(), 254u);
+}
+
 TEST(UnderwriteTest, OneCharacterRepliesEndAtOnce) {
   struct Case {
     const char* line;

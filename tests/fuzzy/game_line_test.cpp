@@ -56,6 +56,21 @@ TEST(GameLineTest, StoredTextsAreCutAndCleaned) {
   EXPECT_EQ(entry.site, "Moscow URS Ch");
 }
 
+TEST(GameLineTest, Utf8NamesAndYear) {
+  // Réti, R. - Алехин, А. in Москва: commas and periods go, the letters stay.
+  const IndexRec record =
+      Game("R\xc3\xa9ti, R.", "\xd0\x90\xd0\xbb\xd0\xb5\xd1\x85\xd0\xb8\xd0\xbd, \xd0\x90.",
+           "\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0", "1925.??.??", "3", "0-1");
+  EXPECT_EQ(
+      GameLine(record, 1, nullptr),
+      "#1 R\xc3\xa9ti R-\xd0\x90\xd0\xbb\xd0\xb5\xd1\x85\xd0\xb8\xd0\xbd \xd0\x90, 1925 0-1 (3) "
+      "\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0");
+  // The year is the first four characters, never part of one.
+  const std::string ding = "\xe4\xba\x8c\xe3\x80\x87\xe4\xba\x8c\xe4\xb8\x89";  // 二〇二三
+  EXPECT_EQ(GameLine(Game("A", "B", "C", ding + "\xe5\xb9\xb4", "1", "1-0"), 2, nullptr),
+            "#2 A-B, " + ding + " 1-0 (1) C");
+}
+
 TEST(GameLineTest, WithoutEntryNothingIsStored) {
   EXPECT_EQ(GameLine(Game("A", "B", "C", "2000", "1", "1-0"), 3, nullptr),
             "#3 A-B, 2000 1-0 (1) C");
@@ -93,6 +108,17 @@ TEST(NotationExcerptTest, CutAtSeventyFiveCharacters) {
   IndexRec r = Game("A", "B", "C", "", "", "1-0", std::string(10, 'x') + " " + moves + " 26.Kh1");
   EXPECT_EQ(NotationExcerpt(r, 20),
             "20.Nxf7 Kxf7 21.Qxh7 Rg8 22.Bxg6+ Kf8 23.Qh6+ Rg7 24.Bxe8 Qxe8 25.Rf1+ 26.K");
+}
+
+TEST(NotationExcerptTest, CutAtSeventyFiveUtf8Characters) {
+  // A comment in Cyrillic: 75 characters are 147 bytes, cut after a whole
+  // letter.
+  std::string comment;
+  for (int i = 0; i < 80; ++i) comment += "\xd0\xb6";
+  IndexRec r = Game("A", "B", "C", "", "", "1-0", "20." + comment + " Kxf7");
+  std::string expected = "20.";
+  for (int i = 0; i < 72; ++i) expected += "\xd0\xb6";
+  EXPECT_EQ(NotationExcerpt(r, 20), expected);
 }
 
 }  // namespace

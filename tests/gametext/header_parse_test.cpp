@@ -392,5 +392,58 @@ TEST(ParseHeaderTest, ArbitraryBytesStayWithinTheFields) {
   }
 }
 
+// Today's files write names in UTF-8: a well-formed sequence stands in a
+// value like a letter; every other byte of 128 or more still breaks the form.
+TEST(ParseHeaderTest, Utf8LettersInValues) {
+  std::string cyrillic_name;  // 40 letters, 80 bytes: more than the field holds
+  for (int i = 0; i < 40; ++i) cyrillic_name += "\xd0\xb0";
+  const ValueCase cases[] = {
+      {WithPlayers({"[Event \"Kecskem\xc3\xa9t\"]"}), "Event", "Kecskem\xc3\xa9t", false},
+      {Header({"[White \"\xd0\x90\xd0\xbb\xd0\xb5\xd1\x85\xd0\xb8\xd0\xbd, \xd0\x90.\"]",
+               "[Black \"\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba\"]"}),
+       "White", "\xd0\x90\xd0\xbb\xd0\xb5\xd1\x85\xd0\xb8\xd0\xbd,\xd0\x90.", false},
+      {Header({"[White \"A\"]", "[Black \"\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba\"]"}), "Black",
+       "\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba", false},
+      // A combining accent and a four-byte sequence.
+      {Header({"[White \"Ljubojevic\xcc\x81, L.\"]", "[Black \"B\"]"}), "White",
+       "Ljubojevic\xcc\x81,L.", false},
+      {WithPlayers({"[Site \"\xf0\x9f\x90\xb4 Club\"]"}), "Site", "\xf0\x9f\x90\xb4 Club", false},
+      // A value that begins with a UTF-8 letter.
+      {WithPlayers({"[Site \"\xc3\x89vry\"]"}), "Site", "\xc3\x89vry", false},
+      // Bytes of 128 or more that are not UTF-8: Latin-1, a stray
+      // continuation byte, a sequence cut short, an overlong form; and a
+      // control character written in UTF-8.
+      {WithPlayers({"[Event \"R\xe9ti\"]"}), "Event", "", true},
+      {WithPlayers({"[Event \"\xe9\"]"}), "Event", "", true},
+      {WithPlayers({"[Event \"a\x80\"]"}), "Event", "", true},
+      {WithPlayers({"[Event \"a\xe4\xb8\"]"}), "Event", "", true},
+      {WithPlayers({"[Event \"a\xc0\xa0\"]"}), "Event", "", true},
+      {WithPlayers({"[Event \"a\xc2\x85\"]"}), "Event", "", true},
+      // A round of one character is kept, whatever its bytes; longer ones
+      // must be digits and ".".
+      {WithPlayers({"[Round \"\xe2\x85\xa3\"]"}), "Round", "\xe2\x85\xa3", false},
+      {WithPlayers({"[Round \"1\xc2\xaa\"]"}), "Round", "", true},
+      // Dates count characters too: other separators become dots, four
+      // characters are too few, other lengths are kept.
+      {WithPlayers({"[Date \"1995\xc2\xb7"
+                    "12\xc2\xb7"
+                    "02\"]"}),
+       "Date", "1995.12.02", false},
+      {WithPlayers({"[Date \"\xe4\xb8\x80\xe4\xb9\x9d\xe4\xb9\x9d\xe4\xba\x94\"]"}), "Date", "",
+       true},
+      {WithPlayers({"[Date \"1995\xe5\xb9\xb4\"]"}), "Date", "1995\xe5\xb9\xb4", false},
+      // A value cut to its field never keeps half a letter.
+      {Header({"[White \"" + cyrillic_name + "\"]", "[Black \"B\"]"}), "White",
+       cyrillic_name.substr(0, 62), false},
+  };
+  for (const ValueCase& c : cases) {
+    const HeaderFields fields = Parse(c.header);
+    EXPECT_EQ(fields.non_standard, c.non_standard) << c.header;
+    if (!c.non_standard) {
+      EXPECT_EQ(Field(fields, c.field), c.expected) << c.header;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -428,6 +428,24 @@ TEST_F(FieldEditTest, LongestNamesLeaveTheLongestCopyAlone) {
   EXPECT_EQ(Transcript(), "");
 }
 
+// Names are compared in characters: Алехин (6 letters, 12 bytes) is
+// shorter than Alekhine (8), and Réti written with a combining accent is no
+// longer than Réti written with one letter.
+TEST_F(FieldEditTest, LongestNamesCountUtf8Characters) {
+  std::vector<std::string> cyrillic = OtherSourceHeader();
+  cyrillic[4] = "[White \"\xd0\x90\xd0\xbb\xd0\xb5\xd1\x85\xd0\xb8\xd0\xbd\"]";
+  cyrillic[5] = "[Black \"R\xc3\xa9ti\"]";
+  std::vector<std::string> latin = OtherSourceHeader();
+  latin[4] = "[White \"Alekhine\"]";
+  latin[5] = "[Black \"Re\xcc\x81ti\"]";
+  SetUpGroup({cyrillic, latin}, 1);
+  Run({"g ln", ""});
+  EXPECT_TRUE(Contains(Text(1), "\r[White \"Alekhine\"]\r")) << Text(1);
+  EXPECT_EQ(Key(1, kKeyWhite), "Alekhine");
+  EXPECT_TRUE(Contains(Text(1), "\r[Black \"R\xc3\xa9ti\"]\r")) << Text(1);
+  EXPECT_EQ(Key(1, kKeyBlack), "R\xc3\xa9ti");
+}
+
 // Both colours are fetched, each line replaced where it is written.
 TEST_F(FieldEditTest, LongestNamesTryBothColours) {
   std::vector<std::string> short_names = CorpusHeader();  // White read back changed

@@ -12,6 +12,7 @@
 #include "review/review_fixtures.h"
 #include "review/scoring.h"
 #include "support/test_support.h"
+#include "text/display_width.h"
 #include "text/stderr_console.h"
 
 namespace quillon {
@@ -110,6 +111,16 @@ PageRecord PageOf(int members) {
   return page;
 }
 
+// The page line of a lone copy with header h, selected.
+std::string LineOf(const Header& h) {
+  IndexTable index;
+  AddGame(index, h, 1);
+  PageRecord page = PageOf(1);
+  bool interactive = false;
+  bool beep = false;
+  return FormatGameLine(index, page, 1, 1, interactive, beep);
+}
+
 TEST(FormatGameLineTest, RealHeaders) {
   struct Case {
     const char* file;
@@ -171,12 +182,7 @@ TEST(FormatGameLineTest, NameColumns) {
   for (const Case& c : cases) {
     Header h;
     h.white = c.white;
-    IndexTable index;
-    AddGame(index, h, 1);
-    PageRecord page = PageOf(1);
-    bool interactive = false;
-    bool beep = false;
-    const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
+    const std::string line = LineOf(h);
     std::string surname = c.surname;
     std::string given = c.given;
     surname.resize(10, ' ');
@@ -222,12 +228,7 @@ TEST(FormatGameLineTest, SiteEventRoundAndShortFields) {
       {with([](Header& h) { h.date = "18"; }), "Paris Paris m", "18", " 3", "1-0"},
   };
   for (const Case& c : cases) {
-    IndexTable index;
-    AddGame(index, c.h, 1);
-    PageRecord page = PageOf(1);
-    bool interactive = false;
-    bool beep = false;
-    const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
+    const std::string line = LineOf(c.h);
     std::string site_event = c.site_event, date = c.date, round = c.round, result = c.result;
     site_event.resize(28, ' ');
     date.resize(4, ' ');
@@ -238,6 +239,62 @@ TEST(FormatGameLineTest, SiteEventRoundAndShortFields) {
     EXPECT_EQ(line.substr(68, 1), " ");
     EXPECT_EQ(line.substr(69, 3), round) << c.h.round;
     EXPECT_EQ(line.substr(72, 3), result);
+  }
+}
+
+TEST(FormatGameLineTest, Utf8NamesCountByColumns) {
+  struct Case {
+    Header h;
+    std::string line;  // without the mark
+  };
+  Header reti;
+  reti.white = "R\xc3\xa9ti, Richard";  // Réti
+  reti.black =
+      "\xd0\x90\xd0\xbb\xd0\xb5\xd1\x85\xd0\xb8\xd0\xbd, "                         // Алехин,
+      "\xd0\x90\xd0\xbb\xd0\xb5\xd0\xba\xd1\x81\xd0\xb0\xd0\xbd\xd0\xb4\xd1\x80";  // Александр
+  reti.site = "\xe5\x8c\x97\xe4\xba\xac";                                          // 北京
+  reti.event = "\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba Memorial Tournament 2023";  // 丁立人 ...
+  reti.date = "2023.05.01";
+  Header ding;
+  ding.white = "Ljubojevic\xcc\x81 Ljubomir";  // ć as c and a combining acute
+  ding.black = "\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba";
+  ding.site =
+      "\xd0\xa1\xd0\xb0\xd0\xbd\xd0\xba\xd1\x82-\xd0\x9f\xd0\xb5\xd1\x82\xd0\xb5"
+      "\xd1\x80\xd0\xb1\xd1\x83\xd1\x80\xd0\xb3";  // Санкт-Петербург
+  ding.event = "";
+  ding.date = "2019.??.??";
+  ding.round = "12";
+  ding.result = "1/2-1/2";
+  Header latin1;
+  latin1.white = "R\xe9ti, Richard";
+  latin1.black = "Ljubojevi\xe6, Ljubomir";
+  latin1.site = "M\xfcnchen";
+  latin1.event = "";
+  const std::vector<Case> cases = {
+      // Réti, (5 columns) and Алехин, (7) padded to 10; the given names cut
+      // to six columns; the site-event text cut at 27 columns with "'".
+      {reti,
+       "R\xc3\xa9ti,      Rich'd "
+       "\xd0\x90\xd0\xbb\xd0\xb5\xd1\x85\xd0\xb8\xd0\xbd,    "
+       "\xd0\x90\xd0\xbb\xd0\xb5\xd0\xba'\xd1\x80 "
+       "\xe5\x8c\x97\xe4\xba\xac \xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba Memorial Tourna'"
+       "2023  3 1-0"},
+      // A surname of ten letters, one of them with a combining mark, is not
+      // cut; three wide characters take six columns.
+      {ding,
+       "Ljubojevic\xcc\x81 Ljub'r "
+       "\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba            "
+       "\xd0\xa1\xd0\xb0\xd0\xbd\xd0\xba\xd1\x82-\xd0\x9f\xd0\xb5\xd1\x82\xd0\xb5"
+       "\xd1\x80\xd0\xb1\xd1\x83\xd1\x80\xd0\xb3             "
+       "2019 12 1/2"},
+      // Latin-1 bytes count one column each, as always: an 11-byte surname
+      // is cut.
+      {latin1, "R\xe9ti,      Rich'd Ljubojev', Ljub'r M\xfcnchen                     1858  3 1-0"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = LineOf(c.h);
+    EXPECT_EQ(line, c.line + "<") << c.h.white;
+    EXPECT_EQ(DisplayWidth(line), 76) << c.h.white;
   }
 }
 

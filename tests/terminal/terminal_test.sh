@@ -2,7 +2,8 @@
 # The program in a real terminal (tmux): prompts leave the cursor where the
 # reply is typed, the bell reaches the terminal, a clear leaves only what
 # follows it on the screen, and bytes of old files (the mark "´", code 180)
-# show as their characters in a UTF-8 terminal.
+# show as their characters in a UTF-8 terminal; a page of UTF-8 names
+# (accented, Cyrillic, Chinese, a combining accent) lines up in its columns.
 # Usage: terminal_test.sh QUILLON_BINARY CORPUS_DIR
 set -u
 binary=$(realpath "$1")
@@ -20,6 +21,26 @@ name_prompt="             > "
 macro_prompt=" Enter Macro letter (optional), or Press Enter > "
 done_prompt=" Done. Press Enter to exit... "
 title=" Quillon 4.0 - Chess Sorter & Dup-killer"
+
+# Starts a first run in DIR on its Trial.txt, takes the default names and
+# waits at the macro prompt.
+start_to_macro() {
+  term_start "$1" "$binary"
+  term_expect "$press_enter"
+  term_type Enter
+  term_expect "  Input file > Trial.txt"
+  term_type Enter
+  term_expect " Output file > TrialOut.txt"
+  term_type Enter
+  term_expect "$macro_prompt"
+}
+
+# As start_to_macro, then macro A up to the first page's prompt ($page_prompt).
+start_macro_a() {
+  start_to_macro "$1"
+  term_type "A" Enter
+  term_expect "$page_prompt" 30
+}
 
 # 1. The first run in a folder: the defaults message beeps and waits; Enter
 #    clears the screen (scrollback included) before the file selection.
@@ -60,14 +81,7 @@ term_stop
 #    the end; the final prompt waits with the cursor after it.
 mkdir "$work/many"
 cp "$corpus/Capablanca.pgn" "$work/many/Trial.txt"
-term_start "$work/many" "$binary"
-term_expect "$press_enter"
-term_type Enter
-term_expect "  Input file > Trial.txt"
-term_type Enter
-term_expect " Output file > TrialOut.txt"
-term_type Enter
-term_expect "$macro_prompt"
+start_to_macro "$work/many"
 : > "$work/many/.raw"
 term_type Enter
 term_expect " H for Help / Macro letter / or Press Enter > "
@@ -101,14 +115,7 @@ mkdir "$work/review"
   printf '1.e4 e5 2.f4 exf4 3.Bc4 Qh4+ 4.Kf1 b5 1-0\n'
 } > "$work/review/Trial.txt"
 page_prompt=" Page:1 (Enter)-accept / o-options / group number (1-1) > "
-term_start "$work/review" "$binary"
-term_expect "$press_enter"
-term_type Enter
-term_expect "  Input file > Trial.txt"
-term_type Enter
-term_expect " Output file > TrialOut.txt"
-term_type Enter
-term_expect "$macro_prompt"
+start_to_macro "$work/review"
 term_type "A" Enter
 # A first run: the hint stays alone on the screen for its 4 seconds before
 # the review starts, since a person is there to read it (piped runs go on
@@ -133,6 +140,47 @@ term_expect " Last page....done? (y/n) > "
 term_type "y" Enter
 term_expect "$done_prompt" 30
 term_type Enter
+term_expect "[exit 0]"
+term_stop
+
+# 4. A page of UTF-8 names: every game line is 76 columns wide on the
+#    terminal, as glibc's wcwidth measures what tmux shows (a Chinese
+#    character takes two columns, a combining accent none), and everything
+#    the terminal was sent is valid UTF-8, the mark of an opened group too.
+mkdir "$work/utf8"
+cp "$here/../e2e/scenarios/utf8-pages-edit/input/Trial.txt" "$work/utf8/Trial.txt"
+page_prompt=" Page:1 (Enter)-accept / o-options / group number (1-4) > "
+# The rows of the page that end in the given marks, each with its width.
+page_rows() {
+  term_screen | sed -e 's/ *$//' | grep -E "[$1]\$" | while IFS= read -r row; do
+    printf '%s|%s\n' "$(printf '%s' "$row" | LC_ALL=C.UTF-8 wc -L)" "$row"
+  done
+}
+check_page() {
+  local marks=$1 want=$2 rows
+  rows=$(page_rows "$marks")
+  [ "$(printf '%s\n' "$rows" | grep -c .)" -ge "$want" ] ||
+    term_fail "fewer than $want page lines end in one of \"$marks\""
+  printf '%s\n' "$rows" | grep -v '^76|' | grep -q . &&
+    term_fail "page lines not 76 columns wide: $(printf '%s\n' "$rows" | grep -v '^76|')"
+  iconv -f utf-8 -t utf-8 "$work/utf8/.raw" > /dev/null 2>&1 ||
+    term_fail "the terminal was sent bytes that are not UTF-8"
+}
+start_macro_a "$work/utf8"
+term_screen | grep -q -F "丁立人            Nepomnia', Ian" || term_fail "the Chinese name is not padded to its columns"
+term_screen | grep -q -F "Ljubojev', Ljub'r" || term_fail "the name with a combining accent is not shown"
+check_page "<?" 6
+# Opening a group marks its other copy with byte 180, sent as "´".
+term_type "2" Enter
+term_expect " Group:2 Operation code or select item number > "
+term_type Enter
+term_expect_gone " Group:2 Operation code"
+term_expect "$page_prompt"
+term_screen | grep -q -F "Kecskemét Kecskemét         1927  3 1-0´" || term_fail "the mark of the opened group is not ´"
+check_page "<?´" 7
+term_type "q" Enter
+term_expect " Quit? y/n > "
+term_type "y" Enter
 term_expect "[exit 0]"
 term_stop
 

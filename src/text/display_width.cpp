@@ -1,0 +1,177 @@
+#include "text/display_width.h"
+
+#include <utf8proc.h>
+
+#include "platform/utf8.h"
+
+namespace quillon {
+
+namespace {
+
+// Columns of one code point. Control characters are shown as "?" by the
+// terminal output, so they take a column like any byte that is not UTF-8.
+int CodePointWidth(char32_t code_point) {
+  const auto cp = static_cast<utf8proc_int32_t>(code_point);
+  if (utf8proc_category(cp) == UTF8PROC_CATEGORY_CC) return 1;
+  const int width = utf8proc_charwidth(cp);
+  return width > 0 ? width : 0;
+}
+
+// Columns of `text`, summed over its bytes and sequences as a terminal
+// places them.
+int WidthOf(std::string_view text) {
+  int width = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t code_point = 0;
+    const std::size_t length = Utf8SequenceAt(text, i, code_point);
+    width += length > 0 ? CodePointWidth(code_point) : 1;
+    i += length > 0 ? length : 1;
+  }
+  return width;
+}
+
+}  // namespace
+
+std::size_t PrintableSequenceAt(std::string_view text, std::size_t offset) {
+  char32_t code_point = 0;
+  const std::size_t length = Utf8SequenceAt(text, offset, code_point);
+  if (length == 0) return 0;
+  if (utf8proc_category(static_cast<utf8proc_int32_t>(code_point)) == UTF8PROC_CATEGORY_CC) {
+    return 0;
+  }
+  return length;
+}
+
+std::size_t CharLengthAt(std::string_view text, std::size_t offset) {
+  if (offset >= text.size()) return 0;
+  const auto first = static_cast<unsigned char>(text[offset]);
+  char32_t previous = 0;
+  std::size_t end = offset + Utf8SequenceAt(text, offset, previous);
+  if (end == offset) {
+    // A byte that is not UTF-8 stands alone; ASCII takes the marks after it.
+    if (first >= 0x80) return 1;
+    previous = first;
+    ++end;
+  }
+  utf8proc_int32_t state = 0;
+  while (end < text.size()) {
+    char32_t next = 0;
+    // ASCII and stray bytes always start a character of their own, so an
+    // ASCII text keeps one character per byte (even a CR LF pair).
+    const std::size_t length = Utf8SequenceAt(text, end, next);
+    if (length == 0) break;
+    if (utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
+                                         static_cast<utf8proc_int32_t>(next), &state)) {
+      break;
+    }
+    previous = next;
+    end += length;
+  }
+  return end - offset;
+}
+
+std::vector<std::string_view> SplitChars(std::string_view text) {
+  std::vector<std::string_view> chars;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = CharLengthAt(text, i);
+    chars.push_back(text.substr(i, length));
+    i += length;
+  }
+  return chars;
+}
+
+std::size_t CharCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) ++count;
+  return count;
+}
+
+int DisplayWidth(std::string_view text) { return WidthOf(text); }
+
+std::string FirstChars(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t n = 0; n < count && end < text.size(); ++n) end += CharLengthAt(text, end);
+  return std::string(text.substr(0, end));
+}
+
+std::string_view LastChar(std::string_view text) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) start = i;
+  return text.substr(start);
+}
+
+std::string CutToWidth(std::string_view text, int width) {
+  std::size_t end = 0;
+  int used = 0;
+  while (end < text.size()) {
+    const std::size_t length = CharLengthAt(text, end);
+    const int char_width = WidthOf(text.substr(end, length));
+    if (used + char_width > width) break;
+    used += char_width;
+    end += length;
+  }
+  return std::string(text.substr(0, end));
+}
+
+std::string CutToBytes(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t length = CharLengthAt(text, end);
+    if (end + length > max_bytes) break;
+    end += length;
+  }
+  return std::string(text.substr(0, end));
+}
+
+std::string ShortenKeepingLast(std::string_view text, int width) {
+  if (WidthOf(text) <= width) return std::string(text);
+  const std::string_view last = LastChar(text);
+  return CutToWidth(text, width - 1 - WidthOf(last)) + "'" + std::string(last);
+}
+
+ColumnLine::ColumnLine(std::string_view start, int columns)
+    : cells_(static_cast<std::size_t>(columns > 0 ? columns : 0)) {
+  Put(1, start);
+}
+
+// Blanks the wide character that cell `index` is part of, before the cell
+// is overwritten: half a character must not stay on the line.
+void ColumnLine::Free(std::size_t index) {
+  std::size_t owner = index;
+  while (owner > 0 && cells_[owner].continuation) --owner;
+  std::size_t end = index + 1;
+  while (end < cells_.size() && cells_[end].continuation) ++end;
+  if (owner == index && end == index + 1) return;
+  for (std::size_t k = owner; k < end; ++k) cells_[k] = Cell{};
+}
+
+void ColumnLine::Put(int column, std::string_view piece) {
+  if (column < 1) return;
+  std::size_t at = static_cast<std::size_t>(column - 1);
+  bool last_placed = at > 0 && at <= cells_.size();
+  for (std::string_view character : SplitChars(piece)) {
+    const auto width = static_cast<std::size_t>(WidthOf(character));
+    if (width == 0) {
+      // A mark with no column of its own shows on the column before it;
+      // at the start of the line it has nothing to sit on and is left out.
+      if (last_placed) cells_[at - 1].bytes += character;
+      continue;
+    }
+    if (at + width > cells_.size()) break;
+    for (std::size_t k = at; k < at + width; ++k) Free(k);
+    cells_[at] = Cell{std::string(character), false};
+    for (std::size_t k = at + 1; k < at + width; ++k) cells_[k] = Cell{std::string(), true};
+    at += width;
+    last_placed = true;
+  }
+}
+
+std::string ColumnLine::Text() const {
+  std::string text;
+  text.reserve(cells_.size());
+  for (const Cell& cell : cells_) text += cell.bytes;
+  return text;
+}
+
+}  // namespace quillon
