@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/display_width.h"
+
 namespace quillon {
 namespace {
 
@@ -157,8 +159,9 @@ bool SameMoveText(const GameEntry& a, const GameEntry& b) {
 }
 
 int TextBeyondMoves(const GameEntry& game) {
+  // Characters, not bytes: a comment in UTF-8 counts as it reads.
   const std::string_view moves = GameMoveText(game);
-  return static_cast<int>(moves.size() - MovesOnlyText(moves).size());
+  return static_cast<int>(CharCount(moves) - CharCount(MovesOnlyText(moves)));
 }
 
 }  // namespace quillon

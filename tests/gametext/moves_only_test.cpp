@@ -117,6 +117,10 @@ TEST(MovesOnlyGameTest, CopiesCompareByTheirWholeMoveText) {
   EXPECT_EQ(TextBeyondMoves(wrapped), 0);
   // " { [%clk 0:03:00] }", " 1...", " { [%clk 0:02:59] }".
   EXPECT_EQ(TextBeyondMoves(clocks), 19 + 4 + 19);
+  // A comment in UTF-8 counts its characters, an odd byte as one.
+  const GameEntry accents =
+      StoredGame("[Event \"a\"]\n\n1.e4 {R\xC3\xA9ti \xE2\x99\x9E \xB4} e5 1-0\n");
+  EXPECT_EQ(TextBeyondMoves(accents), 11);  // " {Réti ♞ ´}", 14 bytes
 }
 
 }  // namespace
