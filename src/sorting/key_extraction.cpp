@@ -195,6 +195,9 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
   // One buffer for every game's header text, like the key work buffer.
   std::string header_text;
   header_text.reserve(kIndexHeaderLength);
+  // The moves-only reading has the shape of a stored game, so move-text keys
+  // and move searches work on it unchanged; one entry serves every game.
+  GameEntry moves;
   for (int i = 1; i <= count; ++i) {
     std::unique_ptr<IndexRec>& ref = index.refs[static_cast<std::size_t>(i - 1)];
     if (!ref) ref = std::make_unique<IndexRec>();
@@ -204,10 +207,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;
-    // The moves-only reading has the shape of a stored game, so move-text
-    // keys and move searches work on it unchanged.
-    GameEntry moves;
-    if (moves_only) moves = MovesOnlyGame(game);
+    if (moves_only) MovesOnlyGameInto(game, moves);
     for (int k = 1; k <= table.key_count; ++k) {
       const SortKey& key = table.key(k);
       const GameEntry& source = moves_only && key.tag_name == "NOTA" ? moves : game;
