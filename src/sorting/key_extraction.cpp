@@ -210,8 +210,14 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     if (moves_only) MovesOnlyGameInto(game, moves);
     for (int k = 1; k <= table.key_count; ++k) {
       const SortKey& key = table.key(k);
-      const GameEntry& source = moves_only && key.tag_name == "NOTA" ? moves : game;
-      record.key(k) = ExtractKey(source, header_text, key, table, random, work, error);
+      if (moves_only && key.tag_name == "NOTA") {
+        // The reading is rebuilt for the next game, so a key taken from it
+        // holds its own characters.
+        record.key(k) =
+            std::string(ExtractKey(moves, header_text, key, table, random, work, error));
+      } else {
+        record.key(k) = ExtractKey(game, header_text, key, table, random, work, error);
+      }
       if (error) return;
     }
   }
