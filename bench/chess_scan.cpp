@@ -61,7 +61,7 @@ void ScanCorpus(benchmark::State& state, std::int16_t ply_limit) {
     for (const std::string& text : texts) {
       rec.end_index = static_cast<std::int16_t>(text.size());
       rec.ply_limit = ply_limit;
-      if (!ScanMoves(console, report, board, text, rec)) {
+      if (ScanMoves(report, board, text, rec) != ScanStatus::kReplayed) {
         state.SkipWithError(rec.message.c_str());
         return;
       }

@@ -63,7 +63,7 @@ void BM_ScanMovesAllGames(benchmark::State& state) {
     for (const std::string& text : texts) {
       rec.end_index = static_cast<std::int16_t>(text.size());
       rec.ply_limit = static_cast<std::int16_t>(kPlies);
-      if (ScanMoves(console, report, board, text, rec)) {
+      if (ScanMoves(report, board, text, rec) == ScanStatus::kReplayed) {
         ++replayed;
         plies += rec.ply_count;
       }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "chess/scanner.h"
-#include "support/fuzz_console.h"
+#include "support/fuzz_console.h"  // Fail
 
 namespace {
 
@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string before = text;
 
-  quillon::fuzz::FuzzConsole console;
   quillon::ErrorReport report;
   quillon::Board board;
   std::array<std::uint16_t, kPlies> hashes{};
@@ -45,7 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rec.end_index = static_cast<std::int16_t>(text.size() > 32767 ? 32767 : text.size());
   rec.ply_count = -1;
 
-  const bool ok = quillon::ScanMoves(console, report, board, text, rec);
+  const quillon::ScanStatus status = quillon::ScanMoves(report, board, text, rec);
+  // No text may lead the board into an inconsistency.
+  if (status == quillon::ScanStatus::kBoardError) Fail("the board raised an internal error");
+  if (status == quillon::ScanStatus::kBufferMisused) Fail("the scan refused its request");
+  const bool ok = status == quillon::ScanStatus::kReplayed;
   if (text != before) Fail("the scan changed the text");
   if (ok) {
     if (rec.ply_count < 0 || rec.ply_count > rec.ply_limit) Fail("ply count out of range");
@@ -60,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::array<std::uint16_t, kPlies> again{};
   rec.hash_array = again;
   rec.ply_count = -1;
-  const bool ok_again = quillon::ScanMoves(console, report, board, text, rec);
+  const bool ok_again =
+      quillon::ScanMoves(report, board, text, rec) == quillon::ScanStatus::kReplayed;
   if (ok_again != ok || again != hashes) Fail("a second scan differs from the first");
   return 0;
 }

@@ -27,7 +27,7 @@ Square Board::RefreshKingCache(Colour colour) {
   return Square{};
 }
 
-bool Board::IsKingAttacked(Console& console, ErrorReport& report, Colour colour, bool collect) {
+bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
   using geometry::kTables;
   attacker_count = 0;
   // The cache is checked before use and refreshed only when stale; a king
@@ -38,7 +38,10 @@ bool Board::IsKingAttacked(Console& console, ErrorReport& report, Colour colour,
   if (cached == nullptr || cached->kind != Piece::kKing || cached->colour != colour) {
     king = RefreshKingCache(colour);
   }
-  if (king.file == 0) ReportError(console, report, "9---Logic Error", 999, 5019);
+  if (king.file == 0) {
+    report.Raise("9---Logic Error", 999, 5019);
+    return false;
+  }
   const auto at = static_cast<std::size_t>(CellIndex(king.file, king.rank));
   const Colour enemy = Opponent(colour);
   // Without collect only the answer counts, and it does not depend on the
@@ -175,7 +178,7 @@ bool Board::DefenderReaches(Colour colour, int file, int rank, bool capture) con
   return false;
 }
 
-bool Board::IsMate(Console& console, ErrorReport& report, Colour colour) {
+bool Board::IsMate(ErrorReport& report, Colour colour) {
   int king_file = 0;
   int king_rank = 0;
   for (int k = 0; k < kBoardCells && king_file == 0; ++k) {
@@ -185,7 +188,10 @@ bool Board::IsMate(Console& console, ErrorReport& report, Colour colour) {
       king_rank = k / 8 + 1;
     }
   }
-  if (king_file == 0) ReportError(console, report, "9---Logic Error", 999, 5040);
+  if (king_file == 0) {
+    report.Raise("9---Logic Error", 999, 5040);
+    return false;
+  }
 
   const Cells remembered = cells;
   const auto king_at = static_cast<std::size_t>(CellIndex(king_file, king_rank));
@@ -195,14 +201,15 @@ bool Board::IsMate(Console& console, ErrorReport& report, Colour colour) {
     if (there.kind != Piece::kNone && there.colour == colour) continue;
     there = cells[king_at];
     cells[king_at] = Cell{};
-    const bool attacked = IsKingAttacked(console, report, colour, false);
+    const bool attacked = IsKingAttacked(report, colour, false);
     cells = remembered;
     if (!attacked) return false;
   }
 
-  IsKingAttacked(console, report, colour, true);
+  IsKingAttacked(report, colour, true);
   if (attacker_count < 1 || attacker_count > kMaxAttackers) {
-    ReportError(console, report, "9---Logic Error", 999, 5050);
+    report.Raise("9---Logic Error", 999, 5050);
+    return false;
   }
   if (attacker_count >= 2) return true;
 
@@ -217,7 +224,10 @@ bool Board::IsMate(Console& console, ErrorReport& report, Colour colour) {
     const bool aligned = (file_distance == 0 || rank_distance == 0 ||
                           std::abs(file_distance) == std::abs(rank_distance)) &&
                          (file_distance != 0 || rank_distance != 0);
-    if (!aligned) ReportError(console, report, "9---Logic Error", 999, 5030);
+    if (!aligned) {
+      report.Raise("9---Logic Error", 999, 5030);
+      return false;
+    }
     const int file_step = Sign(file_distance);
     const int rank_step = Sign(rank_distance);
     // From the checker's square toward the king, the king's square left out:

@@ -1,5 +1,6 @@
 #include "chess/board.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace quillon {
@@ -83,6 +84,12 @@ constexpr CellTerms MakeCellTerms() {
 }
 constexpr CellTerms kCellTerms = MakeCellTerms();
 
+constexpr std::uint16_t CellTerm(std::size_t k, const Cell& cell) {
+  const unsigned state =
+      ((static_cast<unsigned>(cell.kind) << 2) | static_cast<unsigned>(cell.colour)) & 31u;
+  return kCellTerms[k][state];
+}
+
 }  // namespace
 
 void Board::ResetBoard() {
@@ -98,6 +105,7 @@ void Board::ResetBoard() {
   ply_count = 0;
   castling = {};
   king_cache = {};
+  hash_ = CountHash();
   move.code = MoveError::kNone;
   move.error = false;
 }
@@ -107,86 +115,90 @@ bool Board::ParseMove(std::string_view text) {
   move_text.assign(text);
   move = MoveRec{};
   move.side = ply_count % 2 == 0 ? Colour::kWhite : Colour::kBlack;
-  const std::size_t length = text.size();
-  if (length < 2) {
-    Refuse(MoveError::kUnreadable);
-    return false;
-  }
-  const char first = text[0];
   std::size_t suffix = 0;
-  if (IsFileLetter(first)) {
-    // Pawn move. Target characters are not checked here: anything but a
-    // file letter or rank digit gives a value that ResolveMove refuses.
-    move.kind = Piece::kPawn;
-    move.from_file = FileOf(first);
-    if (text[1] == 'x') {
-      if (length < 4) {
-        Refuse(MoveError::kUnreadable);
-        return false;
-      }
-      move.capture_marked = true;
-      move.to_file = FileOf(text[2]);
-      move.to_rank = RankOf(text[3]);
-      suffix = 4;
-    } else {
-      move.to_file = move.from_file;
-      move.to_rank = RankOf(text[1]);
-      suffix = 2;
+  bool readable = false;
+  if (text.size() >= 2) {
+    const char first = text[0];
+    if (IsFileLetter(first)) {
+      readable = ParsePawnMove(text, suffix);
+    } else if (PieceOfLetter(first) != Piece::kNone) {
+      readable = ParsePieceMove(text, suffix);
+    } else if (first == 'O' || first == '0') {
+      readable = ParseCastling(text, suffix);
     }
-  } else if (PieceOfLetter(first) != Piece::kNone) {
-    move.kind = PieceOfLetter(first);
-    // The target is the last rank digit; its position c (from 1) decides
-    // the form: Nf3, Nxf3, Ngf3, Ngxf3.
-    std::size_t c = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-      if (IsRankDigit(text[i])) c = i + 1;
-    }
-    if (c < 3 || c > 5 || !IsFileLetter(text[c - 2])) {
-      Refuse(MoveError::kUnreadable);
-      return false;
-    }
-    move.to_file = FileOf(text[c - 2]);
-    move.to_rank = RankOf(text[c - 1]);
-    if (c > 3) {
-      bool origin_given = true;
-      if (text[c - 3] == 'x') {
-        move.capture_marked = true;
-        origin_given = c == 5;
-      } else if (c != 4) {
-        Refuse(MoveError::kUnreadable);
-        return false;
-      }
-      if (origin_given) {
-        if (IsRankDigit(text[1])) {
-          move.from_rank = RankOf(text[1]);
-        } else if (IsFileLetter(text[1])) {
-          move.from_file = FileOf(text[1]);
-        } else {
-          Refuse(MoveError::kUnreadable);
-          return false;
-        }
-      }
-    }
-    suffix = c;
-  } else if (first == 'O' || first == '0') {
-    move.kind = Piece::kCastling;
-    std::string_view head5 = text.substr(0, 5);
-    std::string_view head3 = text.substr(0, 3);
-    if (head5 == "O-O-O" || head5 == "0-0-0") {
-      move.castling = Castling::kQueenSide;
-      suffix = 5;
-    } else if (head3 == "O-O" || head3 == "0-0") {
-      move.castling = Castling::kKingSide;
-      suffix = 3;
-    } else {
-      Refuse(MoveError::kUnreadable);
-      return false;
-    }
-  } else {
+  }
+  if (!readable) {
     Refuse(MoveError::kUnreadable);
     return false;
   }
   return ParseSuffix(text.substr(suffix));
+}
+
+bool Board::ParsePawnMove(std::string_view text, std::size_t& suffix) {
+  // Target characters are not checked here: anything but a file letter or
+  // rank digit gives a value that ResolveMove refuses.
+  move.kind = Piece::kPawn;
+  move.from_file = FileOf(text[0]);
+  if (text[1] != 'x') {
+    move.to_file = move.from_file;
+    move.to_rank = RankOf(text[1]);
+    suffix = 2;
+    return true;
+  }
+  if (text.size() < 4) return false;
+  move.capture_marked = true;
+  move.to_file = FileOf(text[2]);
+  move.to_rank = RankOf(text[3]);
+  suffix = 4;
+  return true;
+}
+
+bool Board::ParsePieceMove(std::string_view text, std::size_t& suffix) {
+  move.kind = PieceOfLetter(text[0]);
+  // The target is the last rank digit; its position c (from 1) decides the
+  // form: Nf3, Nxf3, Ngf3, Ngxf3.
+  std::size_t c = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsRankDigit(text[i])) c = i + 1;
+  }
+  if (c < 3 || c > 5 || !IsFileLetter(text[c - 2])) return false;
+  move.to_file = FileOf(text[c - 2]);
+  move.to_rank = RankOf(text[c - 1]);
+  suffix = c;
+  if (c == 3) return true;
+  bool origin_given = true;
+  if (text[c - 3] == 'x') {
+    move.capture_marked = true;
+    origin_given = c == 5;
+  } else if (c != 4) {
+    return false;
+  }
+  if (!origin_given) return true;
+  if (IsRankDigit(text[1])) {
+    move.from_rank = RankOf(text[1]);
+  } else if (IsFileLetter(text[1])) {
+    move.from_file = FileOf(text[1]);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool Board::ParseCastling(std::string_view text, std::size_t& suffix) {
+  move.kind = Piece::kCastling;
+  const std::string_view head5 = text.substr(0, 5);
+  const std::string_view head3 = text.substr(0, 3);
+  if (head5 == "O-O-O" || head5 == "0-0-0") {
+    move.castling = Castling::kQueenSide;
+    suffix = 5;
+    return true;
+  }
+  if (head3 == "O-O" || head3 == "0-0") {
+    move.castling = Castling::kKingSide;
+    suffix = 3;
+    return true;
+  }
+  return false;
 }
 
 bool Board::ParseSuffix(std::string_view suffix) {
@@ -224,16 +236,39 @@ bool Board::ParseSuffix(std::string_view suffix) {
   return true;
 }
 
-void Board::ApplyMove(Console& console, ErrorReport& report) {
+void Board::ApplyMove(ErrorReport& report) {
   const Cells remembered = cells;
+  int changed[kMostChangedCells];
+  const int changed_count = PlaceMove(changed);
+  const MoveError code = CheckAfterMove(report);
+  if (code != MoveError::kNone || report.raised()) {
+    if (report.raised()) {
+      RefuseInconsistent();
+    } else {
+      Refuse(code);
+    }
+    cells = remembered;
+    return;
+  }
+  UpdateHash(remembered, changed, changed_count);
+  ++ply_count;
+  RecordCastlingRights();
+}
+
+int Board::PlaceMove(int* changed) {
   const Colour side = move.side;
   const int to_file = move.to_file;
   const int to_rank = move.to_rank;
+  // The cells whose pieces change; markers add nothing to the hash.
+  int count = 0;
+  changed[count++] = CellIndex(move.from_file, move.from_rank);
+  changed[count++] = CellIndex(to_file, to_rank);
   if (move.kind == Piece::kPawn && move.capture_marked && At(to_file, to_rank).en_passant != 0) {
     // En passant: the pawn that passed stands behind the marker.
     Cell& passed = At(to_file, to_rank - PawnStep(side));
     passed.kind = Piece::kNone;
     passed.colour = Colour::kNone;
+    changed[count++] = CellIndex(to_file, to_rank - PawnStep(side));
   }
   // Markers only ever stand on ranks 3 and 6, the squares a double step
   // passes over.
@@ -258,6 +293,8 @@ void Board::ApplyMove(Console& console, ErrorReport& report) {
     At(king_side ? 6 : 4, home) = corner;
     corner.kind = Piece::kNone;
     corner.colour = Colour::kNone;
+    changed[count++] = CellIndex(king_side ? 8 : 1, home);
+    changed[count++] = CellIndex(king_side ? 6 : 4, home);
   }
   if (move.kind == Piece::kPawn) {
     if (to_rank - move.from_rank == 2 * PawnStep(side)) {
@@ -267,28 +304,25 @@ void Board::ApplyMove(Console& console, ErrorReport& report) {
     }
     if (move.promotion != Piece::kNone) target.kind = move.promotion;
   }
+  return count;
+}
 
+MoveError Board::CheckAfterMove(ErrorReport& report) {
+  const Colour side = move.side;
   const Colour opponent = Opponent(side);
-  MoveError code = MoveError::kNone;
-  if (IsKingAttacked(console, report, side, false)) {
-    code = MoveError::kKingAttacked;
-  } else {
-    const bool gives_check = IsKingAttacked(console, report, opponent, false);
-    if (gives_check && !move.check_marked) code = MoveError::kCheckNotMarked;
-    if (!gives_check && move.check_marked) code = MoveError::kCheckNotGiven;
-    if (code == MoveError::kNone && move.check_marked) {
-      const bool mate = IsMate(console, report, opponent);
-      if (mate && !move.mate_marked) code = MoveError::kMateNotMarked;
-      if (!mate && move.mate_marked) code = MoveError::kMateNotGiven;
-    }
-  }
-  if (code != MoveError::kNone) {
-    Refuse(code);
-    cells = remembered;
-    return;
-  }
+  if (IsKingAttacked(report, side, false)) return MoveError::kKingAttacked;
+  const bool gives_check = IsKingAttacked(report, opponent, false);
+  if (gives_check && !move.check_marked) return MoveError::kCheckNotMarked;
+  if (!gives_check && move.check_marked) return MoveError::kCheckNotGiven;
+  if (!move.check_marked) return MoveError::kNone;
+  const bool mate = IsMate(report, opponent);
+  if (mate && !move.mate_marked) return MoveError::kMateNotMarked;
+  if (!mate && move.mate_marked) return MoveError::kMateNotGiven;
+  return MoveError::kNone;
+}
 
-  ++ply_count;
+void Board::RecordCastlingRights() {
+  const Colour side = move.side;
   CastlingState& state = castling[SideIndex(side)];
   if (move.kind == Piece::kCastling) state.castled = true;
   if (move.kind == Piece::kRook && !state.castled && move.from_rank == HomeRank(side)) {
@@ -299,14 +333,23 @@ void Board::ApplyMove(Console& console, ErrorReport& report) {
 }
 
 std::uint16_t Board::PositionHash() const {
+  assert(hash_ == CountHash() && "cells changed without ApplyMove or RecountHash");
+  return hash_;
+}
+
+std::uint16_t Board::CountHash() const {
   unsigned sum = 0;
-  for (std::size_t k = 0; k < cells.size(); ++k) {
-    const Cell& cell = cells[k];
-    const unsigned state =
-        ((static_cast<unsigned>(cell.kind) << 2) | static_cast<unsigned>(cell.colour)) & 31u;
-    sum += kCellTerms[k][state];
-  }
+  for (std::size_t k = 0; k < cells.size(); ++k) sum += CellTerm(k, cells[k]);
   return static_cast<std::uint16_t>(sum & 0xFFFFu);
+}
+
+void Board::UpdateHash(const Cells& before, const int* changed, int count) {
+  unsigned sum = hash_;
+  for (int i = 0; i < count; ++i) {
+    const auto k = static_cast<std::size_t>(changed[i]);
+    sum += static_cast<unsigned>(CellTerm(k, cells[k])) - CellTerm(k, before[k]);
+  }
+  hash_ = static_cast<std::uint16_t>(sum & 0xFFFFu);
 }
 
 void Board::SnapshotBoard(bool clear_markers, BoardBytes& destination) const {

@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/fatal.h"
-#include "platform/console.h"
+#include "chess/error_report.h"
 
 namespace quillon {
 
@@ -82,8 +81,8 @@ static_assert(sizeof(Cells) == kBoardBytes);
 // three per cell: kind, colour, flag.
 using BoardBytes = std::array<std::uint8_t, kBoardBytes>;
 
-constexpr Colour Opponent(Colour c) {
-  return c == Colour::kWhite ? Colour::kBlack : Colour::kWhite;
+constexpr Colour Opponent(Colour colour) {
+  return colour == Colour::kWhite ? Colour::kBlack : Colour::kWhite;
 }
 // Files and ranks run 1 to 8 (file 1 is a).
 constexpr bool OnBoard(int file, int rank) {
@@ -91,9 +90,9 @@ constexpr bool OnBoard(int file, int rank) {
 }
 // Index into Cells of an on-board square.
 constexpr int CellIndex(int file, int rank) { return (rank - 1) * 8 + (file - 1); }
-constexpr int HomeRank(Colour c) { return c == Colour::kWhite ? 1 : 8; }
-// The rank step of a pawn of colour c.
-constexpr int PawnStep(Colour c) { return c == Colour::kWhite ? 1 : -1; }
+constexpr int HomeRank(Colour colour) { return colour == Colour::kWhite ? 1 : 8; }
+// The rank step of a pawn of `colour`.
+constexpr int PawnStep(Colour colour) { return colour == Colour::kWhite ? 1 : -1; }
 
 struct Square {
   std::int16_t file = 0;  // 0 = unknown
@@ -135,7 +134,10 @@ struct MoveRec {
 // The position and the machinery that interprets moves against it. Moves are
 // interpreted in three steps: ParseMove, ResolveMove, ApplyMove; each step that
 // refuses leaves a code in `move` and sets move.error, and the cells, ply
-// count and castling state stay as they were.
+// count and castling state stay as they were. An inconsistency that no
+// position reached by legal moves can produce is raised in the ErrorReport
+// and refuses the move without a code; once the report holds one, every
+// later move is refused too, and the caller is to stop.
 class Board {
  public:
   Board() { ResetBoard(); }
@@ -151,32 +153,37 @@ class Board {
   bool ParseMove(std::string_view text);
 
   // Checks the target and finds the origin of the parsed move; true when the
-  // error flag is clear. An unknown piece kind or an inconsistent candidate
-  // trial ends the run through ReportError.
-  bool ResolveMove(Console& console, ErrorReport& report);
+  // error flag is clear. An unknown piece kind (5060) or a candidate trial
+  // that cannot resolve (8324) is raised in `report`.
+  bool ResolveMove(ErrorReport& report);
 
   // Plays the resolved move, checking the own king and the check and mate
   // signs. On refusal the error flag is set and the position is unchanged.
-  void ApplyMove(Console& console, ErrorReport& report);
+  void ApplyMove(ErrorReport& report);
 
   // True when the king of `colour` is attacked by the other colour; with
-  // `collect` every attacker is listed (at most 16). No such king ends the
-  // run (internal error 5019).
-  bool IsKingAttacked(Console& console, ErrorReport& report, Colour colour, bool collect);
+  // `collect` every attacker is listed (at most 16). No such king raises
+  // 5019 in `report` and gives false.
+  bool IsKingAttacked(ErrorReport& report, Colour colour, bool collect);
 
   // Estimate of mate for the king of `colour`, which must be in check: king
   // escapes, double check, capture of the checker, interposition; pins are
-  // not considered. Inconsistencies end the run (5030, 5040, 5050).
-  bool IsMate(Console& console, ErrorReport& report, Colour colour);
+  // not considered. Inconsistencies (5030, 5040, 5050) are raised in
+  // `report` and give false.
+  bool IsMate(ErrorReport& report, Colour colour);
 
   // Tries the two stored candidates for the ambiguous move `text`; true with
   // `origin` set when one of them can be played. Leaves the position as it
   // was; `move` and move_text hold the trial text afterwards.
-  bool TryCandidates(Console& console, ErrorReport& report, std::string_view text, Square& origin);
+  bool TryCandidates(ErrorReport& report, std::string_view text, Square& origin);
 
   // 16-bit hash of the piece placement (en passant markers, side to move and
-  // castling state do not count).
+  // castling state do not count). Kept as a running sum by ResetBoard and
+  // ApplyMove; cells placed by hand need RecountHash first.
   std::uint16_t PositionHash() const;
+
+  // Sums the hash afresh from the cells, for a position set up by hand.
+  void RecountHash() { hash_ = CountHash(); }
 
   // Copies the cells in board order; with clear_markers every cell carrying
   // the en passant flag is copied as three zero bytes.
@@ -198,15 +205,41 @@ class Board {
   std::array<Square, 2> king_cache{};  // White, Black
 
  private:
+  // Most cells a move changes: castling's king and rook squares.
+  static constexpr int kMostChangedCells = 4;
+  // Moves the pieces of the resolved move (en passant capture, castling
+  // rook, double-step marker, promotion); stores the cells whose pieces
+  // changed in `changed` and returns their number.
+  int PlaceMove(int* changed);
+  // The refusal the position after the move calls for: own king attacked,
+  // or check and mate signs that do not match; kNone when it stands.
+  MoveError CheckAfterMove(ErrorReport& report);
+  // Castled, king moved and rook moved flags after a move is made.
+  void RecordCastlingRights();
+  // The hash summed over all 64 cells.
+  std::uint16_t CountHash() const;
+  // Adds to the running hash what the cells at `changed` now add instead of
+  // what they added in `before`.
+  void UpdateHash(const Cells& before, const int* changed, int count);
+
+  std::uint16_t hash_ = 0;
+
   void ResolvePawnAdvance();
   void ResolvePawnCapture();
   void ResolvePromotionRank();
   bool TargetAllowsPiece();
-  void ResolvePiece(Console& console, ErrorReport& report);
-  void DecideAmongCandidates(Console& console, ErrorReport& report, const Square* found, int count,
+  void ResolvePiece(ErrorReport& report);
+  void DecideAmongCandidates(ErrorReport& report, const Square* found, int count,
                              bool seen_behind_block);
   void ResolveKing();
-  void ResolveCastling(Console& console, ErrorReport& report);
+  void ResolveCastling(ErrorReport& report);
+  // The forms of a move text of at least two characters; each fills the
+  // move record, sets `suffix` to where the signs after the move start and
+  // returns false when the text cannot be read.
+  bool ParsePawnMove(std::string_view text, std::size_t& suffix);
+  bool ParsePieceMove(std::string_view text, std::size_t& suffix);
+  bool ParseCastling(std::string_view text, std::size_t& suffix);
+  // Promotion piece and check, mate and comment signs after the move.
   bool ParseSuffix(std::string_view suffix);
   // The first king of `colour` in board order, stored in its cache; (0, 0)
   // when there is none.
@@ -220,9 +253,12 @@ class Board {
     move.code = code;
     move.error = true;
   }
+  // Refuses the move after an inconsistency was raised: the error flag is
+  // set without a move error code, so no repair applies to it.
+  void RefuseInconsistent() { Refuse(MoveError::kNone); }
 };
 
 // Index of a colour in the per-side tables (White 0, Black 1).
-constexpr int SideIndex(Colour c) { return c == Colour::kBlack ? 1 : 0; }
+constexpr int SideIndex(Colour colour) { return colour == Colour::kBlack ? 1 : 0; }
 
 }  // namespace quillon

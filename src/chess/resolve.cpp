@@ -16,7 +16,7 @@ Square MakeSquare(int file, int rank) {
 
 }  // namespace
 
-bool Board::ResolveMove(Console& console, ErrorReport& report) {
+bool Board::ResolveMove(ErrorReport& report) {
   if (move.kind != Piece::kCastling && !OnBoard(move.to_file, move.to_rank)) {
     Refuse(MoveError::kOffBoard);
     return false;
@@ -39,17 +39,18 @@ bool Board::ResolveMove(Console& console, ErrorReport& report) {
     case Piece::kBishop:
     case Piece::kRook:
     case Piece::kQueen:
-      if (TargetAllowsPiece()) ResolvePiece(console, report);
+      if (TargetAllowsPiece()) ResolvePiece(report);
       break;
     case Piece::kKing:
       if (TargetAllowsPiece()) ResolveKing();
       break;
     case Piece::kCastling:
-      ResolveCastling(console, report);
+      ResolveCastling(report);
       break;
     default:
-      ReportError(console, report, "9---Logic Error", 999, 5060);
+      report.Raise("9---Logic Error", 999, 5060);
   }
+  if (report.raised()) RefuseInconsistent();
   return !move.error;
 }
 
@@ -134,7 +135,7 @@ bool Board::TargetAllowsPiece() {
   return !move.error;
 }
 
-void Board::ResolvePiece(Console& console, ErrorReport& report) {
+void Board::ResolvePiece(ErrorReport& report) {
   using geometry::kTables;
   const Piece kind = move.kind;
   const Colour side = move.side;
@@ -182,11 +183,11 @@ void Board::ResolvePiece(Console& console, ErrorReport& report) {
     if (kind == Piece::kBishop || kind == Piece::kQueen) search_lines(geometry::kFirstDiagonal);
     if (kind == Piece::kRook || kind == Piece::kQueen) search_lines(geometry::kFirstStraight);
   }
-  DecideAmongCandidates(console, report, found, count, seen_behind_block);
+  DecideAmongCandidates(report, found, count, seen_behind_block);
 }
 
-void Board::DecideAmongCandidates(Console& console, ErrorReport& report, const Square* found,
-                                  int count, bool seen_behind_block) {
+void Board::DecideAmongCandidates(ErrorReport& report, const Square* found, int count,
+                                  bool seen_behind_block) {
   const bool origin_given = move.from_file != 0 || move.from_rank != 0;
   if (count == 0) {
     Refuse(seen_behind_block ? MoveError::kBlocked : MoveError::kUnreachable);
@@ -208,7 +209,7 @@ void Board::DecideAmongCandidates(Console& console, ErrorReport& report, const S
     // The trial overwrites the move text, so the outer one is kept aside.
     const std::string outer_text = move_text;
     Square origin;
-    if (TryCandidates(console, report, outer_text, origin)) {
+    if (TryCandidates(report, outer_text, origin)) {
       move.from_file = origin.file;
       move.from_rank = origin.rank;
       move.code = MoveError::kNone;
@@ -259,7 +260,7 @@ void Board::ResolveKing() {
   }
 }
 
-void Board::ResolveCastling(Console& console, ErrorReport& report) {
+void Board::ResolveCastling(ErrorReport& report) {
   const Colour side = move.side;
   const CastlingState& state = castling[SideIndex(side)];
   if (state.castled || state.king_moved) {
@@ -284,7 +285,7 @@ void Board::ResolveCastling(Console& console, ErrorReport& report) {
       return;
     }
   }
-  if (IsKingAttacked(console, report, side, false)) {
+  if (IsKingAttacked(report, side, false)) {
     Refuse(MoveError::kKingAttacked);
     return;
   }
@@ -296,14 +297,13 @@ void Board::ResolveCastling(Console& console, ErrorReport& report) {
     At(file + step, home) = At(file, home);
     At(file, home) = Cell{};
     file += step;
-    attacked = IsKingAttacked(console, report, side, false);
+    attacked = IsKingAttacked(report, side, false);
   }
   cells = remembered;
   if (attacked) Refuse(MoveError::kCastlingAttacked);
 }
 
-bool Board::TryCandidates(Console& console, ErrorReport& report, std::string_view text,
-                          Square& origin) {
+bool Board::TryCandidates(ErrorReport& report, std::string_view text, Square& origin) {
   if (candidate_count != 2) return false;
 #ifndef NDEBUG
   const Cells at_entry = cells;
@@ -317,13 +317,18 @@ bool Board::TryCandidates(Console& console, ErrorReport& report, std::string_vie
                               : static_cast<char>('0' + candidate.rank);
     trial.insert(trial.begin() + std::min<std::size_t>(1, trial.size()), mark);
     if (trial.size() > kMoveTextLength) trial.resize(kMoveTextLength);
-    if (!ParseMove(trial) || !ResolveMove(console, report)) {
-      ReportError(console, report, "9---Logic", 666, 8324);
+    if (!ParseMove(trial) || !ResolveMove(report)) {
+      // Raised already when the nested resolution met an inconsistency.
+      report.Raise("9---Logic", 666, 8324);
+      RefuseInconsistent();
+      return false;
     }
     const Cells remembered = cells;
-    ApplyMove(console, report);
+    const std::uint16_t remembered_hash = hash_;
+    ApplyMove(report);
     const bool played = !move.error;
     cells = remembered;
+    hash_ = remembered_hash;
     // The nested resolution and play must leave the position as found.
     assert(cells == at_entry);
     if (played) {

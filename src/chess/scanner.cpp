@@ -13,19 +13,6 @@ namespace {
 constexpr bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsNumberChar(char c) { return IsDigitChar(c) || c == '.'; }
 
-void ReadOptionWords(ScanRec& rec) {
-  const std::string_view letters =
-      std::string_view(rec.option_letters).substr(0, kScanOptionLength);
-  auto has = [&](std::string_view word) { return letters.find(word) != std::string_view::npos; };
-  rec.trm = rec.trm || has("Trm");
-  rec.car = rec.car || has("Car");
-  rec.ann = rec.ann || has("Ann");
-  rec.pur = rec.pur || has("Pur");
-  rec.brd = rec.brd || has("Brd");
-  rec.hsh = rec.hsh || has("Hsh");
-  rec.option_letters.clear();
-}
-
 // Comments, variations (one depth for all three kinds of bracket) and "$"
 // glyphs become blanks. A closing bracket always becomes a blank, even one
 // that takes the depth below 0.
@@ -49,15 +36,18 @@ void BlankAnnotations(std::string& text) {
       for (; i < text.size() && text[i] != ' '; ++i) text[i] = ' ';
     }
   }
-  // Blanks before a line break go, so a line does not end in blanks.
-  std::size_t out = 0;
-  for (char c : text) {
-    if (c == '\r') {
-      while (out > 0 && text[out - 1] == ' ') --out;
+  // Blanks before a line break go, so a line does not end in blanks. Move
+  // texts from keys hold no line breaks, so this walk is mostly spared.
+  if (text.find('\r') != std::string::npos) {
+    std::size_t out = 0;
+    for (char c : text) {
+      if (c == '\r') {
+        while (out > 0 && text[out - 1] == ' ') --out;
+      }
+      text[out++] = c;
     }
-    text[out++] = c;
+    text.resize(out);
   }
-  text.resize(out);
   SqueezeText(text);
 }
 
@@ -137,70 +127,55 @@ std::string BadMoveMessage(int ply, std::string_view token) {
   return message;
 }
 
-}  // namespace
-
-bool ScanMoves(Console& console, ErrorReport& report, Board& board, std::string_view text,
-               ScanRec& rec) {
-  text = text.substr(0, std::min(text.size(), text.find('\0')));
-  if (!rec.option_letters.empty()) ReadOptionWords(rec);
-
-  // The caller's text is never written: in place it is only viewed, and the
-  // clean-ups work on a copy, so the cut needs no undoing.
-  const bool in_place = !(rec.trm || rec.car || rec.ann || rec.pur);
-  std::string per_call_copy;
-  std::string* copy = nullptr;
-  std::size_t end_index = rec.end_index > 0 ? static_cast<std::size_t>(rec.end_index) : 0;
-  if (in_place) {
-    if (rec.working_buffer != nullptr) Terminate(console, "pgmr err 7325");
-  } else if (rec.working_buffer != nullptr) {
-    copy = rec.working_buffer;
-    const std::size_t capacity = rec.working_buffer_size > 0 ? rec.working_buffer_size - 1u : 0u;
-    copy->assign(text.substr(0, std::min(text.size(), capacity)));
-    if (end_index > capacity && text.size() > capacity) {
-      // The buffer cut the text: back to the last blank, so no half token
-      // is scanned. A text that fit whole keeps its last move.
-      end_index = copy->size();
-      while (end_index > 1 && (end_index >= copy->size() || (*copy)[end_index] != ' ')) {
-        --end_index;
-      }
-    }
-  } else {
-    per_call_copy.assign(text);
-    copy = &per_call_copy;
+// Copies `text` into the working buffer, at most its capacity less the
+// terminator; when the buffer cut the text and the cut lies beyond it, the
+// cut moves back to the copy's last blank, so no half token is scanned. A
+// text that fit whole keeps its last move.
+std::size_t CopyIntoWorkingBuffer(std::string_view text, const ScanRec& rec,
+                                  std::size_t end_index) {
+  std::string& copy = *rec.working_buffer;
+  const std::size_t capacity = rec.working_buffer_size > 0 ? rec.working_buffer_size - 1u : 0u;
+  copy.assign(text.substr(0, std::min(text.size(), capacity)));
+  if (end_index > capacity && text.size() > capacity) {
+    end_index = copy.size();
+    while (end_index > 1 && (end_index >= copy.size() || copy[end_index] != ' ')) --end_index;
   }
-  std::string_view view = copy != nullptr ? std::string_view(*copy) : text;
+  return end_index;
+}
 
-  std::size_t length = view.size();
+// The length the scan keeps of `view`: up to the end index when one is
+// given, else without the result word when that is asked for (the search
+// for its blank starts three characters before the end). False when the
+// result word is to go and no blank is found.
+bool ScannedLength(std::string_view view, std::size_t end_index, bool cut_result,
+                   std::size_t& length) {
+  length = view.size();
   if (end_index > 0) {
     length = std::min(length, end_index);
-  } else if (rec.trm) {
-    // The result word is the last word; the search starts three characters
-    // before the end.
-    std::size_t blank = 0;
-    for (std::size_t i = view.size() >= 3 ? view.size() - 3 : 0; i >= 1; --i) {
-      if (i < view.size() && view[i] == ' ') {
-        blank = i;
-        break;
-      }
-    }
-    if (blank == 0) {
-      rec.message = "No moves";
-      return false;
-    }
-    length = blank;
+    return true;
   }
-  if (copy != nullptr) {
-    copy->resize(length);
-    if (rec.car) std::replace(copy->begin(), copy->end(), '\r', ' ');
-    if (rec.ann) BlankAnnotations(*copy);
-    if (rec.pur) BlankMoveNumbers(*copy);
-    view = *copy;
-  } else {
-    view = view.substr(0, length);
+  if (!cut_result) return true;
+  for (std::size_t i = view.size() >= 3 ? view.size() - 3 : 0; i >= 1; --i) {
+    if (i < view.size() && view[i] == ' ') {
+      length = i;
+      return true;
+    }
   }
+  return false;
+}
 
+void CleanUp(std::string& copy, const ScanOptions& options) {
+  if (options.blank_carriage_returns) std::replace(copy.begin(), copy.end(), '\r', ' ');
+  if (options.blank_annotations) BlankAnnotations(copy);
+  if (options.blank_move_numbers) BlankMoveNumbers(copy);
+}
+
+// Plays the moves of the prepared text from the initial position, recording
+// what the options ask for after each ply; `ply` is the plies played.
+ScanStatus ReplayTokens(ErrorReport& report, Board& board, std::string_view view, ScanRec& rec,
+                        int& ply) {
   board.ResetBoard();
-  int ply = 0;
+  ply = 0;
   std::size_t pos = 0;
   do {
     // Tokens are short, so a plain walk beats a library search here.
@@ -211,21 +186,82 @@ bool ScanMoves(Console& console, ErrorReport& report, Board& board, std::string_
     std::string_view move;
     if (!MoveOfToken(token, move)) continue;
     ++ply;
-    if (!InterpretMove(console, report, board,
-                       move.substr(0, std::min(move.size(), kMoveTextLength)))) {
+    if (!InterpretMove(report, board, move.substr(0, std::min(move.size(), kMoveTextLength)))) {
+      if (report.raised()) return ScanStatus::kBoardError;
       rec.message = BadMoveMessage(ply, token);
-      return false;
+      rec.bad_ply = static_cast<std::int16_t>(ply);
+      return ScanStatus::kBadMove;
     }
     const auto entry = static_cast<std::size_t>(ply - 1);
-    if (rec.hsh && entry < rec.hash_array.size()) rec.hash_array[entry] = board.PositionHash();
-    if (rec.brd && entry < rec.board_array.size())
+    if (rec.options.record_hashes && entry < rec.hash_array.size()) {
+      rec.hash_array[entry] = board.PositionHash();
+    }
+    if (rec.options.record_boards && entry < rec.board_array.size()) {
       board.SnapshotBoard(true, rec.board_array[entry]);
+    }
   } while (ply < rec.ply_limit && pos < view.size());
+  return ScanStatus::kReplayed;
+}
 
+}  // namespace
+
+void ReadScanOptions(std::string_view words, ScanOptions& options) {
+  words = words.substr(0, std::min(words.size(), kScanOptionLength));
+  auto has = [&](std::string_view word) { return words.find(word) != std::string_view::npos; };
+  options.cut_result = options.cut_result || has("Trm");
+  options.blank_carriage_returns = options.blank_carriage_returns || has("Car");
+  options.blank_annotations = options.blank_annotations || has("Ann");
+  options.blank_move_numbers = options.blank_move_numbers || has("Pur");
+  options.record_boards = options.record_boards || has("Brd");
+  options.record_hashes = options.record_hashes || has("Hsh");
+}
+
+ScanStatus ScanMoves(ErrorReport& report, Board& board, std::string_view text, ScanRec& rec) {
+  text = text.substr(0, std::min(text.size(), text.find('\0')));
+  if (!rec.option_letters.empty()) {
+    ReadScanOptions(rec.option_letters, rec.options);
+    rec.option_letters.clear();
+  }
+
+  // The caller's text is never written: in place it is only viewed, and the
+  // clean-ups work on a copy, so the cut needs no undoing.
+  const bool in_place = !rec.options.CleansText();
+  if (in_place && rec.working_buffer != nullptr) return ScanStatus::kBufferMisused;
+  std::size_t end_index = rec.end_index > 0 ? static_cast<std::size_t>(rec.end_index) : 0;
+  std::string per_call_copy;
+  std::string* copy = nullptr;
+  if (rec.working_buffer != nullptr) {
+    end_index = CopyIntoWorkingBuffer(text, rec, end_index);
+    copy = rec.working_buffer;
+  } else if (!in_place) {
+    per_call_copy.assign(text);
+    copy = &per_call_copy;
+  }
+  std::string_view view = copy != nullptr ? std::string_view(*copy) : text;
+
+  std::size_t length = 0;
+  if (!ScannedLength(view, end_index, rec.options.cut_result, length)) {
+    rec.message = "No moves";
+    rec.bad_ply = 0;
+    return ScanStatus::kBadMove;
+  }
+  if (copy != nullptr) {
+    copy->resize(length);
+    CleanUp(*copy, rec.options);
+    view = *copy;
+  } else {
+    view = view.substr(0, length);
+  }
+
+  int ply = 0;
+  const ScanStatus status = ReplayTokens(report, board, view, rec, ply);
+  if (status != ScanStatus::kReplayed) return status;
   rec.ply_count = static_cast<std::int16_t>(ply);
-  if (rec.hsh && rec.hash_array.empty()) rec.final_hash = board.PositionHash();
-  if (rec.brd && rec.board_array.empty()) board.SnapshotBoard(true, rec.final_board);
-  return true;
+  if (rec.options.record_hashes && rec.hash_array.empty()) rec.final_hash = board.PositionHash();
+  if (rec.options.record_boards && rec.board_array.empty()) {
+    board.SnapshotBoard(true, rec.final_board);
+  }
+  return ScanStatus::kReplayed;
 }
 
 }  // namespace quillon

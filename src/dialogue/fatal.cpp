@@ -28,21 +28,17 @@ void Terminate(Console& console, std::string_view message) {
   ShowMessageWindow(console, message);
 }
 
-void ReportError(Console& console, ErrorReport& report, std::string_view message,
-                 std::int32_t first_number, std::int32_t second_number) {
-  report.code = std::string(message.substr(0, kCodeLength));
-  report.text = message.size() > kCodeLength
-                    ? std::string(message.substr(kCodeLength, kShortStringLength))
-                    : std::string();
-  report.first_number = first_number;
-  report.second_number = second_number;
+void ReportError(Console& console, std::string_view message, std::int32_t first_number,
+                 std::int32_t second_number) {
+  const std::string_view code = message.substr(0, kCodeLength);
+  const std::string_view text =
+      message.size() > kCodeLength ? message.substr(kCodeLength, kShortStringLength) : "";
   std::string first = IntToZeroPadded(static_cast<std::int16_t>(first_number), 4);
   std::string second = IntToZeroPadded(static_cast<std::int16_t>(second_number), 4);
   // Characters are bytes from 0 to 255: a grade byte above 127 is above "8".
-  const unsigned char grade =
-      report.code.empty() ? ' ' : static_cast<unsigned char>(report.code[0]);
+  const unsigned char grade = code.empty() ? ' ' : static_cast<unsigned char>(code[0]);
   std::string word = grade == '9' ? "Fatal Error" : grade == '8' ? "Severe Error" : "Warning";
-  std::string line = word + ": " + report.text + " #" + first;
+  std::string line = word + ": " + std::string(text) + " #" + first;
   if (grade < '8') {
     Terminate(console, line + " Ref: " + second);
   }

@@ -10,26 +10,17 @@
 
 namespace quillon {
 
-// The graded error report raised by the board and move code. The first
-// character of the code is the grade: '9' fatal, '8' severe, else warning.
-class ErrorReport {
- public:
-  virtual ~ErrorReport() = default;
-  std::string code;  // first four characters of the last message
-  std::string text;  // the rest of the last message
-  std::int32_t first_number = 0;
-  std::int32_t second_number = 0;
-};
-
 // "Terminating Error: <message>", then "Press Enter to Halt...". An empty
 // reply (or end of input) ends with exit code 0; any other reply opens the
 // message window (exit 999).
 [[noreturn]] void Terminate(Console& console, std::string_view message);
 
-// Records the message in the report and terminates with a line such as
-// "Fatal Error: Logic Error #0999 5060".
-[[noreturn]] void ReportError(Console& console, ErrorReport& report, std::string_view message,
-                              std::int32_t first_number, std::int32_t second_number);
+// Terminates with the graded line of a report such as "Fatal Error: Logic
+// Error #0999 5060": the message's first four characters are its code, whose
+// first character is the grade ('9' fatal, '8' severe, else warning), and
+// the rest (at most 255 characters) its text.
+[[noreturn]] void ReportError(Console& console, std::string_view message, std::int32_t first_number,
+                              std::int32_t second_number);
 
 // Returns when result_code (the error number of the last file operation) is
 // 0; otherwise shows "An I/O error has occurred at <place>. The result code

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "gametext/tags.h"
 #include "sorting/macros.h"
@@ -24,20 +26,26 @@ void Mark(std::string& bar, int column, char mark) {
 
 void FitWidth(std::string& bar, int width) { bar.resize(static_cast<std::size_t>(width), ' '); }
 
-// The move text with comments {..}, variations (..) and glyphs ($n) taken
-// out, blanks squeezed and trimmed. An unclosed comment or variation runs
-// to the end of the text.
-std::string WithoutAnnotations(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
+// Calls keep(c, offset) for every character of text[from, to) that the move
+// text keeps without its comments {..}, variations (..) and glyphs ($n); an
+// unmatched ")" or "}" is kept as a blank. An unclosed comment or variation
+// runs to the end. At every kept character the walk is outside any comment,
+// so a walk may start at a kept character's offset.
+template <typename Keep>
+void ForEachKeptChar(std::string_view text, std::size_t from, std::size_t to, Keep keep) {
   int braces = 0;
   int parens = 0;
   bool glyph = false;
-  for (const char c : text) {
+  for (std::size_t i = from; i < to; ++i) {
     if (braces > 0) {
-      if (c == '}') --braces;
+      // Nothing but "}" ends a comment, so the walk jumps to it.
+      const void* close = std::memchr(text.data() + i, '}', to - i);
+      if (close == nullptr) return;
+      i = static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
+      --braces;
       continue;
     }
+    const char c = text[i];
     if (c == '{') {
       ++braces;
       continue;
@@ -53,37 +61,15 @@ std::string WithoutAnnotations(const std::string& text) {
     if (glyph && c >= '0' && c <= '9') continue;
     glyph = c == '$';
     if (glyph) continue;
-    const char put = c == ')' || c == '}' ? ' ' : c;
-    if (put == ' ' && (out.empty() || out.back() == ' ')) continue;
-    out.push_back(put);
+    keep(c == ')' || c == '}' ? ' ' : c, i);
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
 }
 
-}  // namespace
-
-std::int16_t LastPly(const std::string& raw_move_text) {
-  // Comments, variations and glyphs are not moves (the replay blanks them
-  // too): a game ending in "{White resigns.}" still ends on its last move.
-  const std::string move_text = WithoutAnnotations(raw_move_text);
-  if (move_text.size() < 2) return 0;
-  bool token_follows = false;
-  std::size_t period = std::string::npos;
-  for (std::size_t i = move_text.size() - 1; i >= 1; --i) {
-    if (move_text[i] == '.') {
-      period = i;
-      break;
-    }
-    // A blank right after the period is not a following token: a move
-    // number that ended a line in the file ("27.", then "Rd4" on the next
-    // line) reaches the move-text key as "27. Rd4", which is White's move.
-    if (move_text[i] == ' ' && move_text[i - 1] != '.') token_follows = true;
-  }
-  if (period == std::string::npos) return 0;
-  const std::size_t blank = move_text.rfind(' ', period);
-  const std::size_t start = blank == std::string::npos ? 0 : blank + 1;
-  std::string number = move_text.substr(start, period - start);
+// The ply of the move numbered `number` (the word before the last period,
+// "40" or "40.." of "40...Kg7"): Black's when another token follows or the
+// number continues with Black's move, else White's; 0 when it is not a whole
+// number above 0.
+std::int16_t PlyOfMoveNumber(std::string number, bool token_follows) {
   // "40...Kg7" continues with Black's move of that number.
   const std::size_t dots = number.find_last_not_of('.');
   const bool black_continues = dots != std::string::npos && dots + 1 < number.size();
@@ -91,6 +77,100 @@ std::int16_t LastPly(const std::string& raw_move_text) {
   if (!IsAllDigits(number) || TextToInt(number) <= 0) return 0;
   const std::int16_t ply = PlyOfText(number + (token_follows || black_continues ? "b" : "w"));
   return ply > 0 ? ply : 0;
+}
+
+// Whether the text reads as it stands: no comment, variation or glyph
+// characters, no blank runs, no leading or trailing blank (move-text keys
+// are squeezed, so most texts do).
+bool ReadsAsItStands(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.front() == ' ' || text.back() == ' ') return false;
+  for (const char c : {'{', '}', '(', ')', '$'}) {
+    if (std::memchr(text.data(), c, text.size()) != nullptr) return false;
+  }
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == ' ' && text[i - 1] == ' ') return false;
+  }
+  return true;
+}
+
+// LastPly of a text that reads as it stands: searched backwards from its end,
+// so only its last moves are looked at.
+std::int16_t LastPlyOfPlainText(std::string_view text) {
+  if (text.size() < 2) return 0;
+  bool token_follows = false;
+  std::size_t period = std::string_view::npos;
+  // A period only at the very first character is not looked at.
+  for (std::size_t i = text.size() - 1; i >= 1; --i) {
+    if (text[i] == '.') {
+      period = i;
+      break;
+    }
+    // A blank right after the period is not a following token: a move
+    // number that ended a line in the file ("27.", then "Rd4" on the next
+    // line) reaches the move-text key as "27. Rd4", which is White's move.
+    if (text[i] == ' ' && text[i - 1] != '.') token_follows = true;
+  }
+  if (period == std::string_view::npos) return 0;
+  const std::size_t blank = text.rfind(' ', period);
+  const std::size_t start = blank == std::string_view::npos ? 0 : blank + 1;
+  return PlyOfMoveNumber(std::string(text.substr(start, period - start)), token_follows);
+}
+
+// LastPly of a text with annotations or blank runs: one walk notes the last
+// period and what follows it as the text reads without them; nothing is
+// copied.
+std::int16_t LastPlyOfAnnotatedText(std::string_view move_text) {
+  std::size_t length = 0;  // of the text as read so far, a pending blank left out
+  bool blank_pending = false;
+  char last = '\0';
+  std::size_t token_offset = 0;  // where the word being read starts in move_text
+  bool period_seen = false;
+  std::size_t period_index = 0;   // in the text as read
+  std::size_t period_offset = 0;  // in move_text
+  std::size_t number_offset = 0;  // start of the period's word in move_text
+  bool token_follows = false;
+  ForEachKeptChar(move_text, 0, move_text.size(), [&](char c, std::size_t offset) {
+    if (c == ' ') {
+      blank_pending = length > 0;
+      return;
+    }
+    if (blank_pending) {
+      // A blank right after the period is not a following token: a move
+      // number that ended a line in the file ("27.", then "Rd4" on the next
+      // line) reaches the move-text key as "27. Rd4", which is White's move.
+      if (period_seen && last != '.') token_follows = true;
+      ++length;
+      blank_pending = false;
+      token_offset = offset;
+    } else if (length == 0) {
+      token_offset = offset;
+    }
+    if (c == '.') {
+      period_seen = true;
+      period_index = length;
+      period_offset = offset;
+      number_offset = token_offset;
+      token_follows = false;
+    }
+    last = c;
+    ++length;
+  });
+  // A period only at the very first character is not looked at.
+  if (length < 2 || !period_seen || period_index == 0) return 0;
+  std::string number;
+  ForEachKeptChar(move_text, number_offset, period_offset,
+                  [&](char c, std::size_t) { number.push_back(c); });
+  return PlyOfMoveNumber(number, token_follows);
+}
+
+}  // namespace
+
+std::int16_t LastPly(const std::string& move_text) {
+  // Comments, variations and glyphs are not moves (the replay blanks them
+  // too): a game ending in "{White resigns.}" still ends on its last move.
+  return ReadsAsItStands(move_text) ? LastPlyOfPlainText(move_text)
+                                    : LastPlyOfAnnotatedText(move_text);
 }
 
 int BarColumn(int ply, int longest, int width) {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "dialogue/dialogue.h"
+#include "dialogue/fatal.h"
 #include "fuzzy/session.h"
 #include "gametext/tags.h"
 
@@ -13,17 +14,65 @@ namespace {
 constexpr int kMoveTextKey = 2;
 constexpr int kLastPairPosition = kRuleSetLimit - 1;
 
-// Replays one game over `plies` plies into `hashes`; false when a move
-// cannot be played or the game ends early.
-bool ReplayGame(FuzzySession& session, const std::string& move_text, int plies,
-                std::span<std::uint16_t> hashes) {
+bool SameGame(const GameReplay& replay, int place, const std::string& text) {
+  return replay.place == place && replay.text == &text;
+}
+
+// Replays the game of `replay` once over as many plies as any of its pairs
+// compares (its own length, at most the capacity of the hash array). A bad
+// move or an early end of the text ends the replay; the plies played before
+// it tell every pair whether the game reaches the plies it compares.
+void Replay(FuzzySession& session, GameReplay& replay) {
   ComparisonResources& res = *session.comparison;
-  res.scan.end_index =
-      static_cast<std::int16_t>(std::min<std::size_t>(move_text.size(), INT16_MAX));
-  res.scan.ply_limit = static_cast<std::int16_t>(plies);
-  res.scan.hash_array = hashes;
-  const bool replayed = ScanMoves(session.console, res.report, res.board, move_text, res.scan);
-  return replayed && res.scan.ply_count == plies;
+  const std::string& text = *replay.text;
+  res.scan.end_index = static_cast<std::int16_t>(std::min<std::size_t>(text.size(), INT16_MAX));
+  res.scan.ply_limit = static_cast<std::int16_t>(std::min<int>(replay.last_ply, kComparedPlies));
+  res.scan.hash_array = replay.hashes;
+  const ScanStatus status = ScanMoves(res.report, res.board, text, res.scan);
+  switch (status) {
+    case ScanStatus::kReplayed:
+      replay.plies_played = res.scan.ply_count;
+      break;
+    case ScanStatus::kBadMove:
+      replay.plies_played = std::max(res.scan.bad_ply - 1, 0);
+      break;
+    default:
+      StopForScan(session.console, status, res.report);
+  }
+  replay.replayed = true;
+}
+
+// The replay slot of the game at `place`, made (last ply only; the replay is
+// made when a pair first needs it) unless a slot already holds it. `keep` is
+// the slot of the pair's other game, which must stay.
+GameReplay& ReplayFor(FuzzySession& session, int place, const std::string& text,
+                      const GameReplay* keep) {
+  std::array<GameReplay, 2>& slots = session.comparison->replays;
+  for (GameReplay& slot : slots) {
+    if (SameGame(slot, place, text)) return slot;
+  }
+  GameReplay& slot = &slots[0] == keep ? slots[1] : slots[0];
+  slot.place = place;
+  slot.text = &text;
+  slot.replayed = false;
+  slot.last_ply = LastPly(text);
+  return slot;
+}
+
+// Whether the game reaches ply `plies` without a bad move. A game whose move
+// text equals that of the pair's other game, already replayed, takes that
+// replay over: the same text replays alike.
+bool Reaches(FuzzySession& session, GameReplay& replay, const GameReplay& other, int plies) {
+  if (!replay.replayed) {
+    if (&other != &replay && other.replayed && *other.text == *replay.text) {
+      replay.plies_played = other.plies_played;
+      replay.hashes = other.hashes;
+      replay.replayed = true;
+    } else {
+      Replay(session, replay);
+    }
+  }
+  return replay.plies_played >= plies;
 }
 
 void WriteBar(Console& console, const std::string& bar, int ply, const IndexRec& record) {
@@ -44,16 +93,23 @@ ComparisonResources::ComparisonResources() {
   scan.working_buffer_size = kScanBufferSize;
 }
 
+void StopForScan(Console& console, ScanStatus status, const ErrorReport& report) {
+  if (status == ScanStatus::kBufferMisused) Terminate(console, "pgmr err 7325");
+  ReportError(console, report.message(), report.first_number, report.second_number);
+}
+
 void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper_position) {
   if (!session.comparison) session.comparison = std::make_unique<ComparisonResources>();
   ComparisonResources& res = *session.comparison;
+  // A set's first pair: replays of the set before are not reused.
+  if (upper_position == 1) res.replays = {};
   const IndexRec& upper = session.index.at(upper_place);
   const IndexRec& lower = session.index.at(lower_place);
-  const std::string& upper_text = upper.key(kMoveTextKey);
-  const std::string& lower_text = lower.key(kMoveTextKey);
+  GameReplay& upper_game = ReplayFor(session, upper_place, upper.key(kMoveTextKey), nullptr);
+  GameReplay& lower_game = ReplayFor(session, lower_place, lower.key(kMoveTextKey), &upper_game);
 
-  const int ply_a = LastPly(upper_text);
-  const int ply_b = LastPly(lower_text);
+  const int ply_a = upper_game.last_ply;
+  const int ply_b = lower_game.last_ply;
   if (ply_a == 0 && ply_b == 0) Terminate(session.console, "bad games - run thru MENDER.exe");
   bool faulty = ply_a == 0 || ply_b == 0;
 
@@ -61,15 +117,12 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
   std::span<const std::uint16_t> lower_hashes;
   if (!faulty) {
     const int plies = std::min({ply_a, ply_b, kComparedPlies});
-    const auto upper_span =
-        std::span<std::uint16_t>(res.upper_hashes).first(static_cast<std::size_t>(plies));
-    const auto lower_span =
-        std::span<std::uint16_t>(res.lower_hashes).first(static_cast<std::size_t>(plies));
-    faulty = !ReplayGame(session, upper_text, plies, upper_span) ||
-             !ReplayGame(session, lower_text, plies, lower_span);
+    // The lower game is replayed only when the upper one reached the plies.
+    faulty = !Reaches(session, upper_game, lower_game, plies) ||
+             !Reaches(session, lower_game, upper_game, plies);
     if (!faulty) {
-      upper_hashes = upper_span;
-      lower_hashes = lower_span;
+      upper_hashes = std::span<const std::uint16_t>(upper_game.hashes).first(plies);
+      lower_hashes = std::span<const std::uint16_t>(lower_game.hashes).first(plies);
     }
   }
   const PairBars bars = BuildBars(session.macro, ply_a, ply_b, upper_hashes, lower_hashes);

@@ -8,13 +8,26 @@
 #include <string>
 
 #include "chess/board.h"
+#include "chess/error_report.h"
 #include "chess/scanner.h"
-#include "dialogue/fatal.h"
 #include "fuzzy/bar_marks.h"
+#include "platform/console.h"
 
 namespace quillon {
 
 struct FuzzySession;
+
+// One game's replay, kept while the pairs of its set are drawn: a game in
+// the middle of a set belongs to two pairs, and copies of one game (the
+// usual case in a file of duplicates) replay alike, so each is replayed once.
+struct GameReplay {
+  int place = 0;                      // index place; 0 = slot unused
+  const std::string* text = nullptr;  // the move text the replay is of
+  std::int16_t last_ply = 0;          // from the last move number, 0 when none
+  bool replayed = false;              // whether the fields below are filled
+  int plies_played = 0;               // plies played before the text or a bad move ended it
+  std::array<std::uint16_t, kComparedPlies> hashes{};  // after each ply played
+};
 
 // What the bars need for replaying games; made by the first pair drawn in a
 // dialogue and released when the dialogue ends, so that no pair allocates.
@@ -23,8 +36,7 @@ struct ComparisonResources {
 
   ErrorReport report;
   Board board;
-  std::array<std::uint16_t, kComparedPlies> upper_hashes{};
-  std::array<std::uint16_t, kComparedPlies> lower_hashes{};
+  std::array<GameReplay, 2> replays;  // the games of the pair last drawn
   ScanRec scan;
   std::string working_buffer;
 };
@@ -33,10 +45,16 @@ struct ComparisonResources {
 constexpr std::uint16_t kScanBufferSize = 9000;
 
 // Draws the bars of the games at index places upper_place and lower_place
-// (the upper at `upper_position` in its set) and, while a rule is installed,
-// stores both games' lengths and trailing conflict counts for the rule. A
-// pair that cannot be replayed is reported and waits for Enter; a pair in
-// which neither game has a move number stops the run.
+// (the upper at `upper_position` in its set; the pairs of a set are drawn in
+// order from position 1) and, while a rule is installed, stores both games'
+// lengths and trailing conflict counts for the rule. A pair that cannot be
+// replayed is reported and waits for Enter; a pair in which neither game has
+// a move number, or a board inconsistency, stops the run.
 void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper_position);
+
+// Stops the run for a scan that could not be carried out: a board
+// inconsistency with its graded line ("Fatal Error: Logic Error #0999
+// 5060"), a misused working buffer with "pgmr err 7325".
+[[noreturn]] void StopForScan(Console& console, ScanStatus status, const ErrorReport& report);
 
 }  // namespace quillon

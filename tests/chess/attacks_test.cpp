@@ -45,22 +45,21 @@ TEST(IsKingAttackedTest, EachKindOfAttacker) {
   for (const Case& c : cases) {
     ChessBoard t;
     t.SetUp(c.pieces);
-    EXPECT_EQ(t.board.IsKingAttacked(t.console, t.report, Colour::kBlack, false), c.attacked)
-        << c.pieces;
+    EXPECT_EQ(t.board.IsKingAttacked(t.report, Colour::kBlack, false), c.attacked) << c.pieces;
     EXPECT_EQ(t.board.attacker_count, 0) << c.pieces;
   }
   // A Black pawn attacks downward.
   ChessBoard t;
   t.SetUp("Ke4 kh8 pd5");
-  EXPECT_TRUE(t.board.IsKingAttacked(t.console, t.report, Colour::kWhite, false));
+  EXPECT_TRUE(t.board.IsKingAttacked(t.report, Colour::kWhite, false));
   t.SetUp("Ke4 kh8 pd3");
-  EXPECT_FALSE(t.board.IsKingAttacked(t.console, t.report, Colour::kWhite, false));
+  EXPECT_FALSE(t.board.IsKingAttacked(t.report, Colour::kWhite, false));
 }
 
 TEST(IsKingAttackedTest, CollectListsAttackersInGroupOrder) {
   ChessBoard t;
   t.SetUp("ke5 Ka1 Nf3 Re1 Bh2 Pd4");
-  ASSERT_TRUE(t.board.IsKingAttacked(t.console, t.report, Colour::kBlack, true));
+  ASSERT_TRUE(t.board.IsKingAttacked(t.report, Colour::kBlack, true));
   ASSERT_EQ(t.board.attacker_count, 4);
   // Lines diagonal, then straight, then the pawn, then the knight.
   EXPECT_EQ(t.board.attackers[0].kind, Piece::kBishop);
@@ -70,7 +69,7 @@ TEST(IsKingAttackedTest, CollectListsAttackersInGroupOrder) {
   EXPECT_EQ(t.board.attackers[3].file, 6);
   EXPECT_EQ(t.board.attackers[3].rank, 3);
   // Without collect nothing is listed and the count is reset.
-  ASSERT_TRUE(t.board.IsKingAttacked(t.console, t.report, Colour::kBlack, false));
+  ASSERT_TRUE(t.board.IsKingAttacked(t.report, Colour::kBlack, false));
   EXPECT_EQ(t.board.attacker_count, 0);
 }
 
@@ -93,8 +92,8 @@ TEST(IsKingAttackedTest, PlainAndCollectAgree) {
       cell.kind = i < 2 ? Piece::kKing : kinds[random() % 5];
     }
     for (Colour colour : {Colour::kWhite, Colour::kBlack}) {
-      const bool plain = t.board.IsKingAttacked(t.console, t.report, colour, false);
-      const bool collected = t.board.IsKingAttacked(t.console, t.report, colour, true);
+      const bool plain = t.board.IsKingAttacked(t.report, colour, false);
+      const bool collected = t.board.IsKingAttacked(t.report, colour, true);
       ASSERT_EQ(plain, collected) << "round " << round;
       EXPECT_EQ(collected, t.board.attacker_count > 0);
       attacked += plain;
@@ -106,15 +105,15 @@ TEST(IsKingAttackedTest, PlainAndCollectAgree) {
 TEST(IsKingAttackedTest, StaleKingCacheIsRefreshed) {
   ChessBoard t;
   ASSERT_TRUE(t.Play("1.e4 e5"));
-  EXPECT_FALSE(t.board.IsKingAttacked(t.console, t.report, Colour::kWhite, false));
+  EXPECT_FALSE(t.board.IsKingAttacked(t.report, Colour::kWhite, false));
   EXPECT_EQ(t.board.king_cache[0], (Square{5, 1}));
   ASSERT_TRUE(t.Play("2.Ke2 Qh4 3.Ke3"));
   // The cache still names e1 until the next test finds it stale.
-  EXPECT_FALSE(t.board.IsKingAttacked(t.console, t.report, Colour::kWhite, false));
+  EXPECT_FALSE(t.board.IsKingAttacked(t.report, Colour::kWhite, false));
   EXPECT_EQ(t.board.king_cache[0], (Square{5, 3}));
   t.board.At(5, 3) = Cell{};
   t.board.At(6, 4) = Cell{Piece::kKing, Colour::kWhite, 0};  // f4: on the queen's rank
-  EXPECT_TRUE(t.board.IsKingAttacked(t.console, t.report, Colour::kWhite, false));
+  EXPECT_TRUE(t.board.IsKingAttacked(t.report, Colour::kWhite, false));
   EXPECT_EQ(t.board.king_cache[0], (Square{6, 4}));
 }
 
@@ -153,9 +152,9 @@ TEST(IsMateTest, Estimate) {
   for (const Case& c : cases) {
     ChessBoard t;
     t.SetUp(c.pieces);
-    ASSERT_TRUE(t.board.IsKingAttacked(t.console, t.report, Colour::kBlack, false)) << c.pieces;
+    ASSERT_TRUE(t.board.IsKingAttacked(t.report, Colour::kBlack, false)) << c.pieces;
     const Cells before = t.board.cells;
-    EXPECT_EQ(t.board.IsMate(t.console, t.report, Colour::kBlack), c.mate) << c.pieces;
+    EXPECT_EQ(t.board.IsMate(t.report, Colour::kBlack), c.mate) << c.pieces;
     EXPECT_EQ(t.board.cells, before) << c.pieces;
   }
 }
@@ -164,14 +163,14 @@ TEST(IsMateTest, RealMatesFromPlay) {
   // After 1.f3 e5 2.g4 Qh4 and 1.e4 e5 2.Qh5 Nc6 3.Bc4 Nf6 4.Qxf7.
   ChessBoard fools;
   ASSERT_TRUE(fools.Play("1.f3 e5 2.g4 Qh4#"));
-  EXPECT_TRUE(fools.board.IsMate(fools.console, fools.report, Colour::kWhite));
+  EXPECT_TRUE(fools.board.IsMate(fools.report, Colour::kWhite));
   ChessBoard scholars;
   ASSERT_TRUE(scholars.Play("1.e4 e5 2.Qh5 Nc6 3.Bc4 Nf6 4.Qxf7#"));
-  EXPECT_TRUE(scholars.board.IsMate(scholars.console, scholars.report, Colour::kBlack));
+  EXPECT_TRUE(scholars.board.IsMate(scholars.report, Colour::kBlack));
   // 1.e4 d6 2.Bb5+ can be blocked on c6 and d7.
   ChessBoard blockable;
   ASSERT_TRUE(blockable.Play("1.e4 d6 2.Bb5+"));
-  EXPECT_FALSE(blockable.board.IsMate(blockable.console, blockable.report, Colour::kBlack));
+  EXPECT_FALSE(blockable.board.IsMate(blockable.report, Colour::kBlack));
 }
 
 }  // namespace

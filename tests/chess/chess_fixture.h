@@ -1,7 +1,6 @@
 #pragma once
-// Shared set-up for the chess tests: a board with its console and error
-// report, positions reached by playing short move sequences, and a few ways
-// of trying one move on them.
+// Shared set-up for the chess tests: a board with its error report, positions reached by playing
+// short move sequences, and a few ways of trying one move on them.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +10,10 @@
 
 #include "chess/board.h"
 #include "chess/repair.h"
-#include "platform/console.h"
 
 namespace quillon::testing {
 
 struct ChessBoard {
-  ScriptedConsole console;
   ErrorReport report;
   Board board;
 
@@ -47,9 +44,9 @@ struct ChessBoard {
   MoveError Try(std::string_view text) {
     const Cells cells = board.cells;
     const std::int16_t plies = board.ply_count;
-    bool played = board.ParseMove(text) && board.ResolveMove(console, report);
+    bool played = board.ParseMove(text) && board.ResolveMove(report);
     if (played) {
-      board.ApplyMove(console, report);
+      board.ApplyMove(report);
       played = !board.move.error;
     }
     if (!played) {
@@ -62,7 +59,7 @@ struct ChessBoard {
   }
 
   // The same move through the repairs; true when it was played.
-  bool Interpret(std::string_view text) { return InterpretMove(console, report, board, text); }
+  bool Interpret(std::string_view text) { return InterpretMove(report, board, text); }
 
   // "e4" -> the cell on e4.
   const Cell& On(std::string_view square) const {
@@ -111,6 +108,7 @@ struct ChessBoard {
       board.At(item[1] - 'a' + 1, item[2] - '0') =
           Cell{kind, white ? Colour::kWhite : Colour::kBlack, 0};
     }
+    board.RecountHash();
   }
 };
 

@@ -71,7 +71,7 @@ Replay ReplayAll(const std::string& name, const std::vector<std::string>& texts)
     rec.ply_limit = kMaxPlies;
     rec.end_index = static_cast<std::int16_t>(text.size());
     rec.ply_count = 0;
-    if (!ScanMoves(console, report, board, text, rec)) {
+    if (ScanMoves(report, board, text, rec) != ScanStatus::kReplayed) {
       replay.failures.push_back(name + " game " + std::to_string(replay.games) + ": " +
                                 rec.message);
       replay.hashes.emplace_back();

@@ -188,21 +188,21 @@ TEST(RepairMoveTest, CodesWithoutRepairFailAtOnce) {
   ChessBoard t;
   for (MoveError code : {MoveError::kAdvanceOccupied, MoveError::kBlocked, MoveError::kNoPawn,
                          MoveError::kKingAttacked, MoveError::kMateNotGiven}) {
-    EXPECT_FALSE(RepairMove(t.console, t.report, t.board, code, "e4")) << static_cast<int>(code);
+    EXPECT_FALSE(RepairMove(t.report, t.board, code, "e4")) << static_cast<int>(code);
     EXPECT_EQ(t.board.ply_count, 0);
   }
   // A two-candidate repair needs exactly two candidates.
   t.board.candidate_count = 3;
-  EXPECT_FALSE(RepairMove(t.console, t.report, t.board, MoveError::kAmbiguous, "Nd2"));
+  EXPECT_FALSE(RepairMove(t.report, t.board, MoveError::kAmbiguous, "Nd2"));
 }
 
 TEST(ConvertCoordinatesTest, FormsThatAreNotCoordinates) {
   ChessBoard t;
   for (const char* text : {"e4", "Nf3", "Ng1", "E2E4", "e2", "exf", "e2f", "Rg1", "Kx", "aa"}) {
-    EXPECT_FALSE(ConvertCoordinates(t.console, t.report, t.board, text)) << text;
+    EXPECT_FALSE(ConvertCoordinates(t.report, t.board, text)) << text;
   }
   EXPECT_EQ(t.board.ply_count, 0);
-  EXPECT_TRUE(ConvertCoordinates(t.console, t.report, t.board, "b1c3"));
+  EXPECT_TRUE(ConvertCoordinates(t.report, t.board, "b1c3"));
   EXPECT_TRUE(t.Holds("c3", Piece::kKnight, Colour::kWhite));
 }
 

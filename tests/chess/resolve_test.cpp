@@ -188,14 +188,14 @@ TEST(TryCandidatesTest, TakesTheFirstPlayableAndRestores) {
   t.board.candidates[1] = Square{1, 6};  // a6
   const Cells before = t.board.cells;
   Square origin;
-  ASSERT_TRUE(t.board.TryCandidates(t.console, t.report, "Nc5", origin));
+  ASSERT_TRUE(t.board.TryCandidates(t.report, "Nc5", origin));
   EXPECT_EQ(origin, (Square{1, 6}));
   EXPECT_EQ(t.board.cells, before);
   EXPECT_EQ(t.board.ply_count, 9);
   EXPECT_EQ(t.board.move_text, "Nac5");
 
   t.board.candidate_count = 3;
-  EXPECT_FALSE(t.board.TryCandidates(t.console, t.report, "Nc5", origin));
+  EXPECT_FALSE(t.board.TryCandidates(t.report, "Nc5", origin));
 }
 
 }  // namespace

@@ -84,14 +84,15 @@ TEST(ScanRobustnessTest, RandomTextsNeverHarmTheBoard) {
     rec.working_buffer = mode == 2 ? nullptr : &buffer;
     rec.working_buffer_size = static_cast<std::uint16_t>(mode == 3 ? 40 : 200);
     if (mode >= 2) {
-      rec.trm = rec.car = rec.pur = false;
-      rec.ann = mode == 3;  // mode 2 scans the text in place
+      rec.options.cut_result = rec.options.blank_carriage_returns = rec.options.blank_move_numbers =
+          false;
+      rec.options.blank_annotations = mode == 3;  // mode 2 scans the text in place
     }
     rec.ply_limit = static_cast<std::int16_t>(random() % 50);
     rec.end_index = static_cast<std::int16_t>(random() % 3 == 0 ? random() % 300 : 0);
     rec.hash_array = hashes;
     rec.ply_count = -1;
-    const bool ok = ScanMoves(t.console, t.report, t.board, text, rec);
+    const bool ok = ScanMoves(t.report, t.board, text, rec) == ScanStatus::kReplayed;
     ASSERT_EQ(text, original);
     ASSERT_EQ(KingsOf(t.board, Colour::kWhite), 1) << text;
     ASSERT_EQ(KingsOf(t.board, Colour::kBlack), 1) << text;
@@ -178,7 +179,7 @@ TEST(ScanRobustnessTest, HostileTextsAreScannedSafely) {
       rec.board_array = boards;
       rec.ply_count = -1;
       const std::string original = c.text;
-      const bool ok = ScanMoves(t.console, t.report, t.board, c.text, rec);
+      const bool ok = ScanMoves(t.report, t.board, c.text, rec) == ScanStatus::kReplayed;
       const std::string label = std::string(form.options) + " on " + c.text.substr(0, 20);
       ASSERT_EQ(c.text, original) << label;
       ASSERT_EQ(KingsOf(t.board, Colour::kWhite), 1) << label;

@@ -43,7 +43,9 @@ struct Scan {
     rec.working_buffer = &buffer;
     rec.working_buffer_size = size;
   }
-  bool Run(std::string_view text) { return ScanMoves(t.console, t.report, t.board, text, rec); }
+  bool Run(std::string_view text) {
+    return ScanMoves(t.report, t.board, text, rec) == ScanStatus::kReplayed;
+  }
   std::vector<std::uint16_t> First(int n) const {
     return std::vector<std::uint16_t>(hashes.begin(), hashes.begin() + n);
   }
@@ -56,8 +58,10 @@ TEST(ScanMovesTest, RecordsAHashPerPly) {
   EXPECT_EQ(s.First(4), HashesOf("e4 e5 Nf3 Nc6"));
   EXPECT_EQ(s.hashes[4], 0);
   EXPECT_TRUE(s.rec.option_letters.empty());
-  EXPECT_TRUE(s.rec.ann && s.rec.hsh);
-  EXPECT_FALSE(s.rec.trm || s.rec.car || s.rec.pur || s.rec.brd);
+  const ScanOptions& on = s.rec.options;
+  EXPECT_TRUE(on.blank_annotations && on.record_hashes);
+  EXPECT_FALSE(on.cut_result || on.blank_carriage_returns || on.blank_move_numbers ||
+               on.record_boards);
 }
 
 TEST(ScanMovesTest, StopsAtThePlyLimit) {
@@ -275,7 +279,7 @@ TEST(ScanMovesTest, OptionsPersistAndBoardsAreCopied) {
   EXPECT_EQ(s.rec.final_board, expected);
   s.rec.option_letters = "Hsh";
   ASSERT_TRUE(s.Run("1.e4"));
-  EXPECT_TRUE(s.rec.brd && s.rec.hsh);
+  EXPECT_TRUE(s.rec.options.record_boards && s.rec.options.record_hashes);
   EXPECT_EQ(s.rec.final_hash, HashesOf("e4")[0]);
 }
 

@@ -75,8 +75,7 @@ TEST(ReportErrorTest, GradesAndNumbers) {
     EXPECT_EXIT(
         {
           EchoingConsole console({""});
-          ErrorReport report;
-          ReportError(console, report, c.message, c.first, c.second);
+          ReportError(console, c.message, c.first, c.second);
         },
         ::testing::ExitedWithCode(0), c.line)
         << c.message;
@@ -84,13 +83,12 @@ TEST(ReportErrorTest, GradesAndNumbers) {
 }
 
 TEST(ReportErrorTest, TextIsKeptToAShortString) {
-  // The report's text holds at most 255 characters of the message.
+  // The line shows at most 255 characters of the message's text.
   const std::string text(300, 'x');
   EXPECT_EXIT(
       {
         EchoingConsole console({""});
-        ErrorReport report;
-        ReportError(console, report, "9---" + text, 1, 2);
+        ReportError(console, "9---" + text, 1, 2);
       },
       ::testing::ExitedWithCode(0), "Fatal Error: " + std::string(255, 'x') + " #0001 0002");
 }

@@ -204,6 +204,38 @@ TEST(LastPlyTest, ArbitraryTextsGiveTheLastMoveNumber) {
   }
 }
 
+// Comments, variations, glyphs and blank runs in place of a blank leave the
+// last ply as the plain text gives it.
+TEST(LastPlyTest, AnnotationsBetweenWordsChangeNothing) {
+  std::mt19937 random(9);
+  const std::string alphabet = "0123456789...eN";
+  const char* const separators[] = {" ",     "  ",       " {3.e4 x} ", " (4...Nf3 5.) ",
+                                    " $12 ", " {a (b} ", " ( {) } ) "};
+  int numbered = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string plain;
+    std::string annotated = random() % 4 == 0 ? " {start.} " : "";
+    const int words = 1 + static_cast<int>(random() % 6);
+    for (int w = 0; w < words; ++w) {
+      if (w > 0) {
+        plain += ' ';
+        annotated += separators[random() % std::size(separators)];
+      }
+      const int length = 1 + static_cast<int>(random() % 5);
+      for (int c = 0; c < length; ++c) {
+        const char letter = alphabet[random() % alphabet.size()];
+        plain += letter;
+        annotated += letter;
+      }
+    }
+    if (random() % 4 == 0) annotated += " {end 9.} ";
+    const int ply = LastPly(plain);
+    ASSERT_EQ(LastPly(annotated), ply) << annotated;
+    numbered += ply > 0;
+  }
+  EXPECT_GT(numbered, 1000);
+}
+
 TEST(TrailingMarksTest, Cases) {
   EXPECT_EQ(TrailingMarks(""), 0);
   EXPECT_EQ(TrailingMarks("--*-"), 0);

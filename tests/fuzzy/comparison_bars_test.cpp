@@ -132,6 +132,41 @@ TEST(DrawPairTest, PairThatCannotBeReplayedWarns) {
   }
 }
 
+// A set drawn pair by pair reuses each game's replay for its next pair and
+// shares it between copies; every pair must still show what it shows when
+// drawn alone, with fresh resources.
+TEST(DrawPairTest, ASetDrawnInOrderShowsWhatEachPairShowsAlone) {
+  const std::vector<std::string> set = {
+      Knights(210),
+      // A bad move at ply 11 although the numbers promise 12 plies: faulty
+      // against a longer game, fine against a game of 6 plies.
+      "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7 6.Ke3 b5",
+      "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6",
+      "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6",  // a copy
+      "1.Nf3 Nc6 2.e4 e5 3.Bb5 a6 4.Ba4",
+      "1.Nf3 Nc6 2.e4 e5 3.Bb5 a6 4.Ba4",
+      "e4 e5 Nf3",  // no move number
+      "1.e4 e5 2.Nf3 {a comment} Nc6 3.Bb5 a6 4.Ba4 Nf6",
+      Knights(210, "last"),
+      Knights(210, "last"),
+  };
+  Pairs p(set);
+  const int size = static_cast<int>(set.size());
+  ScriptedConsole together(std::vector<std::string>(size, ""));
+  FuzzySession session(together, p.index, p.keys, p.settings, p.random, Macro::kC, size);
+  std::string alone;
+  for (int position = 1; position < size; ++position) {
+    DrawPair(session, position, position + 1, position);
+    ScriptedConsole console({""});
+    FuzzySession fresh(console, p.index, p.keys, p.settings, p.random, Macro::kC, size);
+    DrawPair(fresh, position, position + 1, position);
+    alone += console.transcript();
+  }
+  EXPECT_EQ(together.transcript(), alone);
+  // The bad move shows against the long game only.
+  EXPECT_NE(alone.find("notation or numbering errors"), std::string::npos);
+}
+
 TEST(DrawPairDeathTest, NoMoveNumberInEitherGameStops) {
   EXPECT_EXIT(
       {
@@ -141,6 +176,57 @@ TEST(DrawPairDeathTest, NoMoveNumberInEitherGameStops) {
         DrawPair(session, 1, 2, 1);
       },
       ::testing::ExitedWithCode(0), "Terminating Error: bad games - run thru MENDER.exe");
+}
+
+// The board's inconsistencies reach the bars as a report; the bars stop the
+// run with its graded line, and a misused scan request with its own message.
+TEST(DrawPairDeathTest, BoardInconsistenciesStopTheRun) {
+  // Every inconsistency the board, the resolution and the repair can raise.
+  for (const int number : {5019, 5030, 5040, 5050, 5060, 7777}) {
+    EXPECT_EXIT(
+        {
+          testing::StderrConsole console;
+          ErrorReport report;
+          report.Raise("9---Logic Error", 999, number);
+          StopForScan(console, ScanStatus::kBoardError, report);
+        },
+        ::testing::ExitedWithCode(0),
+        "Terminating Error: Fatal Error: Logic Error #0999 " + std::to_string(number))
+        << number;
+  }
+  EXPECT_EXIT(
+      {
+        testing::StderrConsole console;
+        ErrorReport report;
+        report.Raise("9---Logic", 666, 8324);
+        StopForScan(console, ScanStatus::kBoardError, report);
+      },
+      ::testing::ExitedWithCode(0), "Terminating Error: Fatal Error: Logic #0666 8324");
+  // Raised by the board itself: no White king for the attack test.
+  EXPECT_EXIT(
+      {
+        testing::StderrConsole console;
+        ErrorReport report;
+        Board board;
+        board.At(5, 1) = Cell{};
+        board.IsKingAttacked(report, Colour::kWhite, false);
+        StopForScan(console, ScanStatus::kBoardError, report);
+      },
+      ::testing::ExitedWithCode(0), "Terminating Error: Fatal Error: Logic Error #0999 5019");
+}
+
+TEST(DrawPairDeathTest, WorkingBufferWithTheTextInPlaceStops) {
+  // A scan request without clean-ups that still carries the working buffer.
+  EXPECT_EXIT(
+      {
+        Pairs p({"1.e4 e5", "1.e4 e5"});
+        testing::StderrConsole console;
+        FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 2);
+        session.comparison = std::make_unique<ComparisonResources>();
+        session.comparison->scan.option_letters = "Hsh";
+        DrawPair(session, 1, 2, 1);
+      },
+      ::testing::ExitedWithCode(0), "Terminating Error: pgmr err 7325");
 }
 
 // Every corpus game, as the macro keys hold it, replays against itself and
@@ -170,8 +256,7 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
 
     // Replies for the waits of faulty pairs, so a failure is reported, not quit.
     ScriptedConsole console(std::vector<std::string>(50, ""));
-    FuzzySession session(console, index, keys, settings, random, options.macro,
-                         index.count());
+    FuzzySession session(console, index, keys, settings, random, options.macro, index.count());
     int pairs = 0;
     for (int place = 1; place < index.count(); ++place) {
       if (LastPly(index.at(place).key(2)) == 0 || LastPly(index.at(place + 1).key(2)) == 0) {
