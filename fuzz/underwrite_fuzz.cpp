@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A value cut at 255 characters after a "<+>" grew it may end in the
   // blank that stood before the cut; otherwise a corrected value is squeezed.
   std::string checked = value;
-  if (checked.size() == quillon::kShortStringLength && checked.back() == ' ') checked.pop_back();
+  // (A cut that keeps whole UTF-8 characters may stop up to three bytes short.)
+  if (checked.size() + 3 >= quillon::kShortStringLength && checked.back() == ' ') {
+    checked.pop_back();
+  }
   if (value != entry && value != original && value != "*" && value != "H" && value != "Q" &&
       !quillon::IsSqueezed(checked)) {
     Fail("a corrected value is not squeezed");

@@ -83,7 +83,9 @@ bool OutputPathOk(const IOUnit& io, const std::string& name, bool& existed) {
   existed = false;
   if (FileExists(io, name)) {
     existed = true;
-    return true;
+    // A file the user may not write is no place for an output, though it
+    // exists: it would otherwise be replaced regardless of its permissions.
+    return io.files.CanWrite(FullName(io, name));
   }
   // Starting the output and abandoning it is the sure test: it is how the
   // file will be written (beside the target, then renamed), and abandoning

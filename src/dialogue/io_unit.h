@@ -63,7 +63,8 @@ bool IsBadFileName(const std::string& name);
 // "***bad file name".
 bool FileExists(const IOUnit& io, const std::string& name);
 
-// True when the file exists (`existed` is then set) or can be written: a
+// True when the file exists (`existed` is then set) and the user may write
+// it, or when it does not exist and can be written: a
 // trial output is started and abandoned, so nothing is left behind. Any
 // failure gives false.
 bool OutputPathOk(const IOUnit& io, const std::string& name, bool& existed);

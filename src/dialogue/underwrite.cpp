@@ -66,6 +66,12 @@ void ApplyUnderwrite(const std::string& typed, const std::string& original, std:
     }
   }
   Squeeze(value);
+  // A character typed over a shorter one (an accented letter over a plain
+  // one) makes the value longer in bytes, so it may pass what it may hold.
+  if (value.size() > limits.value) {
+    value = CutToBytes(value, limits.value);
+    Squeeze(value);
+  }
   std::size_t mark = value.find(kGrowMark);
   if (mark != std::string::npos) {
     value.replace(mark, std::string(kGrowMark).size(), kGrown);

@@ -206,7 +206,9 @@ class GameReader {
     line_.reserve(kLineBufferLength + 1);
   }
 
-  bool ReadGames(int limit, GameTable& games) {
+  // False when no game could be stored. `reached_end` says whether every
+  // line was read: false when the game limit stopped the read first.
+  bool ReadGames(int limit, GameTable& games, bool& reached_end) {
     games.entries.clear();
     bool at_end = source_.AtEnd();
     while (!at_end && games.count() < limit) {
@@ -238,8 +240,9 @@ class GameReader {
           break;
       }
     }
+    reached_end = source_.AtEnd();
     if (games.count() == 0) return false;
-    if (games.count() == limit && !source_.AtEnd()) {
+    if (!reached_end) {
       console_.BlankLine();
       console_.WriteLine("Games in file exceed " + std::to_string(limit) + ". Balance ignored.");
       PressEnter(console_);
@@ -303,53 +306,27 @@ class GameReader {
   std::int64_t line_counter_ = 0;
 };
 
-// Serves the lines of a text held in memory, as the file reader would.
-class StringLineSource : public LineSource {
- public:
-  explicit StringLineSource(const std::string& content) : content_(content) {
-    std::size_t z = content_.find('\x1A');
-    end_ = z == std::string::npos ? content_.size() : z;
-  }
-  bool AtEnd() override { return pos_ >= end_; }
-  void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
-    std::size_t stop = content_.find('\n', pos_);
-    if (stop == std::string::npos || stop > end_) stop = end_;
-    std::size_t length = stop - pos_;
-    std::size_t raw = length;
-    if (length > 0 && content_[pos_ + length - 1] == '\r') --length;
-    truncated = length > max_chars;
-    line.assign(content_, pos_, truncated ? max_chars : length);
-    for (std::size_t nul = line.find('\0'); nul != std::string::npos; nul = line.find('\0', nul)) {
-      line[nul] = ' ';
-    }
-    pos_ += raw + (stop < end_ ? 1 : 0);
-  }
-
- private:
-  const std::string& content_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-};
-
 std::string CannotOpenMessage(int error, const std::string& name) {
   return "I/O Result : " + IntToZeroPadded(static_cast<std::int16_t>(error), 3) +
          " Could not open " + name;
 }
 
 bool ReadFromSource(Console& console, LineSource& source, const std::string& name, GameTable& games,
-                    std::string& message) {
+                    std::string& message, bool& reached_end) {
   FreeGameTable(games);
   const bool empty = source.AtEnd();
   bool read = false;
+  reached_end = true;
   if (!empty) {
     games.entries.reserve(256);
     GameReader reader(console, source);
-    read = reader.ReadGames(kGameLimit, games);
+    read = reader.ReadGames(kGameLimit, games, reached_end);
   }
   // A read that failed part way would otherwise look like the end of the
   // file: the games after it would be missing without a word, and an output
   // written over the input would lose them.
   if (source.ReadError() != 0) {
+    reached_end = false;
     FreeGameTable(games);
     message = CannotOpenMessage(source.ReadError(), name);
     return false;
@@ -368,8 +345,9 @@ bool ReadFromSource(Console& console, LineSource& source, const std::string& nam
 }  // namespace
 
 bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, GameTable& games,
-                  std::string& message) {
+                  std::string& message, bool& reached_end) {
   message.clear();
+  reached_end = false;
   int error = 0;
   std::unique_ptr<LineSource> source = files.OpenLines(name, error);
   if (source == nullptr) {
@@ -377,14 +355,26 @@ bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, 
     message = CannotOpenMessage(error, name);
     return false;
   }
-  return ReadFromSource(console, *source, name, games, message);
+  return ReadFromSource(console, *source, name, games, message, reached_end);
+}
+
+bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, GameTable& games,
+                  std::string& message) {
+  bool reached_end = false;
+  return ReadGameFile(console, files, name, games, message, reached_end);
+}
+
+bool ReadGameText(Console& console, const std::string& content, const std::string& name,
+                  GameTable& games, std::string& message, bool& reached_end) {
+  message.clear();
+  std::unique_ptr<LineSource> source = MemoryLines(content);
+  return ReadFromSource(console, *source, name, games, message, reached_end);
 }
 
 bool ReadGameText(Console& console, const std::string& content, const std::string& name,
                   GameTable& games, std::string& message) {
-  message.clear();
-  StringLineSource source(content);
-  return ReadFromSource(console, source, name, games, message);
+  bool reached_end = false;
+  return ReadGameText(console, content, name, games, message, reached_end);
 }
 
 bool FindTerminator(const std::string& line, std::int16_t& result_code, int& terminator_length) {

@@ -17,11 +17,19 @@ namespace quillon {
 // and reading goes on.
 bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, GameTable& games,
                   std::string& message);
+// The same, also telling whether the read got to the end of the input:
+// false after a read error or when the game limit left games unread (then
+// the table does not hold all of the file, and writing it back would lose
+// the rest).
+bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, GameTable& games,
+                  std::string& message, bool& reached_end);
 
 // The same on a text held in memory (for tests and fuzzing); `name` is only
 // used in messages.
 bool ReadGameText(Console& console, const std::string& content, const std::string& name,
                   GameTable& games, std::string& message);
+bool ReadGameText(Console& console, const std::string& content, const std::string& name,
+                  GameTable& games, std::string& message, bool& reached_end);
 
 // Looks for a result word at the end of a squeezed line. On success sets the
 // result code and the length of the word.

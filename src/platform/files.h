@@ -11,8 +11,10 @@
 
 namespace quillon {
 
-// A text file read line by line. Lines end at LF; a CR right before it is
-// dropped. A Ctrl-Z (byte 26) ends the text. A NUL byte reads as a blank.
+// A text file read line by line. Lines end at LF, CR LF or a lone CR (old
+// Mac files). A Ctrl-Z (byte 26) ends the text when nothing but blanks,
+// line ends and further such marks follow it; anywhere else it reads as a
+// blank, and so does a NUL byte.
 class LineSource {
  public:
   virtual ~LineSource() = default;
@@ -40,9 +42,19 @@ class OutputFile {
   virtual bool Commit(int& error) = 0;
 };
 
+// The lines of bytes held in memory, split as a file's are; `content` must
+// outlive the source.
+std::unique_ptr<LineSource> MemoryLines(const std::string& content);
+
+// What stands under a name (after links).
+enum class FileKind { kMissing, kRegular, kFolder, kFifo, kDevice, kOther };
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // Only regular files are opened for reading, and never in a way that can
+  // block: a FIFO or device fails with EINVAL, a folder with EISDIR.
 
   // Opens a text file for reading; null (with `error`) when it cannot.
   virtual std::unique_ptr<LineSource> OpenLines(const std::string& path, int& error) = 0;
@@ -62,9 +74,26 @@ class FileSystem {
   // Erases a file; false (with `error`) on failure.
   virtual bool Erase(const std::string& path, int& error) = 0;
   // Starts writing `path` (see OutputFile); with `append` the old content
-  // comes first. Null (with `error`) when it cannot be started.
+  // comes first. A link is written through: the file it points to changes.
+  // The target is locked against other runs until the output is committed
+  // or abandoned (this waits while another run holds it), and the replaced
+  // file keeps its mode, owner and group. Null (with `error`) when it
+  // cannot be started: also for a target that is no regular file or that
+  // the user may not write.
   virtual std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
                                                   int& error) = 0;
+  // Like BeginOutput without append, but a link at `path` is itself
+  // replaced by the new file; the file it points to is never written.
+  virtual std::unique_ptr<OutputFile> BeginReplacement(const std::string& path, int& error) {
+    return BeginOutput(path, false, error);
+  }
+  // What stands under the name.
+  virtual FileKind Kind(const std::string& /*path*/) { return FileKind::kMissing; }
+  // True when an existing regular file may be replaced by this user: its
+  // permission bits allow writing, and so do those of its folder.
+  virtual bool CanWrite(const std::string& /*path*/) { return true; }
+  // True when another run holds the lock of an existing file.
+  virtual bool InUse(const std::string& /*path*/) { return false; }
   // True when both names exist and are one file (through links, other
   // spellings or other folders); false otherwise.
   virtual bool SameFile(const std::string& /*first*/, const std::string& /*second*/) {
@@ -73,8 +102,13 @@ class FileSystem {
 };
 
 // The real file system.
+// The real file system. Making one prepares the process for writing files
+// safely: SIGINT, SIGTERM, SIGHUP and SIGQUIT remove unfinished temporary
+// files, and SIGPIPE and SIGXFSZ are ignored so a failed write is an error
+// the program handles.
 class RealFileSystem : public FileSystem {
  public:
+  RealFileSystem();
   std::unique_ptr<LineSource> OpenLines(const std::string& path, int& error) override;
   bool CanRead(const std::string& path) override;
   bool ReadBlock(const std::string& path, std::size_t max_bytes, std::string& bytes,
@@ -85,6 +119,10 @@ class RealFileSystem : public FileSystem {
   bool Erase(const std::string& path, int& error) override;
   std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
                                           int& error) override;
+  std::unique_ptr<OutputFile> BeginReplacement(const std::string& path, int& error) override;
+  FileKind Kind(const std::string& path) override;
+  bool CanWrite(const std::string& path) override;
+  bool InUse(const std::string& path) override;
   bool SameFile(const std::string& first, const std::string& second) override;
 };
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <glob.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,88 +13,11 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/line_source.h"
 
 namespace quillon {
 
 namespace {
-
-constexpr char kCtrlZ = 26;
-
-class FileLineSource : public LineSource {
- public:
-  explicit FileLineSource(int fd) : fd_(fd), buffer_(1 << 16) {}
-  ~FileLineSource() override { ::close(fd_); }
-
-  bool AtEnd() override { return !Fill(); }
-  int ReadError() const override { return error_; }
-
-  void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
-    line.clear();
-    truncated = false;
-    std::size_t raw_length = 0;
-    char last_raw = 0;
-    while (Fill()) {
-      const char* start = buffer_.data() + pos_;
-      const std::size_t available = len_ - pos_;
-      const void* feed = std::memchr(start, '\n', available);
-      std::size_t n = feed == nullptr
-                          ? available
-                          : static_cast<std::size_t>(static_cast<const char*>(feed) - start);
-      // Keep one byte beyond the limit so a CR ending can be told apart.
-      std::size_t room = max_chars + 1 > line.size() ? max_chars + 1 - line.size() : 0;
-      line.append(start, n < room ? n : room);
-      if (n > 0) last_raw = start[n - 1];
-      raw_length += n;
-      pos_ += n;
-      if (feed != nullptr) {
-        ++pos_;  // the line feed
-        break;
-      }
-    }
-    if (last_raw == '\r' && line.size() >= raw_length) line.pop_back();
-    if (last_raw == '\r') --raw_length;
-    if (raw_length > max_chars) {
-      truncated = true;
-      line.resize(max_chars);
-    }
-  }
-
- private:
-  // True when at least one unread byte is buffered. Each chunk read is
-  // prepared once: a NUL reads as a blank, so nothing after it in its line
-  // is lost, and a Ctrl-Z ends the text, so the chunk stops before it and
-  // nothing more is read.
-  bool Fill() {
-    if (pos_ < len_) return true;
-    if (ended_) return false;
-    ssize_t got;
-    do {
-      got = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) error_ = errno;
-    pos_ = 0;
-    len_ = got > 0 ? static_cast<std::size_t>(got) : 0;
-    if (const void* ctrl_z = std::memchr(buffer_.data(), kCtrlZ, len_)) {
-      len_ = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - buffer_.data());
-      ended_ = true;
-    }
-    if (len_ == 0) ended_ = true;
-    char* const first = buffer_.data();
-    for (char* nul = static_cast<char*>(std::memchr(first, '\0', len_)); nul != nullptr;
-         nul = static_cast<char*>(
-             std::memchr(nul, '\0', len_ - static_cast<std::size_t>(nul - first)))) {
-      *nul = ' ';
-    }
-    return pos_ < len_;
-  }
-
-  int fd_;
-  std::vector<char> buffer_;
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  bool ended_ = false;
-  int error_ = 0;
-};
 
 std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -151,9 +75,17 @@ extern "C" void RemovePendingTempsOnSignal(int signal_number) {
 void InstallPendingCleanup() {
   static const bool installed = [] {
     std::atexit(RemovePendingTemps);
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      struct sigaction old {};
+      // A signal the caller chose to ignore (nohup) stays ignored.
+      if (::sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
       std::signal(signal_number, RemovePendingTempsOnSignal);
     }
+    // A closed pipe on the console or a file-size limit would kill the
+    // program mid-write; ignored, the write fails and is handled as any
+    // failed write is.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     return true;
   }();
   (void)installed;
@@ -178,19 +110,29 @@ void ForgetPendingTemp(int slot) {
   if (slot >= 0) PendingTable()[slot].used.store(false);
 }
 
+// What a replaced file keeps: its mode, owner and group.
+struct KeptAttributes {
+  mode_t mode = 0;
+  bool keep_owner = false;
+  uid_t owner = 0;
+  gid_t group = 0;
+};
+
 class AtomicOutputFile : public OutputFile {
  public:
-  AtomicOutputFile(std::string target, std::string temp, int fd, mode_t mode)
+  AtomicOutputFile(std::string target, std::string temp, int fd, KeptAttributes kept, int lock)
       : target_(std::move(target)),
         temp_(std::move(temp)),
         fd_(fd),
-        mode_(mode),
+        kept_(kept),
+        lock_(lock),
         pending_slot_(RememberPendingTemp(temp_)) {}
 
   ~AtomicOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
     if (!committed_) ::unlink(temp_.c_str());
     ForgetPendingTemp(pending_slot_);
+    if (lock_ >= 0) ::close(lock_);
   }
 
   bool Write(std::string_view bytes, int& error) override {
@@ -212,7 +154,13 @@ class AtomicOutputFile : public OutputFile {
       error = errno;
       return false;
     }
-    ::fchmod(fd_, mode_);
+    // The owner first: changing it may clear set-id bits the mode restores.
+    // Only root may give a file away; an ordinary user keeps what the
+    // system allows (the group, when the user is in it).
+    if (kept_.keep_owner && ::fchown(fd_, kept_.owner, kept_.group) != 0) {
+      (void)::fchown(fd_, static_cast<uid_t>(-1), kept_.group);
+    }
+    ::fchmod(fd_, kept_.mode);
     if (::close(fd_) != 0) {
       fd_ = -1;
       error = errno;
@@ -233,54 +181,147 @@ class AtomicOutputFile : public OutputFile {
   std::string target_;
   std::string temp_;
   int fd_;
-  mode_t mode_;
+  KeptAttributes kept_;
+  int lock_;  // held on the replaced file until the new one is in place
   int pending_slot_;
   bool committed_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<LineSource> RealFileSystem::OpenLines(const std::string& path, int& error) {
+// Opens `path` for reading only when it is a regular file. Opening never
+// waits: without O_NONBLOCK a FIFO would block until someone writes to it.
+// -1 (with `error`: EISDIR for a folder, EINVAL for anything else that is
+// no regular file) when it cannot; `st` describes the file opened.
+int OpenRegular(const std::string& path, int& error, struct stat& st) {
   error = 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = errno;
-    return nullptr;
+    return -1;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
-    error = EISDIR;
+    return -1;
+  }
+  // Reads of the regular file then wait for the disk as usual.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int OpenRegular(const std::string& path, int& error) {
+  struct stat st {};
+  return OpenRegular(path, error, st);
+}
+
+// Locks the regular file at `path` against other runs, waiting while one
+// holds it. The file another run replaced while we waited is not the one
+// at the name any more, so the lock is taken again on the new one. The
+// descriptor (open for reading) holds the lock; -1 with `error` on failure.
+int LockTarget(const std::string& path, struct stat& st, int& error) {
+  for (;;) {
+    int fd = OpenRegular(path, error, st);
+    if (fd < 0) return -1;
+    int rc;
+    do {
+      rc = ::flock(fd, LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    struct stat now {};
+    if (rc == 0 && ::stat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
+        now.st_ino == st.st_ino) {
+      ::fstat(fd, &st);
+      return fd;
+    }
+    if (rc != 0) error = errno;
+    ::close(fd);
+    if (rc != 0) return -1;
+  }
+}
+
+bool CopyFile(int from, OutputFile& to, int& error) {
+  std::vector<char> chunk(1 << 16);
+  for (off_t offset = 0;;) {
+    ssize_t n = ::pread(from, chunk.data(), chunk.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    if (!to.Write(std::string_view(chunk.data(), static_cast<std::size_t>(n)), error)) return false;
+    offset += n;
+  }
+}
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Starts the temporary file for `target`, which is replaced by name. With
+// `existed` the target is a regular file (described by `st`) that is
+// locked, checked for permission and, with `append`, copied first.
+std::unique_ptr<OutputFile> StartOutput(const std::string& target, bool existed, bool append,
+                                        int& error) {
+  KeptAttributes kept{.mode = NewFileMode()};
+  int lock = -1;
+  if (existed) {
+    // Root may write anything; for everyone else the permission bits say
+    // whether the file may be replaced, as they would for writing into it.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+      error = errno;
+      return nullptr;
+    }
+    struct stat st {};
+    lock = LockTarget(target, st, error);
+    if (lock < 0) return nullptr;
+    kept = {.mode = static_cast<mode_t>(st.st_mode & 07777),
+            .keep_owner = true,
+            .owner = st.st_uid,
+            .group = st.st_gid};
+  }
+  std::string temp_template = DirectoryOf(target) + "/.quillon-XXXXXX";
+  std::vector<char> name(temp_template.begin(), temp_template.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    error = errno;
+    if (lock >= 0) ::close(lock);
     return nullptr;
   }
-  return std::make_unique<FileLineSource>(fd);
+  auto out = std::make_unique<AtomicOutputFile>(target, std::string(name.data()), fd, kept, lock);
+  if (append && existed && !CopyFile(lock, *out, error)) return nullptr;
+  return out;
+}
+
+// The error for a name that stands for something other than a regular file.
+int NotRegularError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EINVAL; }
+
+}  // namespace
+
+RealFileSystem::RealFileSystem() { InstallPendingCleanup(); }
+
+std::unique_ptr<LineSource> RealFileSystem::OpenLines(const std::string& path, int& error) {
+  int fd = OpenRegular(path, error);
+  if (fd < 0) return nullptr;
+  return FileLines(fd);
 }
 
 bool RealFileSystem::CanRead(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int error = 0;
+  int fd = OpenRegular(path, error);
   if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
   ::close(fd);
-  return ok;
+  return true;
 }
 
 bool RealFileSystem::ReadBlock(const std::string& path, std::size_t max_bytes, std::string& bytes,
                                std::int64_t& size, int& error) {
-  error = 0;
   bytes.clear();
   size = 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return false;
-  }
+  int fd = OpenRegular(path, error, st);
+  if (fd < 0) return false;
   size = static_cast<std::int64_t>(st.st_size);
   bytes.resize(max_bytes);
   std::size_t got = 0;
@@ -296,8 +337,11 @@ bool RealFileSystem::ReadBlock(const std::string& path, std::size_t max_bytes, s
 }
 
 bool RealFileSystem::ModificationTime(const std::string& path, std::int64_t& seconds) {
+  int error = 0;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !CanRead(path)) return false;
+  int fd = OpenRegular(path, error, st);
+  if (fd < 0) return false;
+  ::close(fd);
   seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
   return true;
 }
@@ -318,7 +362,13 @@ bool RealFileSystem::RegularFileMatches(const std::string& pattern) {
 
 bool RealFileSystem::CreateEmpty(const std::string& path, int& error) {
   error = 0;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = NotRegularError(st);
+    return false;
+  }
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = errno;
     return false;
@@ -343,18 +393,10 @@ std::unique_ptr<OutputFile> RealFileSystem::BeginOutput(const std::string& path,
                                                         int& error) {
   error = 0;
   struct stat st {};
-  mode_t mode = 0666;
-  bool existed = ::stat(path.c_str(), &st) == 0;
-  if (existed) {
-    if (!S_ISREG(st.st_mode)) {
-      error = EISDIR;
-      return nullptr;
-    }
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+  const bool existed = ::stat(path.c_str(), &st) == 0;
+  if (existed && !S_ISREG(st.st_mode)) {
+    error = NotRegularError(st);
+    return nullptr;
   }
   // Writing through a link must change the file it points to, not put a
   // new file in place of the link.
@@ -366,39 +408,55 @@ std::unique_ptr<OutputFile> RealFileSystem::BeginOutput(const std::string& path,
       std::free(resolved);
     }
   }
-  std::string temp_template = DirectoryOf(target) + "/.quillon-XXXXXX";
-  std::vector<char> name(temp_template.begin(), temp_template.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    error = errno;
+  return StartOutput(target, existed, append, error);
+}
+
+std::unique_ptr<OutputFile> RealFileSystem::BeginReplacement(const std::string& path, int& error) {
+  error = 0;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) {
+    // Nothing there, or a link: the new file takes the name, and the file a
+    // link points to stays as it is.
+    return StartOutput(path, false, false, error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = NotRegularError(st);
     return nullptr;
   }
-  auto out = std::make_unique<AtomicOutputFile>(target, std::string(name.data()), fd, mode);
-  if (append && existed) {
-    int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-      error = errno;
-      return nullptr;
-    }
-    std::vector<char> chunk(1 << 16);
-    for (;;) {
-      ssize_t n = ::read(in, chunk.data(), chunk.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        error = errno;
-        ::close(in);
-        return nullptr;
-      }
-      if (n == 0) break;
-      if (!out->Write(std::string_view(chunk.data(), static_cast<std::size_t>(n)), error)) {
-        ::close(in);
-        return nullptr;
-      }
-    }
-    ::close(in);
+  return StartOutput(path, true, false, error);
+}
+
+FileKind RealFileSystem::Kind(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return FileKind::kMissing;
+  if (S_ISREG(st.st_mode)) return FileKind::kRegular;
+  if (S_ISDIR(st.st_mode)) return FileKind::kFolder;
+  if (S_ISFIFO(st.st_mode)) return FileKind::kFifo;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return FileKind::kDevice;
+  return FileKind::kOther;
+}
+
+bool RealFileSystem::CanWrite(const std::string& path) {
+  std::string target = path;
+  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+    target = resolved;
+    std::free(resolved);
   }
-  return out;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  // The new file is made beside the old one and renamed over it, so the
+  // folder must take new files too.
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 &&
+         ::faccessat(AT_FDCWD, DirectoryOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool RealFileSystem::InUse(const std::string& path) {
+  int error = 0;
+  int fd = OpenRegular(path, error);
+  if (fd < 0) return false;
+  const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return busy;
 }
 
 bool RealFileSystem::SameFile(const std::string& first, const std::string& second) {

@@ -64,13 +64,18 @@ std::string AskInputReply(Console& console, const RunRec& settings, FileChoice& 
   }
 }
 
-void AskOutputName(const IOUnit& io, FileChoice& choice) {
-  io.console.WriteLine(" Output file > " + choice.output_name);
+// The output prompt and its reply.
+std::string ReadOutputReply(const IOUnit& io, const std::string& output_name) {
+  io.console.WriteLine(" Output file > " + output_name);
   std::string reply = ReadReply(io.console, kPromptIndent, kNameReplyLength);
   CheckQuit(io.console, reply);
-  reply = UnderwriteMerge(reply, choice.output_name);
+  reply = UnderwriteMerge(reply, output_name);
   Squeeze(reply);
+  return reply;
+}
 
+void AskOutputName(const IOUnit& io, FileChoice& choice) {
+  const std::string reply = ReadOutputReply(io, choice.output_name);
   if (reply == "*") {
     choice.output_name = choice.input_name;
   } else if (reply == "x" || reply == "X") {
@@ -82,8 +87,11 @@ void AskOutputName(const IOUnit& io, FileChoice& choice) {
       std::swap(choice.input_name, choice.output_name);
     }
   } else {
-    choice.output_name = CheckOutputName(io, reply, choice.output_name);
+    choice.output_name = CheckOutputName(io, reply, choice.output_name, choice.settings_file_name);
+    return;
   }
+  // A name taken by "*" or "x" must be as writable as a typed one.
+  EditUntilUsableOutput(io, choice.output_name, choice.settings_file_name);
 }
 
 // Writing the input back over itself destroys the original order; it is
@@ -128,6 +136,56 @@ void EditRefusedName(const IOUnit& io, std::string_view complaint, std::string_v
 }
 
 }  // namespace
+
+std::string KindComplaint(const IOUnit& io, const std::string& name) {
+  switch (io.files.Kind(FullName(io, name))) {
+    case FileKind::kFolder:
+      return " is a folder";
+    case FileKind::kFifo:
+      return " is a FIFO";
+    case FileKind::kDevice:
+      return " is a device";
+    case FileKind::kOther:
+      return " is no regular file";
+    default:
+      return "";
+  }
+}
+
+void EditUntilUsableOutput(const IOUnit& io, std::string& name,
+                           const std::string& settings_file_name) {
+  // What is wrong with the name; empty when it can be used.
+  auto refusal = [&]() -> std::string {
+    // A name longer than the system takes is refused (EditRefusedName says
+    // so). The settings file would be replaced by the settings at the end of
+    // the run, games and all.
+    if (IsBadFileName(name) || !FullNameFits(io, name) ||
+        (!settings_file_name.empty() && SameFileName(io, name, settings_file_name))) {
+      return " has bad path";
+    }
+    std::string kind = KindComplaint(io, name);
+    if (!kind.empty()) return kind;
+    bool existed = false;
+    if (OutputPathOk(io, name, existed)) return "";
+    return existed ? " may not be written" : " has bad path";
+  };
+  for (std::string complaint = refusal(); !complaint.empty(); complaint = refusal()) {
+    EditRefusedName(io, complaint, "Output file", name);
+  }
+}
+
+std::string AskOtherOutputName(const IOUnit& io, const std::string& input_name,
+                               const std::string& output_name,
+                               const std::string& settings_file_name) {
+  std::string name = output_name;
+  for (;;) {
+    io.console.BlankLine();
+    io.console.WriteLine(" File " + input_name +
+                         " was not read to its end and is not written back");
+    name = CheckOutputName(io, ReadOutputReply(io, name), name, settings_file_name);
+    if (!SameFileName(io, name, input_name)) return name;
+  }
+}
 
 void ChooseDefaultFiles(const IOUnit& io, const std::vector<std::string>& arguments,
                         RunRec& settings, FileChoice& choice) {
@@ -230,21 +288,21 @@ std::string CheckInputName(const IOUnit& io, const std::string& reply,
   // than the system takes.
   while (IsBadFileName(name) || !FullNameFits(io, name) ||
          !FindInputFile(io, kDefaultExtensions, name) || !FullNameFits(io, name)) {
-    EditRefusedName(io, " does not exist", "Input file", name);
+    // A folder or FIFO under the name exists, but is no file of games.
+    std::string complaint = IsBadFileName(name) ? "" : KindComplaint(io, name);
+    EditRefusedName(io, complaint.empty() ? " does not exist" : complaint, "Input file", name);
   }
   return FullName(io, name);
 }
 
 std::string CheckOutputName(const IOUnit& io, const std::string& reply,
-                            const std::string& default_name) {
+                            const std::string& default_name,
+                            const std::string& settings_file_name) {
   CheckQuit(io.console, reply);
   std::string name = reply;
   if (name.empty()) name = default_name;
   if (name.find('.') == std::string::npos) name += ".txt";
-  bool existed = false;
-  while (IsBadFileName(name) || !FullNameFits(io, name) || !OutputPathOk(io, name, existed)) {
-    EditRefusedName(io, " has bad path", "Output file", name);
-  }
+  EditUntilUsableOutput(io, name, settings_file_name);
   return name;
 }
 

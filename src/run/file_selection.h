@@ -20,6 +20,8 @@ struct FileChoice {
   std::string input_name = kDefaultInputName;
   std::string output_name = kDefaultOutputName;
   bool last_created = false;
+  // The settings file, which the output may not be (empty: no such rule).
+  std::string settings_file_name{};
 };
 
 // Sets the default names before the dialogue: from the command line, else a
@@ -54,8 +56,26 @@ std::string CheckInputName(const IOUnit& io, const std::string& reply,
 
 // The output name for a reply (empty: `default_name`; ".txt" added to a name
 // without "."); asks for corrections while the path cannot be written or
-// is longer than the system takes.
+// is longer than the system takes or names the settings file.
 std::string CheckOutputName(const IOUnit& io, const std::string& reply,
-                            const std::string& default_name);
+                            const std::string& default_name,
+                            const std::string& settings_file_name = "");
+
+// What stands under a name that is no regular file, as the end of a
+// " File <name>" line (" is a folder", " is a FIFO", ...); empty for a
+// regular file or nothing at all.
+std::string KindComplaint(const IOUnit& io, const std::string& name);
+
+// Lets the user edit an output name while it cannot be used: a bad or too
+// long name, the settings file, no regular file, a file the user may not
+// write, a path that cannot be written. Each refusal says which.
+void EditUntilUsableOutput(const IOUnit& io, std::string& name,
+                           const std::string& settings_file_name);
+
+// After the input was not read to its end, writing it back would drop the
+// rest: says so and asks for another output name until it is another file.
+std::string AskOtherOutputName(const IOUnit& io, const std::string& input_name,
+                               const std::string& output_name,
+                               const std::string& settings_file_name);
 
 }  // namespace quillon

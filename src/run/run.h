@@ -41,6 +41,9 @@ struct Run {
   RunRec settings;
   RunOptions options;
   GameTable games;
+  // False when the read of the input stopped before its end (a read error,
+  // the game limit): the games table is then not all of the file.
+  bool input_read_to_end = true;
   SortKeyTable keys;
   IndexTable index;
   std::string key_work_buffer;

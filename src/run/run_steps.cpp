@@ -46,6 +46,11 @@ void LoadSettings(Run& run) {
   Beep(run.console);
   run.console.BlankLine();
   run.console.WriteLine(" Setting defaults (new version or .INI file missing)");
+  // A folder or FIFO under the settings name is no settings file: say what
+  // it is, as the file prompts do.
+  const std::string kind =
+      KindComplaint(IOUnit{run.console, run.files, run.program_directory}, run.settings_file_name);
+  if (!kind.empty()) run.console.WriteLine(" File " + run.settings_file_name + kind);
   PressEnter(run.console);
   ClearConsole(run.console);
   run.settings = RunRec{};
@@ -65,6 +70,7 @@ void SelectFiles(Run& run) {
   FileChoice choice;
   choice.input_name = run.input_file_name;
   choice.output_name = run.output_file_name;
+  choice.settings_file_name = run.settings_file_name;
   ChooseFiles(IOUnit{run.console, run.files, run.program_directory}, run.arguments, run.settings,
               choice);
   run.input_file_name = choice.input_name;
@@ -90,10 +96,18 @@ void SaveSettings(Run& run) {
 }
 
 void WriteOutput(Run& run) {
+  const IOUnit io{run.console, run.files, run.program_directory};
   run.console.BlankLine();
   run.console.WriteLine(" Writing sorted games");
-  if (!WriteSortedGames(IOUnit{run.console, run.files, run.program_directory}, run.settings,
-                        run.output_file_name, run.games, run.index)) {
+  // Writing back what was only part of the input would drop the rest.
+  if (!run.input_read_to_end && SameFileName(io, run.input_file_name, run.output_file_name)) {
+    run.output_file_name =
+        AskOtherOutputName(io, run.input_file_name, run.output_file_name, run.settings_file_name);
+    run.settings.written_back = false;
+    run.settings.written_back_name.clear();
+  }
+  if (!WriteSortedGames(io, run.settings, run.output_file_name, run.games, run.index,
+                        {run.input_file_name, run.settings_file_name})) {
     run.console.BlankLine();
     run.console.WriteLine(" Run cancelled");
   }

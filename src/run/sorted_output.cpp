@@ -26,17 +26,26 @@ struct ResolveFile {
 
 // Asks for a resolve file name the program can write and stores it in the
 // settings when it fits there; "q" ends the program. Returns the name.
-std::string AskResolveName(const IOUnit& io, RunRec& settings, const std::string& output_name) {
+std::string AskResolveName(const IOUnit& io, RunRec& settings, const std::string& output_name,
+                           const std::vector<std::string>& taken) {
+  auto is_taken = [&](const std::string& name) {
+    if (SameFileName(io, name, output_name)) return true;
+    for (const std::string& other : taken) {
+      if (!other.empty() && SameFileName(io, name, other)) return true;
+    }
+    return false;
+  };
   for (;;) {
     std::string name = settings.resolve_file_name;
     UnderwriteEdit(io.console, "Resolve file", name, kFileNameEditLimits);
     CheckQuit(io.console, name);
     bool existed = false;
-    // A lone "*" from the editor is no name, and the output file cannot be
-    // the resolve file too (one would replace the other when both are put
-    // in place); both are refused like a bad path. So is a name longer
+    // A lone "*" from the editor is no name, and the resolve file cannot be
+    // the output (one would replace the other when both are put in place),
+    // the input (its games would be replaced by the few set aside) or the
+    // settings file; all are refused like a bad path. So is a name longer
     // than the system takes.
-    if (!IsBadFileName(name) && FullNameFits(io, name) && !SameFileName(io, name, output_name) &&
+    if (!IsBadFileName(name) && FullNameFits(io, name) && !is_taken(name) &&
         OutputPathOk(io, name, existed)) {
       if (FitsSettingsName(name)) {
         settings.resolve_file_name = name;
@@ -82,6 +91,13 @@ std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& 
         return nullptr;
     }
   }
+  // Another run writing the same file at once would lose one run's games:
+  // this run waits for the other to finish with it.
+  if (io.files.InUse(full)) {
+    io.console.BlankLine();
+    io.console.WriteLine(" File " + name + " is in use by another run, waiting");
+    io.console.Flush();
+  }
   int error = 0;
   std::unique_ptr<OutputFile> file = io.files.BeginOutput(full, append, error);
   if (!file) {
@@ -94,7 +110,8 @@ std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& 
 }
 
 bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& output_name,
-                      const GameTable& games, const IndexTable& index) {
+                      const GameTable& games, const IndexTable& index,
+                      const std::vector<std::string>& taken) {
   Console& console = io.console;
   std::string output_mode;
   std::unique_ptr<OutputFile> output = OpenForWriting(io, output_name, output_mode);
@@ -114,7 +131,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
       ++resolve.games;
       if (!resolve.file) {
         if (game_count > kManyGames) Beep(console);
-        resolve.name = AskResolveName(io, settings, output_name);
+        resolve.name = AskResolveName(io, settings, output_name, taken);
         resolve.file = OpenForWriting(io, resolve.name, resolve.mode_word);
         // Without a resolve file the games for it are dropped from here on.
         if (!resolve.file) resolve.enabled = false;

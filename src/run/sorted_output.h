@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogue/io_unit.h"
 #include "gametext/game_table.h"
@@ -18,6 +19,7 @@ namespace quillon {
 
 // Opens `name` (the program directory in front when it has no path) for
 // writing. An existing file brings the append/overwrite/cancel question.
+// A file another run is writing is waited for, after a line that says so.
 // Null when cancelled or refused; a refusal beeps, says "IOError while
 // trying to open <name>" and waits for Enter. `mode_word` is "written" or
 // "appended".
@@ -29,8 +31,10 @@ std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& 
 // resolution comes up (storing it in `settings`), and reports both files.
 // False, with nothing written, when the output file was not opened. A
 // failed write stops the program with "An I/O error has occurred at 614"
-// and leaves every target file as it was.
+// and leaves every target file as it was. The resolve file may not be the
+// output nor any of the `taken` names (the input, the settings file).
 bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& output_name,
-                      const GameTable& games, const IndexTable& index);
+                      const GameTable& games, const IndexTable& index,
+                      const std::vector<std::string>& taken = {});
 
 }  // namespace quillon

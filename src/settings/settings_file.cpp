@@ -227,7 +227,9 @@ void WriteSettings(FileSystem& files, const std::string& path, const RunRec& set
   // readable file is kept instead.
   if (packed.size() + 2 > kSettingsImageSize) return;
   int error = 0;
-  std::unique_ptr<OutputFile> file = files.BeginOutput(path, false, error);
+  // A settings file that is a link is replaced by a file of its own: the
+  // file the link points to may be anybody's and is never written.
+  std::unique_ptr<OutputFile> file = files.BeginReplacement(path, error);
   if (!file) return;
   // A failed write abandons the temporary file, so the old settings stay.
   if (!file->Write(packed, error) || !file->Write("\r\n", error)) return;

@@ -61,7 +61,9 @@ bool UnpackSettings(const std::string& packed, RunRec& settings);
 // the program with "INI logic #7489".
 bool ReadSettings(Console& console, FileSystem& files, const std::string& path, RunRec& settings);
 
-// Writes the packed record and a line end. When the file cannot be written,
+// Writes the packed record and a line end; a link under the name is
+// replaced, never written through. When the file cannot be written (also
+// when the user may not write it),
 // or the record cannot be packed into a line ReadSettings would take (no
 // free code byte, or too few to keep the line within 296 bytes), the old
 // file stays as it was and nothing is reported.

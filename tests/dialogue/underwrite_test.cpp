@@ -148,6 +148,17 @@ TEST(UnderwriteTest, LimitsOfLineAndValue) {
   // Growing never passes 255 characters.
   std::string value(250, 'v');
   EXPECT_EQ(Edit("L", value, {std::string(124, ' ') + "<+>", ""}).size(), 255u);
+  // Two-byte letters typed over one-byte ones never take it past 255 bytes,
+  // and the cut keeps whole letters.
+  const std::string e_acute = "\xc3\xa9";
+  auto repeat = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::string grown =
+      Edit("L", std::string(200, 'v') + repeat(e_acute, 27), {repeat(e_acute, 10), ""});
+  EXPECT_EQ(grown, repeat(e_acute, 10) + std::string(190, 'v') + repeat(e_acute, 22));
   // The original kept for a restore is at most 127 characters.
   EXPECT_EQ(
       Edit("L", std::string(200, 'o'), {"x", std::string(127, '*'), std::string(73, '*'), ""}),

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,18 +38,22 @@ struct PlainLine {
   bool cut = false;
 };
 
-// Lines as a text file gives them: a Ctrl-Z ends the text, lines end at LF,
-// a CR before it goes, a NUL reads as a blank.
+// Lines as a text file gives them: lines end at LF, CR LF or a lone CR; a
+// Ctrl-Z after which nothing but blanks, line ends, NULs and Ctrl-Zs stand
+// ends the text, any other Ctrl-Z and a NUL read as a blank.
 std::vector<PlainLine> PlainLines(std::string content) {
-  std::size_t z = content.find('\x1A');
-  if (z != std::string::npos) content.resize(z);
+  const std::size_t last_text = content.find_last_not_of(std::string(" \t\r\n\x1A\0", 6));
+  const std::size_t end_mark =
+      content.find('\x1A', last_text == std::string::npos ? 0 : last_text + 1);
+  if (end_mark != std::string::npos) content.resize(end_mark);
+  std::replace(content.begin(), content.end(), '\x1A', ' ');
   std::vector<PlainLine> lines;
   std::size_t start = 0;
   while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
+    std::size_t end = content.find_first_of("\r\n", start);
     if (end == std::string::npos) end = content.size();
     std::string line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (end + 1 < content.size() && content[end] == '\r' && content[end + 1] == '\n') ++end;
     for (char& c : line) {
       if (c == '\0') c = ' ';
     }

@@ -201,10 +201,41 @@ TEST_F(ReaderTest, StopsAtTheGameLimit) {
 }
 
 TEST_F(ReaderTest, NulAndCtrlZ) {
+  // A Ctrl-Z with games after it is a blank: nothing after it is lost.
   ASSERT_TRUE(Read(std::string("1.e4\0e5 1-0\n", 12) + "1.d4 d5 0-1\n\x1A"
                                                        "1.c4 c5 *\n"));
-  ASSERT_EQ(games_.count(), 2);
+  ASSERT_EQ(games_.count(), 3);
   EXPECT_EQ(games_.game(1).text, "1.e4 e5 1-0");
+  EXPECT_EQ(games_.game(3).text, "1.c4 c5 *");
+  // The old end mark, with only blanks, line ends and more marks after it,
+  // ends the text: no trailing text is reported.
+  ASSERT_TRUE(Read("1.d4 d5 0-1\n\x1A\r\n \t\x1A\x1A\n"));
+  EXPECT_EQ(games_.count(), 1);
+  EXPECT_EQ(console_->transcript(), "");
+  // One that ends the last game's line ends it there.
+  ASSERT_TRUE(Read("1.d4 d5 0-1\x1A"));
+  EXPECT_EQ(games_.game(1).text, "1.d4 d5 0-1");
+}
+
+TEST_F(ReaderTest, ReportsWhetherTheEndWasReached) {
+  std::string content;
+  for (int i = 0; i < kGameLimit; ++i) content += "1.e4 e5 1-0\n";
+  struct Case {
+    std::string content;
+    bool reached_end;
+  };
+  const Case cases[] = {
+      {content, true},          {content + "1.d4 d5 0-1\n", false},
+      {content + "\n", false},  // the limit came before the end of the file
+      {content + "\x1A", true}, {"1.e4 e5 1-0\n", true},
+  };
+  for (const Case& c : cases) {
+    std::string message;
+    bool reached_end = !c.reached_end;
+    ScriptedConsole console({"", ""});
+    ASSERT_TRUE(ReadGameText(console, c.content, "f", games_, message, reached_end));
+    EXPECT_EQ(reached_end, c.reached_end) << c.content.size();
+  }
 }
 
 TEST(RecomputeGameLengthsTest, FollowsTheLastCharacter) {
@@ -382,7 +413,10 @@ TEST(ReadGameFileTest, BrokenFilesAreReadWithoutHarm) {
        ""},
       {"nuls.pgn", std::string("[Event \"a\0b\"]\n1.e4\0\0e5 1-0\n", 27), true, 1, "",
        "[Event \"a b\"]\r1.e4 e5 1-0"},
-      {"ctrlz.pgn", "1.e4 e5 1-0\n\x1A\x1A garbage", true, 1, "", "1.e4 e5 1-0"},
+      // Text after a Ctrl-Z is read, not dropped unseen.
+      {"ctrlz.pgn", "1.e4 e5 1-0\n\x1A\x1A garbage", true, 1,
+       "\nNon-blank text follows last game\n\n Press Enter to continue... \n", "1.e4 e5 1-0"},
+      {"ctrlz_end.pgn", "1.e4 e5 1-0\n\x1A\x1A\r\n", true, 1, "", "1.e4 e5 1-0"},
   };
   for (const Case& c : cases) {
     WriteFileBytes(dir.File(c.name), c.bytes);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -45,20 +46,56 @@ TEST(LineSourceTest, LineEndsCtrlZAndNul) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb", {"a", "b"}},
       {"\n\n", {"", ""}},
+      // A Ctrl-Z with text after it is a blank; one followed only by
+      // blanks, line ends and more of them ends the file there.
       {"a\x1A"
        "b\n",
-       {"a"}},
-      {"a\n\x1A", {"a"}},  // a Ctrl-Z after the last line ends the file there
+       {"a b"}},
+      {"a\n\x1A", {"a"}},
+      {"a\x1A \r\n\t\x1A\n", {"a"}},
       {"\x1A"
        "a\n",
-       {}},
+       {" a"}},
+      {"a\n\x1A\n\x1A"
+       "b",
+       {"a", " ", " b"}},
       {std::string("a\0b\n", 4), {"a b"}},
       {"", {}},
-      {"a\rb\n", {"a\rb"}},
+      // A lone CR ends a line, inside a file of LF lines or in an old Mac
+      // file; CR LF is one line end.
+      {"a\rb\n", {"a", "b"}},
+      {"a\rb\rc", {"a", "b", "c"}},
+      {"a\r\r\nb\r", {"a", "", "b"}},
   };
   for (const Case& c : cases) {
     WriteFileBytes(dir.File("f"), c.bytes);
     EXPECT_EQ(ReadAllLines(dir.File("f"), 100), c.lines);
+  }
+}
+
+// The file is read in chunks of 64 KiB: a CR LF pair, and what decides
+// about a Ctrl-Z, may lie on either side of a chunk's end.
+TEST(LineSourceTest, LineEndsAndMarksAcrossChunks) {
+  TempDir dir;
+  const std::string first(65535, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {first + "\r\nb\n", {first, "b"}},
+      {first + "\x1A" + std::string(70000, ' ') + "\n", {first}},
+      {first + "\x1A" + std::string(70000, '\n') + "b",
+       [&] {
+         std::vector<std::string> lines{first + " "};
+         lines.resize(70000, "");
+         lines.push_back("b");
+         return lines;
+       }()},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("f"), c.bytes);
+    EXPECT_EQ(ReadAllLines(dir.File("f"), 100000), c.lines) << c.bytes.size();
   }
 }
 
@@ -163,6 +200,129 @@ TEST(OutputFileTest, ReadOnlyFolderRefusesAndKeepsTheFile) {
   EXPECT_NE(error, 0);
   chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "old");
+}
+
+TEST(OutputFileTest, ReplacementPutsAFileInPlaceOfALink) {
+  TempDir dir;
+  RealFileSystem files;
+  WriteFileBytes(dir.File("notes.txt"), "notes");
+  ASSERT_EQ(symlink("notes.txt", dir.File("settings").c_str()), 0);
+  int error = 0;
+  auto out = files.BeginReplacement(dir.File("settings"), error);
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(out->Write("new", error));
+  ASSERT_TRUE(out->Commit(error));
+  EXPECT_EQ(ReadFileBytes(dir.File("notes.txt")), "notes");
+  struct stat st {};
+  ASSERT_EQ(lstat(dir.File("settings").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(ReadFileBytes(dir.File("settings")), "new");
+}
+
+TEST(OutputFileTest, ReplacedFileKeepsItsModeAndOwner) {
+  TempDir dir;
+  RealFileSystem files;
+  WriteFileBytes(dir.File("out.txt"), "old");
+  ASSERT_EQ(chmod(dir.File("out.txt").c_str(), 0640), 0);
+  // Only root can give a file to someone else; others keep their own.
+  const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+  const gid_t group = geteuid() == 0 ? 65534 : getegid();
+  ASSERT_EQ(chown(dir.File("out.txt").c_str(), owner, group), 0);
+  int error = 0;
+  auto out = files.BeginOutput(dir.File("out.txt"), false, error);
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(out->Commit(error));
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("out.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+}
+
+TEST(OutputFileTest, ReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  TempDir dir;
+  RealFileSystem files;
+  WriteFileBytes(dir.File("out.txt"), "old");
+  chmod(dir.File("out.txt").c_str(), 0444);
+  EXPECT_FALSE(files.CanWrite(dir.File("out.txt")));
+  int error = 0;
+  EXPECT_EQ(files.BeginOutput(dir.File("out.txt"), false, error), nullptr);
+  EXPECT_EQ(error, EACCES);
+  EXPECT_EQ(files.BeginReplacement(dir.File("out.txt"), error), nullptr);
+  EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "old");
+}
+
+// A second writer of the same file waits until the first one's file is in
+// place, then builds on it: appends keep each other's bytes.
+TEST(OutputFileTest, ASecondWriterWaitsForTheFirst) {
+  TempDir dir;
+  WriteFileBytes(dir.File("out.txt"), "old");
+  // The second writer is another process, forked before the first takes
+  // its lock (a forked copy of the lock would hold it too).
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char byte;
+    if (read(go[0], &byte, 1) != 1) std::_Exit(2);
+    RealFileSystem own;
+    int error = 0;
+    auto second = own.BeginOutput(dir.File("out.txt"), true, error);
+    bool ok = second != nullptr && second->Write("+second", error) && second->Commit(error);
+    std::_Exit(ok ? 0 : 1);
+  }
+  RealFileSystem files;
+  int error = 0;
+  auto first = files.BeginOutput(dir.File("out.txt"), true, error);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(files.InUse(dir.File("out.txt")));
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  usleep(200 * 1000);  // the child is waiting for the lock by now
+  ASSERT_TRUE(first->Write("+first", error));
+  ASSERT_TRUE(first->Commit(error));
+  first.reset();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "old+first+second");
+  EXPECT_FALSE(files.InUse(dir.File("out.txt")));
+  close(go[0]);
+  close(go[1]);
+}
+
+// Nothing but regular files is opened, and a FIFO never makes a call wait
+// for a writer.
+TEST(FileSystemTest, FoldersAndFifosAreNamedAndNeverOpened) {
+  TempDir dir;
+  RealFileSystem files;
+  ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  mkdir(dir.File("folder").c_str(), 0755);
+  WriteFileBytes(dir.File("file"), "x");
+  EXPECT_EQ(files.Kind(dir.File("fifo")), FileKind::kFifo);
+  EXPECT_EQ(files.Kind(dir.File("folder")), FileKind::kFolder);
+  EXPECT_EQ(files.Kind(dir.File("file")), FileKind::kRegular);
+  EXPECT_EQ(files.Kind(dir.File("none")), FileKind::kMissing);
+  EXPECT_EQ(files.Kind("/dev/null"), FileKind::kDevice);
+  int error = 0;
+  EXPECT_EQ(files.OpenLines(dir.File("fifo"), error), nullptr);
+  EXPECT_EQ(error, EINVAL);
+  EXPECT_EQ(files.OpenLines(dir.File("folder"), error), nullptr);
+  EXPECT_EQ(error, EISDIR);
+  EXPECT_FALSE(files.CanRead(dir.File("fifo")));
+  std::int64_t seconds = 0;
+  EXPECT_FALSE(files.ModificationTime(dir.File("fifo"), seconds));
+  std::string bytes;
+  std::int64_t size = 0;
+  EXPECT_FALSE(files.ReadBlock(dir.File("fifo"), 10, bytes, size, error));
+  EXPECT_FALSE(files.CanWrite(dir.File("fifo")));
+  EXPECT_EQ(files.BeginOutput(dir.File("fifo"), false, error), nullptr);
+  EXPECT_EQ(files.BeginReplacement(dir.File("fifo"), error), nullptr);
+  EXPECT_FALSE(files.CreateEmpty(dir.File("fifo"), error));
+  struct stat st {};
+  ASSERT_EQ(stat(dir.File("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(FileSystemTest, WildcardsMatchRegularFilesOnly) {

@@ -1,6 +1,7 @@
 #include "run/file_selection.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 #include "settings/settings_file.h"
@@ -322,6 +323,57 @@ TEST_F(FileSelectionTest, LongOutputNamesAreTakenWholeAndTooLongOnesRefused) {
   std::string transcript = Choose({"", too_long, "out.txt", ""});
   EXPECT_NE(transcript.find("\a\n" + NameTooLongLine() + "\n"), std::string::npos);
   EXPECT_EQ(choice_.output_name, "out.txt");
+}
+
+// Each refusal of an output name says what is wrong with it; the settings
+// file is refused like a bad path.
+TEST_F(FileSelectionTest, RefusedOutputsSayWhy) {
+  Make("Trial.txt");
+  Make("Quillon.INI");
+  mkdir(InDir("folder.txt").c_str(), 0755);
+  ASSERT_EQ(mkfifo(InDir("pipe.txt").c_str(), 0644), 0);
+  choice_.settings_file_name = InDir("Quillon.INI");
+  std::string transcript =
+      Choose({"", "Quillon.INI", "folder.txt", "", "pipe.txt", "", "out.txt", ""});
+  EXPECT_NE(transcript.find("\a\n File Quillon.INI has bad path\n"), std::string::npos);
+  EXPECT_NE(transcript.find("\a\n File folder.txt is a folder\n"), std::string::npos);
+  EXPECT_NE(transcript.find("\a\n File pipe.txt is a FIFO\n"), std::string::npos);
+  EXPECT_EQ(choice_.output_name, "out.txt");
+  // The input too is named for what it is.
+  choice_ = FileChoice{};
+  transcript = Choose({"folder.txt", "Trial.txt", "", ""});
+  EXPECT_NE(transcript.find("> folder.txt\n\a\n File folder.txt is a folder\n"), std::string::npos);
+}
+
+TEST_F(FileSelectionTest, AReadOnlyOutputMayNotBeWritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+  Make("Trial.txt");
+  Make("TrialOut.txt");
+  chmod(InDir("TrialOut.txt").c_str(), 0444);
+  // Also when "*" names the input as the output.
+  chmod(InDir("Trial.txt").c_str(), 0444);
+  std::string transcript = Choose({"", "", "out.txt", ""});
+  EXPECT_NE(transcript.find("\a\n File TrialOut.txt may not be written\n"), std::string::npos);
+  EXPECT_EQ(choice_.output_name, "out.txt");
+  choice_ = FileChoice{};
+  transcript = Choose({"", "*", "out2.txt", ""});
+  EXPECT_NE(transcript.find("\a\n File <dir>/Trial.txt may not be written\n"), std::string::npos);
+  EXPECT_EQ(choice_.output_name, "out2.txt");
+  EXPECT_FALSE(settings_.written_back);
+}
+
+TEST_F(FileSelectionTest, AnotherOutputAfterAReadThatStoppedEarly) {
+  Make("Trial.txt");
+  testing::StrictConsole console({"*", "Trial.txt", "", "other.txt"});
+  std::string name = AskOtherOutputName(Io(console), InDir("Trial.txt"), InDir("Trial.txt"), "");
+  EXPECT_EQ(name, "other.txt");
+  EXPECT_EQ(console.replies_left(), 0u);
+  const std::string line =
+      " File " + InDir("Trial.txt") + " was not read to its end and is not written back\n";
+  std::string transcript = console.transcript();
+  std::size_t first = transcript.find(line);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(transcript.find(line, first + 1), std::string::npos) << "asked again for the input";
 }
 
 // The written-back name goes into the settings file, whose field holds 127

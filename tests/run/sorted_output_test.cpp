@@ -186,6 +186,27 @@ TEST_F(WriterTest, BadResolveNameIsAskedAgainAndTheGoodOneKept) {
             std::string::npos);
 }
 
+// The resolve file may not be the input or the settings file either: the
+// games set aside would replace the games read, or the settings would
+// replace the games set aside.
+TEST_F(WriterTest, ResolveFileIsNeitherTheInputNorTheSettings) {
+  WriteFileBytes(dir_.File("in.pgn"), "games");
+  Order({{1, kToResolve}, {2, kToOutput}});
+  StrictConsole console({"in.pgn", "", "Quillon.INI", "", "Set.txt", ""});
+  EXPECT_TRUE(WriteSortedGames(IOUnit{console, files_, directory_}, settings_, "out.txt", games_,
+                               index_, {directory_ + "in.pgn", directory_ + "Quillon.INI"}));
+  EXPECT_EQ(console.replies_left(), 0u);
+  const std::string& transcript = console.transcript();
+  EXPECT_NE(transcript.find("in.pgn (press Enter if ok)\n              > \n\a\n bad filename\n"),
+            std::string::npos);
+  EXPECT_NE(transcript.find("Quillon.INI (press Enter if ok)\n              > \n\a\n bad "
+                            "filename\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFileBytes(dir_.File("in.pgn")), "games");
+  EXPECT_FALSE(files_.RegularFileMatches(dir_.File("Quillon.INI")));
+  EXPECT_EQ(settings_.resolve_file_name, "Set.txt");
+}
+
 // The settings file holds 127 characters of the resolve name: a longer one
 // is used for this run, and the name stored before stays the default.
 TEST_F(WriterTest, ResolveNameTooLongForTheSettingsIsUsedButNotStored) {

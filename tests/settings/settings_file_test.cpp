@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <set>
@@ -318,6 +319,18 @@ TEST_F(SettingsFileTest, RefusedWriteKeepsTheOldFile) {
   files_.fail_write_after = -1;
   files_.refuse_output = EACCES;
   WriteSettings(files_, Path(), changed);
+  EXPECT_EQ(ReadFileBytes(Path()), kPackedDefaults + "\r\n");
+}
+
+// Whoever can put a link in the folder must not be able to make the
+// program overwrite another file with its settings.
+TEST_F(SettingsFileTest, ALinkIsReplacedNotWrittenThrough) {
+  WriteFileBytes(dir_.File("notes.txt"), "notes");
+  ASSERT_EQ(::symlink("notes.txt", Path().c_str()), 0);
+  RunRec settings;
+  EXPECT_FALSE(Read(settings));
+  WriteSettings(files_, Path(), DefaultSettings());
+  EXPECT_EQ(ReadFileBytes(dir_.File("notes.txt")), "notes");
   EXPECT_EQ(ReadFileBytes(Path()), kPackedDefaults + "\r\n");
 }
 

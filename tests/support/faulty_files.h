@@ -35,18 +35,31 @@ class FaultyFileSystem : public RealFileSystem {
 
   std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
                                           int& error) override {
+    if (Refused(path, error)) return nullptr;
+    return Wrap(RealFileSystem::BeginOutput(path, append, error));
+  }
+
+  std::unique_ptr<OutputFile> BeginReplacement(const std::string& path, int& error) override {
+    if (Refused(path, error)) return nullptr;
+    return Wrap(RealFileSystem::BeginReplacement(path, error));
+  }
+
+ private:
+  bool Refused(const std::string& path, int& error) {
     outputs_started.push_back(path);
     if (refuse_output != 0 ||
         (!refuse_output_for.empty() && path.find(refuse_output_for) != std::string::npos)) {
       error = refuse_output != 0 ? refuse_output : EACCES;
-      return nullptr;
+      return true;
     }
-    std::unique_ptr<OutputFile> real = RealFileSystem::BeginOutput(path, append, error);
+    return false;
+  }
+
+  std::unique_ptr<OutputFile> Wrap(std::unique_ptr<OutputFile> real) {
     if (!real) return nullptr;
     return std::make_unique<FaultyOutput>(std::move(real), *this);
   }
 
- private:
   class FaultyOutput : public OutputFile {
    public:
     FaultyOutput(std::unique_ptr<OutputFile> real, FaultyFileSystem& owner)

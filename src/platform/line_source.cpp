@@ -1,0 +1,236 @@
+#include "platform/line_source.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr std::size_t kChunkSize = 1 << 16;
+
+// What may follow a Ctrl-Z that ends the text: nothing there would be read
+// as anything but blanks or empty lines.
+bool IsBlankFiller(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ;
+}
+
+// Splits a byte stream into lines, a chunk at a time. Subclasses say where
+// the bytes come from.
+class ChunkLineSource : public LineSource {
+ public:
+  ChunkLineSource() : buffer_(kChunkSize) {}
+
+  bool AtEnd() override { return !Fill(); }
+  int ReadError() const override { return error_; }
+
+  void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
+    line.clear();
+    std::size_t raw_length = 0;
+    while (Fill()) {
+      // A line ends at the first CR or LF; a LF right after a CR belongs to
+      // the same line end and is passed over by Fill.
+      const std::size_t feed = Next('\n', feed_at_);
+      const std::size_t cr = Next('\r', cr_at_);
+      const std::size_t end = feed < cr ? feed : cr;
+      const std::size_t n = end - pos_;
+      const std::size_t room = max_chars > line.size() ? max_chars - line.size() : 0;
+      line.append(buffer_.data() + pos_, n < room ? n : room);
+      raw_length += n;
+      pos_ = end;
+      if (end < len_) {
+        ++pos_;
+        if (end == cr) {
+          // CR LF, the usual pair, is passed over here; a LF in the next
+          // chunk is left to Fill.
+          if (pos_ < len_ && buffer_[pos_] == '\n') {
+            ++pos_;
+          } else {
+            skip_feed_ = true;
+          }
+        }
+        break;
+      }
+    }
+    truncated = raw_length > max_chars;
+  }
+
+ protected:
+  // Reads the next bytes of the input; their count, 0 at its end, -1 (with
+  // errno) when the read failed.
+  virtual long ReadNext(char* data, std::size_t size) = 0;
+  // Reads bytes from `offset` on without moving where ReadNext goes on.
+  virtual long ReadAt(std::int64_t offset, char* data, std::size_t size) = 0;
+
+ private:
+  // True when an unread byte is buffered (a line feed after a CR line end
+  // is passed over here, so it may sit in the next chunk).
+  // Where the next `c` at or after the read position is in the chunk (len_
+  // when it holds none). `at` remembers the last answer, so each byte is
+  // searched once, however short the lines of the other ending are.
+  std::size_t Next(char c, std::size_t& at) {
+    if (at < pos_ || at > len_) {
+      const void* found = std::memchr(buffer_.data() + pos_, c, len_ - pos_);
+      at = found == nullptr
+               ? len_
+               : static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+    }
+    return at;
+  }
+
+  bool Fill() {
+    for (;;) {
+      if (pos_ < len_) {
+        if (skip_feed_) {
+          skip_feed_ = false;
+          if (buffer_[pos_] == '\n') {
+            ++pos_;
+            continue;
+          }
+        }
+        return true;
+      }
+      if (ended_) return false;
+      long got = ReadNext(buffer_.data(), buffer_.size());
+      if (got < 0) {
+        error_ = errno;
+        got = 0;
+      }
+      pos_ = 0;
+      len_ = static_cast<std::size_t>(got);
+      feed_at_ = cr_at_ = kUnknown;
+      chunk_start_ = next_offset_;
+      next_offset_ += got;
+      if (len_ == 0) {
+        ended_ = true;
+        return false;
+      }
+      Prepare();
+    }
+  }
+
+  // A NUL reads as a blank. A Ctrl-Z ends the text only when nothing but
+  // blank filler follows it, as the old end mark did; anywhere else it is a
+  // blank, so nothing after a stray one is lost.
+  void Prepare() {
+    char* const data = buffer_.data();
+    // Searched for with memchr: both bytes are rare, and the chunk is long.
+    for (char* nul = static_cast<char*>(std::memchr(data, '\0', len_)); nul != nullptr;
+         nul = static_cast<char*>(
+             std::memchr(nul, '\0', len_ - static_cast<std::size_t>(nul - data)))) {
+      *nul = ' ';
+    }
+    for (char* mark = static_cast<char*>(std::memchr(data, kCtrlZ, len_)); mark != nullptr;
+         mark = static_cast<char*>(
+             std::memchr(mark, kCtrlZ, len_ - static_cast<std::size_t>(mark - data)))) {
+      const auto at = static_cast<std::size_t>(mark - data);
+      if (EndsTheText(at)) {
+        len_ = at;
+        ended_ = true;
+        return;
+      }
+      *mark = ' ';
+    }
+  }
+
+  bool EndsTheText(std::size_t at) {
+    const std::int64_t offset = chunk_start_ + static_cast<std::int64_t>(at);
+    if (offset < text_known_at_) return false;
+    for (std::size_t j = at + 1; j < len_; ++j) {
+      if (!IsBlankFiller(buffer_[j])) {
+        text_known_at_ = chunk_start_ + static_cast<std::int64_t>(j);
+        return false;
+      }
+    }
+    std::vector<char> ahead(kChunkSize);
+    for (std::int64_t from = next_offset_;;) {
+      const long got = ReadAt(from, ahead.data(), ahead.size());
+      if (got == 0) return true;
+      // An input that cannot be looked into keeps the mark as a blank; the
+      // ordinary reads say what went wrong.
+      if (got < 0) return false;
+      for (long j = 0; j < got; ++j) {
+        if (!IsBlankFiller(ahead[static_cast<std::size_t>(j)])) {
+          text_known_at_ = from + j;
+          return false;
+        }
+      }
+      from += got;
+    }
+  }
+
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  std::int64_t chunk_start_ = 0;  // input offset of buffer_[0]
+  std::int64_t next_offset_ = 0;  // input offset after the buffered chunk
+  // An offset known to hold text: every Ctrl-Z before it is a blank.
+  std::int64_t text_known_at_ = -1;
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t feed_at_ = kUnknown;
+  std::size_t cr_at_ = kUnknown;
+  bool ended_ = false;
+  bool skip_feed_ = false;
+  int error_ = 0;
+};
+
+class FileLineSource : public ChunkLineSource {
+ public:
+  explicit FileLineSource(int fd) : fd_(fd) {}
+  ~FileLineSource() override { ::close(fd_); }
+
+ private:
+  long ReadNext(char* data, std::size_t size) override {
+    ssize_t got;
+    do {
+      got = ::read(fd_, data, size);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+  }
+  long ReadAt(std::int64_t offset, char* data, std::size_t size) override {
+    ssize_t got;
+    do {
+      got = ::pread(fd_, data, size, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+  }
+
+  int fd_;
+};
+
+class MemoryLineSource : public ChunkLineSource {
+ public:
+  explicit MemoryLineSource(const std::string& content) : content_(content) {}
+
+ private:
+  long ReadNext(char* data, std::size_t size) override {
+    const long got = ReadAt(static_cast<std::int64_t>(pos_), data, size);
+    pos_ += static_cast<std::size_t>(got);
+    return got;
+  }
+  long ReadAt(std::int64_t offset, char* data, std::size_t size) override {
+    const auto from = static_cast<std::size_t>(offset);
+    if (from >= content_.size()) return 0;
+    const std::size_t n = std::min(size, content_.size() - from);
+    std::memcpy(data, content_.data() + from, n);
+    return static_cast<long>(n);
+  }
+
+  const std::string& content_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<LineSource> FileLines(int fd) { return std::make_unique<FileLineSource>(fd); }
+
+std::unique_ptr<LineSource> MemoryLines(const std::string& content) {
+  return std::make_unique<MemoryLineSource>(content);
+}
+
+}  // namespace quillon

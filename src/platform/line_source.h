@@ -1,0 +1,15 @@
+#pragma once
+// Line sources over an open file and over bytes held in memory; both split
+// and clean the bytes the same way (see LineSource).
+
+#include <memory>
+#include <string>
+
+#include "platform/files.h"
+
+namespace quillon {
+
+// The lines of an open file descriptor, which the source closes.
+std::unique_ptr<LineSource> FileLines(int fd);
+
+}  // namespace quillon
