@@ -35,7 +35,8 @@ std::vector<std::string> CorpusMoveTexts() {
     std::string work;
     InternalError error;  // a move-text key over 1 to 9999 has no impossible range
     for (const GameEntry& game : games.entries) {
-      texts.push_back(ExtractKey(game, IndexHeaderText(game), key, table, random, work, error));
+      texts.push_back(
+          ExtractKey(game, IndexHeaderText(game), key, table, random, work, error).str());
     }
   }
   return texts;

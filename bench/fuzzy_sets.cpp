@@ -44,7 +44,7 @@ void BM_PresentSetsOfThree(benchmark::State& state) {
   IndexTable index;
   for (int g = 1; g <= source.count() && index.count() < kSets * kSetSize; ++g) {
     const IndexRec& game = source.at(g);
-    const std::string& moves = game.key(2);
+    const std::string moves = game.key(2).str();
     const std::size_t cut = moves.rfind(' ', moves.rfind(' ') - 1);
     if (moves.size() < 400 || cut == std::string::npos) continue;
     const std::int16_t group = static_cast<std::int16_t>(index.count() / kSetSize + 1);
@@ -52,7 +52,8 @@ void BM_PresentSetsOfThree(benchmark::State& state) {
       auto record = std::make_unique<IndexRec>(game);
       record->group_number = group;
       if (copy == 1) record->key(2) = moves.substr(0, cut);
-      if (copy == 2) record->key(3) = record->key(3).substr(0, record->key(3).find(','));
+      if (copy == 2)
+        record->key(3) = record->key(3).str().substr(0, record->key(3).str().find(','));
       index.refs.push_back(std::move(record));
     }
   }

@@ -51,7 +51,8 @@ void BM_ShowPageOfSevenPairs(benchmark::State& state) {
     const int number = g * 40;
     index.refs.push_back(RecordOf(games.game(number), number, g));
     auto copy = RecordOf(games.game(number), number, g);
-    copy->key(kKeyWhite) = copy->key(kKeyWhite).substr(0, copy->key(kKeyWhite).find(','));
+    copy->key(kKeyWhite) =
+        copy->key(kKeyWhite).str().substr(0, copy->key(kKeyWhite).str().find(','));
     copy->key(kKeyRound).clear();
     index.refs.push_back(std::move(copy));
   }

@@ -14,8 +14,8 @@ namespace {
 constexpr int kMoveTextKey = 2;
 constexpr int kLastPairPosition = kRuleSetLimit - 1;
 
-bool SameGame(const GameReplay& replay, int place, const std::string& text) {
-  return replay.place == place && replay.text == &text;
+bool SameGame(const GameReplay& replay, int place, const KeyString& key) {
+  return replay.place == place && replay.key == &key;
 }
 
 // Replays the game of `replay` once over as many plies as any of its pairs
@@ -24,7 +24,7 @@ bool SameGame(const GameReplay& replay, int place, const std::string& text) {
 // it tell every pair whether the game reaches the plies it compares.
 void Replay(FuzzySession& session, GameReplay& replay) {
   ComparisonResources& res = *session.comparison;
-  const std::string& text = *replay.text;
+  const std::string& text = replay.text;
   res.scan.end_index = static_cast<std::int16_t>(std::min<std::size_t>(text.size(), INT16_MAX));
   res.scan.ply_limit = static_cast<std::int16_t>(std::min<int>(replay.last_ply, kComparedPlies));
   res.scan.hash_array = replay.hashes;
@@ -45,17 +45,21 @@ void Replay(FuzzySession& session, GameReplay& replay) {
 // The replay slot of the game at `place`, made (last ply only; the replay is
 // made when a pair first needs it) unless a slot already holds it. `keep` is
 // the slot of the pair's other game, which must stay.
-GameReplay& ReplayFor(FuzzySession& session, int place, const std::string& text,
+GameReplay& ReplayFor(FuzzySession& session, int place, const KeyString& key,
                       const GameReplay* keep) {
   std::array<GameReplay, 2>& slots = session.comparison->replays;
   for (GameReplay& slot : slots) {
-    if (SameGame(slot, place, text)) return slot;
+    if (SameGame(slot, place, key)) return slot;
   }
   GameReplay& slot = &slots[0] == keep ? slots[1] : slots[0];
   slot.place = place;
-  slot.text = &text;
+  slot.key = &key;
+  // The key may be kept in the game text, with line breaks for blanks; the
+  // slot's own copy reuses its block from game to game.
+  slot.text.assign(key.bytes());
+  if (key.breaks_are_blanks()) std::replace(slot.text.begin(), slot.text.end(), '\r', ' ');
   slot.replayed = false;
-  slot.last_ply = LastPly(text);
+  slot.last_ply = LastPly(slot.text);
   return slot;
 }
 
@@ -64,7 +68,7 @@ GameReplay& ReplayFor(FuzzySession& session, int place, const std::string& text,
 // replay over: the same text replays alike.
 bool Reaches(FuzzySession& session, GameReplay& replay, const GameReplay& other, int plies) {
   if (!replay.replayed) {
-    if (&other != &replay && other.replayed && *other.text == *replay.text) {
+    if (&other != &replay && other.replayed && other.text == replay.text) {
       replay.plies_played = other.plies_played;
       replay.hashes = other.hashes;
       replay.replayed = true;

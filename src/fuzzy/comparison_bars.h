@@ -12,6 +12,7 @@
 #include "chess/scanner.h"
 #include "fuzzy/bar_marks.h"
 #include "platform/console.h"
+#include "sorting/key_string.h"
 
 namespace quillon {
 
@@ -21,11 +22,12 @@ struct FuzzySession;
 // the middle of a set belongs to two pairs, and copies of one game (the
 // usual case in a file of duplicates) replay alike, so each is replayed once.
 struct GameReplay {
-  int place = 0;                      // index place; 0 = slot unused
-  const std::string* text = nullptr;  // the move text the replay is of
-  std::int16_t last_ply = 0;          // from the last move number, 0 when none
-  bool replayed = false;              // whether the fields below are filled
-  int plies_played = 0;               // plies played before the text or a bad move ended it
+  int place = 0;                   // index place; 0 = slot unused
+  const KeyString* key = nullptr;  // the move-text key the replay is of
+  std::string text;                // its characters, as the scanner reads them
+  std::int16_t last_ply = 0;       // from the last move number, 0 when none
+  bool replayed = false;           // whether the fields below are filled
+  int plies_played = 0;            // plies played before the text or a bad move ended it
   std::array<std::uint16_t, kComparedPlies> hashes{};  // after each ply played
 };
 

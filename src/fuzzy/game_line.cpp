@@ -51,14 +51,14 @@ std::string PositionLabel(int position) {
 }  // namespace
 
 std::string GameLine(const IndexRec& record, int position, RuleSetEntry* entry) {
-  const std::string white = CleanedUp(record.key(kPartialKeyWhite));
-  const std::string black = CleanedUp(record.key(kPartialKeyBlack));
-  const std::string year = FirstChars(CleanedUp(record.key(kPartialKeyDate)), 4);
-  std::string result = record.key(kPartialKeyResult);
+  const std::string white = CleanedUp(record.key(kPartialKeyWhite).str());
+  const std::string black = CleanedUp(record.key(kPartialKeyBlack).str());
+  const std::string year = FirstChars(CleanedUp(record.key(kPartialKeyDate).str()), 4);
+  std::string result = record.key(kPartialKeyResult).str();
   if (result.find("1/2") != std::string::npos) result = "1/2";
-  const std::string& round_key = record.key(kPartialKeyRound);
+  const std::string round_key = record.key(kPartialKeyRound).str();
   const std::string round = round_key.empty() ? "(\?\?)" : CleanedUp("(" + round_key + ")");
-  const std::string site = CleanedUp(record.key(kPartialKeySite));
+  const std::string site = CleanedUp(record.key(kPartialKeySite).str());
 
   if (entry != nullptr) {
     entry->white = white.substr(0, kRuleTextLength);
@@ -74,7 +74,7 @@ std::string GameLine(const IndexRec& record, int position, RuleSetEntry* entry) 
 
 std::string NotationExcerpt(const IndexRec& record, int move_number) {
   if (move_number <= 0) return {};
-  const std::string& moves = record.key(kPartialKeyMoveText);
+  const std::string moves = record.key(kPartialKeyMoveText).str();
   const std::size_t at = moves.find(std::to_string(move_number) + ".");
   if (at == std::string::npos) return {};
   std::string excerpt = FirstChars(std::string_view(moves).substr(at), kExcerptLength);

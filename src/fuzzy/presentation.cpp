@@ -72,7 +72,7 @@ int PresentGroup(FuzzySession& session, int group, int& place) {
     console.WriteLine(" Dup #" + std::to_string(size));
     const IndexRec& record = session.index.at(place);
     for (int k = 1; k <= session.keys.key_count && k <= kMaxSortKeys; ++k) {
-      console.WriteLine(" " + record.key(k));
+      console.WriteLine(" " + record.key(k).str());
     }
     ++place;
   }

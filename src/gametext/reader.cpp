@@ -18,6 +18,7 @@ namespace {
 // A line longer than this cannot belong to a game that fits the text limit.
 constexpr std::size_t kLineBufferLength = 65534;
 constexpr int kLongestTerminator = 7;
+constexpr std::size_t kTagRoom = 64;
 
 struct Terminator {
   std::string_view word;
@@ -46,6 +47,14 @@ constexpr std::array<Terminator, 18> kTerminators = {{
     {"4:4", kResultDraw},
 }};
 
+// The bytes some terminator ends with. Most lines end in a move, a tag or a
+// comment, and a last character outside this set rules them out at once.
+constexpr std::array<bool, 256> kTerminatorEnds = [] {
+  std::array<bool, 256> ends{};
+  for (const Terminator& t : kTerminators) ends[static_cast<unsigned char>(t.word.back())] = true;
+  return ends;
+}();
+
 // Why a game could not be stored.
 enum class GameError { kNone, kBlankEnd, kTooLong, kTrailingText, kNoMoveOne };
 
@@ -64,7 +73,9 @@ struct SqueezedLine {
   // counts these.
   std::size_t squeezed_length = 0;
   // Its last (at most 9) characters, where a result word is looked for.
-  std::string tail;
+  char tail[9];
+  std::size_t tail_length = 0;
+  std::string_view Tail() const { return std::string_view(tail, tail_length); }
 };
 
 static_assert(std::endian::native == std::endian::little,
@@ -94,7 +105,12 @@ std::size_t KeepSqueezedPart(std::string_view raw, char*& out) {
   for (std::size_t i = 0; i < n; i += 8) {
     const std::size_t count = n - i < 8 ? n - i : 8;
     std::uint64_t word = 0;  // a short last word is padded with NULs, which match nothing
-    std::memcpy(&word, raw.data() + i, count);
+    // A whole word by a fixed-size copy, which is a single load.
+    if (count == 8) {
+      std::memcpy(&word, raw.data() + i, 8);
+    } else {
+      std::memcpy(&word, raw.data() + i, count);
+    }
     const std::uint64_t blanks = BytesEqual(word, ' ');
     if ((BytesEqual(word, '\t') | (blanks & ((blanks << 8) | blank_before))) != 0) {
       // Hand over at the start of this word. A blank just before it was
@@ -158,7 +174,7 @@ void AppendKeptLine(std::string_view raw, std::string& text, SqueezedLine& line)
   line.squeezed_length = squeezed;
 
   // The tail of the squeezed line, read backwards from the raw line's end.
-  constexpr std::size_t kTailLength = 9;
+  constexpr std::size_t kTailLength = sizeof line.tail;
   char tail[kTailLength];
   std::size_t kept = 0;
   std::size_t i = raw.size();
@@ -172,7 +188,8 @@ void AppendKeptLine(std::string_view raw, std::string& text, SqueezedLine& line)
       tail[kept++] = raw[--i];
     }
   }
-  line.tail.assign(std::make_reverse_iterator(tail + kept), std::make_reverse_iterator(tail));
+  for (std::size_t j = 0; j < kept; ++j) line.tail[j] = tail[kept - 1 - j];
+  line.tail_length = kept;
 }
 
 // Whether the string starting with the "1" of a candidate looks like a first
@@ -262,13 +279,14 @@ class GameReader {
     SqueezedLine line;
     for (;;) {
       bool truncated = false;
-      source_.ReadLine(line_, kLineBufferLength, truncated);
+      const std::string_view line_text = source_.ReadLineView(line_, kLineBufferLength, truncated);
       ++line_counter_;
-      at_end = source_.AtEnd();
       const std::size_t kept_before = game_text_.size();
-      AppendKeptLine(line_, game_text_, line);
+      AppendKeptLine(line_text, game_text_, line);
+      // Only now: looking for the end may read on, over the line's bytes.
+      at_end = source_.AtEnd();
       if (line.squeezed_length == 0 && !at_end) continue;
-      found = FindTerminator(line.tail, result, terminator_length);
+      found = FindTerminator(line.Tail(), result, terminator_length);
       squeezed_total += line.squeezed_length + (found ? 0 : 1);
       // A line cut at the buffer is longer than any game may be.
       if (truncated || squeezed_total > static_cast<std::size_t>(kGameTextLimit)) {
@@ -285,7 +303,10 @@ class GameReader {
     int header = FindMoveOne(game_text_);
     if (header < 0) return GameError::kNoMoveOne;
     int move_length = static_cast<int>(game_text_.size()) - header - terminator_length - 1;
-    entry.text = game_text_;
+    // A little room beyond the text lets the tags that mark copies (two
+    // conflict tags at most) go in without a new block.
+    entry.text.reserve(game_text_.size() + kTagRoom);
+    entry.text.assign(game_text_);
     entry.header_length = static_cast<std::int16_t>(header);
     entry.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
     entry.result_code = result;
@@ -377,10 +398,11 @@ bool ReadGameText(Console& console, const std::string& content, const std::strin
   return ReadGameText(console, content, name, games, message, reached_end);
 }
 
-bool FindTerminator(const std::string& line, std::int16_t& result_code, int& terminator_length) {
+bool FindTerminator(std::string_view line, std::int16_t& result_code, int& terminator_length) {
   result_code = kResultUnfinished;
   if (line.empty() || line.back() == ']') return false;
-  std::string_view window(line);
+  if (!kTerminatorEnds[static_cast<unsigned char>(line.back())]) return false;
+  std::string_view window = line;
   if (window.size() > 8) window = window.substr(window.size() - 9);
   std::size_t blank = window.rfind(' ');
   std::string_view candidate = blank == std::string_view::npos ? window : window.substr(blank + 1);

@@ -4,6 +4,7 @@
 // lines are joined by a single CR and blanks next to periods are removed.
 
 #include <string>
+#include <string_view>
 
 #include "gametext/game_table.h"
 #include "platform/console.h"
@@ -33,7 +34,7 @@ bool ReadGameText(Console& console, const std::string& content, const std::strin
 
 // Looks for a result word at the end of a squeezed line. On success sets the
 // result code and the length of the word.
-bool FindTerminator(const std::string& line, std::int16_t& result_code, int& terminator_length);
+bool FindTerminator(std::string_view line, std::int16_t& result_code, int& terminator_length);
 
 // Offset of the "1" that starts move 1 of a game text, or -1.
 int FindMoveOne(const std::string& text);

@@ -93,14 +93,21 @@ bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_
   if (!TagLine(tag_name, old_value, old_line) || !TagLine(tag_name, new_value, new_line)) {
     return false;
   }
-  std::string changed = game.text;
-  std::string work;
-  // With a work area the replacement has no internal error to report.
-  InternalError no_error;
-  if (!ReplaceFirstInText(new_line, old_line, changed, &work, no_error)) return false;
-  if (changed.size() >= kTagWorkArea) return false;
-
-  game.text = std::move(changed);
+  std::string& text = game.text;
+  const std::size_t found = old_line.empty() ? std::string::npos : text.find(old_line);
+  if (found == std::string::npos) return false;
+  const std::size_t new_size = text.size() - old_line.size() + new_line.size();
+  if (new_size >= kTagWorkArea) return false;
+  if (new_size <= text.capacity()) {
+    // The reader leaves room for the tags added to copies, so this is the
+    // usual case: no new block, and no old one left behind.
+    text.replace(found, old_line.size(), new_line);
+  } else {
+    std::string changed;
+    changed.reserve(new_size);
+    changed.append(text, 0, found).append(new_line).append(text, found + old_line.size());
+    text.swap(changed);
+  }
   RecomputeGameLengths(console, games, game_number);
   return true;
 }

@@ -2,6 +2,7 @@
 // The bytes of one game in a written file, and writing them.
 
 #include <string>
+#include <string_view>
 
 #include "platform/files.h"
 
@@ -12,8 +13,24 @@ namespace quillon {
 // CR LF, and a line end. No other byte changes.
 std::string GameFileBytes(const std::string& text);
 
-// Writes one game (see GameFileBytes); returns the error number of a failed
-// write, 0 on success.
-int WriteGame(OutputFile& file, const std::string& text);
+// Appends GameFileBytes(text) to `out`.
+void AppendGameFileBytes(std::string_view text, std::string& out);
+
+// Writes the games of one file in large blocks: a file of thousands of games
+// then takes a few dozen writes instead of one per game. Nothing is written
+// when the writer is destroyed; call Flush before the file is committed.
+class GameWriter {
+ public:
+  explicit GameWriter(OutputFile& file) : file_(file) {}
+  // Adds one game (see GameFileBytes); returns the error number of a failed
+  // write, 0 on success.
+  int Write(const std::string& text);
+  // Writes the games still held; the error number of a failed write, or 0.
+  int Flush();
+
+ private:
+  OutputFile& file_;
+  std::string held_;
+};
 
 }  // namespace quillon

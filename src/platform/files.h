@@ -23,6 +23,14 @@ class LineSource {
   // Reads the next line into `line`. At most `max_chars` characters are kept;
   // the rest of the line is skipped, and `truncated` says so.
   virtual void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) = 0;
+  // Like ReadLine, but the line may be left where the source holds it: the
+  // view stays valid until the next read. `spare` receives the line when it
+  // has to be copied.
+  virtual std::string_view ReadLineView(std::string& spare, std::size_t max_chars,
+                                        bool& truncated) {
+    ReadLine(spare, max_chars, truncated);
+    return spare;
+  }
   // The system's error number when a read of the file failed (the lines
   // then end there), 0 while every read succeeded.
   virtual int ReadError() const { return 0; }

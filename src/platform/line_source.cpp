@@ -29,6 +29,33 @@ class ChunkLineSource : public LineSource {
   bool AtEnd() override { return !Fill(); }
   int ReadError() const override { return error_; }
 
+  std::string_view ReadLineView(std::string& spare, std::size_t max_chars,
+                                bool& truncated) override {
+    // A line that ends inside the buffered chunk, the usual case, is handed
+    // out in place; one that runs on into the next chunk is copied.
+    if (Fill()) {
+      const std::size_t feed = Next('\n', feed_at_);
+      const std::size_t cr = Next('\r', cr_at_);
+      const std::size_t end = feed < cr ? feed : cr;
+      if (end < len_) {
+        const char* const start = buffer_.data() + pos_;
+        const std::size_t n = end - pos_;
+        pos_ = end + 1;
+        if (end == cr) {
+          if (pos_ < len_ && buffer_[pos_] == '\n') {
+            ++pos_;
+          } else {
+            skip_feed_ = true;
+          }
+        }
+        truncated = n > max_chars;
+        return std::string_view(start, truncated ? max_chars : n);
+      }
+    }
+    ReadLine(spare, max_chars, truncated);
+    return spare;
+  }
+
   void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
     line.clear();
     std::size_t raw_length = 0;

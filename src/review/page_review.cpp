@@ -435,7 +435,9 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     group_line += std::to_string(s);
     group_line += ")";
     group_line.append(kGroupLineGap, ' ');
-    group_line += MoveNumberText(index.at(last).key(kKeyMoves));
+    // The move number and the mate sign are read from the last characters
+    // of the move text only.
+    group_line += MoveNumberText(index.at(last).key(kKeyMoves).tail(kMoveTextTail));
     console.WriteLine(group_line);
     for (int l = 1; l <= slot.game_count; ++l) {
       bool beep = false;

@@ -1,10 +1,14 @@
 #include "review/scoring.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "text/strings.h"
 
@@ -73,22 +77,34 @@ void ReplaceFirstComma(std::string& name) {
   if (comma != std::string::npos) name[comma] = ' ';
 }
 
-// Counts the marks that tell a site-event text starting with a category
-// abbreviation ("IT", "CAT" ...) rather than a place.
+// The marks that tell a site-event text starting with a category
+// abbreviation ("IT", "CAT" ...) rather than a place: the list
+// "IT_ CAT T_ OL_ IZ" with each "_" standing for a blank.
+constexpr std::array<std::string_view, 5> kStartMarks = {"IT ", "CAT", "T ", "OL ", "IZ"};
+constexpr std::size_t kLongestStartMark = 3;
+
+// Counts the marks found at character 1 or 2 of the upper-cased text, and
+// once more each mark (without its trailing blank) that is the whole of a
+// text shorter than the mark.
 int CountStartMarks(const std::string& text) {
-  // Each "_" of a listed mark stands for a blank.
-  static constexpr const char* kMarkList = "IT_ CAT T_ OL_ IZ";
-  std::string upper = text;
-  UpperAscii(upper);
+  // Only the first characters matter: a mark counts where its first
+  // occurrence starts at character 1 or 2, that is where it occurs there.
+  char head[kLongestStartMark + 1];
+  const std::size_t kept = std::min(text.size(), sizeof head);
+  for (std::size_t i = 0; i < kept; ++i) {
+    const char c = text[i];
+    head[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  const std::string_view upper(head, kept);
   int count = 0;
-  for (int n = 1; n <= WordCount(kMarkList); ++n) {
-    std::string mark = WordAt(kMarkList, n);
-    std::replace(mark.begin(), mark.end(), '_', ' ');
-    std::size_t at = upper.find(mark);
-    if (at != std::string::npos && at <= 1) ++count;
-    std::string bare = mark;
-    TrimRight(bare);
-    if (upper.size() < mark.size() && upper == bare) ++count;
+  for (const std::string_view mark : kStartMarks) {
+    if (upper.substr(0, mark.size()) == mark ||
+        (upper.size() > 1 && upper.substr(1, mark.size()) == mark)) {
+      ++count;
+    }
+    std::string_view bare = mark;
+    while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
+    if (text.size() < mark.size() && upper == bare) ++count;
   }
   return count;
 }
@@ -124,9 +140,9 @@ bool MarkPenalty(char mark, const std::string& this_text, const std::string& oth
   return true;
 }
 
-char ThirdChar(const std::string& s) { return s.size() >= 3 ? s[2] : '\0'; }
+char ThirdChar(std::string_view s) { return s.size() >= 3 ? s[2] : '\0'; }
 
-bool ResultsDiffer(const std::string& a, const std::string& b) {
+bool ResultsDiffer(std::string_view a, std::string_view b) {
   const char first_a = a.empty() ? '\0' : a[0];
   const char first_b = b.empty() ? '\0' : b[0];
   return first_a != first_b || ThirdChar(a) != ThirdChar(b);
@@ -169,10 +185,25 @@ class Trace {
 }  // namespace
 
 std::string KeyText(const IndexRec& record, int k) {
-  const std::string& key = record.key(k);
+  const KeyString& key = record.key(k);
   if (key.empty()) return " ";
-  return key.substr(0, kShortStringLength);
+  if (key.breaks_are_blanks()) return key.str().substr(0, kShortStringLength);
+  return std::string(key.bytes().substr(0, kShortStringLength));
 }
+
+namespace {
+
+// Key text k as a view of the stored key, for tests that only read it;
+// `spare` holds the characters of a key kept in a game text.
+std::string_view KeyTextView(const IndexRec& record, int k, std::string& spare) {
+  const KeyString& key = record.key(k);
+  if (key.empty()) return " ";
+  if (!key.breaks_are_blanks()) return key.bytes().substr(0, kShortStringLength);
+  spare = key.str().substr(0, kShortStringLength);
+  return spare;
+}
+
+}  // namespace
 
 std::string SiteEventText(const IndexRec& record) {
   std::string text = KeyText(record, kKeySite) + " " + KeyText(record, kKeyEvent);
@@ -303,26 +334,26 @@ bool ResultPenalty(const std::string& this_result, const std::string& other_resu
   return MarkPenalty('*', this_result, other_result, score);
 }
 
-bool InitialsConflict(const std::string& a, const std::string& b) {
-  std::string upper_a = a;
-  std::string upper_b = b;
-  UpperAscii(upper_a);
-  UpperAscii(upper_b);
-  const char first_a = upper_a.empty() ? '\0' : upper_a[0];
-  const char first_b = upper_b.empty() ? '\0' : upper_b[0];
+bool InitialsConflict(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) { return IsSmall(c) ? static_cast<char>(c - 'a' + 'A') : c; };
+  const char first_a = a.empty() ? '\0' : upper(a[0]);
+  const char first_b = b.empty() ? '\0' : upper(b[0]);
   if (first_a == first_b) return false;
-  if (upper_a.compare(0, 4, "COMP") == 0 || upper_b.compare(0, 4, "COMP") == 0) return false;
-  return true;
+  const auto computer = [&upper](std::string_view name) {
+    return name.size() >= 4 && upper(name[0]) == 'C' && upper(name[1]) == 'O' &&
+           upper(name[2]) == 'M' && upper(name[3]) == 'P';
+  };
+  return !computer(a) && !computer(b);
 }
 
-bool DatesConflict(const std::string& a, const std::string& b, std::int16_t variation,
+bool DatesConflict(std::string_view a, std::string_view b, std::int16_t variation,
                    InternalError& error) {
   if (a.empty() || b.empty() || a[0] == ' ' || b[0] == ' ') {
     error.Set("logic 7783");
     return false;
   }
-  const std::string year_a = a.substr(0, 4);
-  const std::string year_b = b.substr(0, 4);
+  const std::string year_a(a.substr(0, 4));
+  const std::string year_b(b.substr(0, 4));
   if (year_a == year_b) return false;
   if (IsAllDigits(year_a) && IsAllDigits(year_b)) {
     return std::abs(TextToInt(year_a) - TextToInt(year_b)) > variation;
@@ -334,13 +365,33 @@ void CheckGroupException(const IndexRec& game, const IndexRec& partner, bool& ex
                          std::int16_t date_variation, InternalError& error) {
   if (exception) return;
   if (game.key(kKeyResult).empty() || partner.key(kKeyResult).empty() ||
-      game.key(kKeyDate).empty() || partner.key(kKeyDate).empty() ||
-      InitialsConflict(KeyText(game, kKeyWhite), KeyText(partner, kKeyWhite)) ||
-      InitialsConflict(KeyText(game, kKeyBlack), KeyText(partner, kKeyBlack)) ||
-      ResultsDiffer(KeyText(game, kKeyResult), KeyText(partner, kKeyResult)) ||
-      DatesConflict(KeyText(game, kKeyDate), KeyText(partner, kKeyDate), date_variation, error)) {
+      game.key(kKeyDate).empty() || partner.key(kKeyDate).empty()) {
     exception = true;
+    return;
   }
+  // The tests only read the key texts, so they look at the stored keys.
+  std::string spare_game;
+  std::string spare_partner;
+  const auto texts = [&](int k) {
+    return std::pair(KeyTextView(game, k, spare_game), KeyTextView(partner, k, spare_partner));
+  };
+  auto [a, b] = texts(kKeyWhite);
+  if (InitialsConflict(a, b)) {
+    exception = true;
+    return;
+  }
+  std::tie(a, b) = texts(kKeyBlack);
+  if (InitialsConflict(a, b)) {
+    exception = true;
+    return;
+  }
+  std::tie(a, b) = texts(kKeyResult);
+  if (ResultsDiffer(a, b)) {
+    exception = true;
+    return;
+  }
+  std::tie(a, b) = texts(kKeyDate);
+  if (DatesConflict(a, b, date_variation, error)) exception = true;
 }
 
 std::int16_t RoundHalfEven(double value) {

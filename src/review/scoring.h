@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
@@ -76,11 +77,11 @@ void CheckGroupException(const IndexRec& game, const IndexRec& partner, bool& ex
 
 // True when the names begin with different letters and neither begins with
 // "COMP" (any case).
-bool InitialsConflict(const std::string& a, const std::string& b);
+bool InitialsConflict(std::string_view a, std::string_view b);
 // True when the years differ by more than `variation` or are not both
 // numbers. An absent date (key text beginning with a blank) gives false and
 // sets `error` to "logic 7783".
-bool DatesConflict(const std::string& a, const std::string& b, std::int16_t variation,
+bool DatesConflict(std::string_view a, std::string_view b, std::int16_t variation,
                    InternalError& error);
 
 // Nearest integer, halves to the even neighbour, clamped to 16 bits.

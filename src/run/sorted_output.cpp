@@ -18,6 +18,7 @@ constexpr int kManyGames = 500;
 // The resolve file: opened when the first game for it comes up.
 struct ResolveFile {
   std::unique_ptr<OutputFile> file;
+  std::unique_ptr<GameWriter> writer;
   std::string name;
   std::string mode_word;
   int games = 0;
@@ -65,6 +66,7 @@ std::string AskResolveName(const IOUnit& io, RunRec& settings, const std::string
 // that nothing half-written reaches a target name.
 [[noreturn]] void StopOnWriteError(Console& console, std::unique_ptr<OutputFile>& output,
                                    ResolveFile& resolve, int error) {
+  resolve.writer.reset();
   output.reset();
   resolve.file.reset();
   // A failure without an error number still is a failure.
@@ -119,25 +121,30 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
 
   const int game_count = games.count();
   int written = 0;
+  GameWriter output_games(*output);
   ResolveFile resolve;
   for (int position = 1; position <= index.count(); ++position) {
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
-      if (int error = WriteGame(*output, games.game(record.game_number).text)) {
+      if (int error = output_games.Write(games.game(record.game_number).text)) {
         StopOnWriteError(console, output, resolve, error);
       }
     } else if (record.disposition == kToResolve && resolve.enabled) {
       ++resolve.games;
       if (!resolve.file) {
+        // A failed write of the games so far stops the run before the
+        // question, as it would have without the writer's block.
+        if (int error = output_games.Flush()) StopOnWriteError(console, output, resolve, error);
         if (game_count > kManyGames) Beep(console);
         resolve.name = AskResolveName(io, settings, output_name, taken);
         resolve.file = OpenForWriting(io, resolve.name, resolve.mode_word);
         // Without a resolve file the games for it are dropped from here on.
         if (!resolve.file) resolve.enabled = false;
+        if (resolve.file) resolve.writer = std::make_unique<GameWriter>(*resolve.file);
       }
-      if (resolve.file) {
-        if (int error = WriteGame(*resolve.file, games.game(record.game_number).text)) {
+      if (resolve.writer) {
+        if (int error = resolve.writer->Write(games.game(record.game_number).text)) {
           StopOnWriteError(console, output, resolve, error);
         }
       }
@@ -145,7 +152,9 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   }
 
   const int dropped = game_count - written;
-  int error = 0;
+  int error = output_games.Flush();
+  if (error == 0 && resolve.writer) error = resolve.writer->Flush();
+  if (error != 0) StopOnWriteError(console, output, resolve, error);
   // A file that cannot be put in place was not written: say so and stop
   // rather than report it as done.
   if (!output->Commit(error)) StopOnWriteError(console, output, resolve, error);

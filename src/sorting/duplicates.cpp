@@ -32,19 +32,23 @@ std::string_view ResultText(std::int16_t result_code) {
 // Where the full move texts of a duplicate pair first part: sets a's
 // conflict move number and tags both games.
 void SearchConflict(Console& console, GameTable& games, IndexRec& a, const IndexRec& b) {
-  const std::string& x = a.key(kPartialKeyMoveText);
-  const std::string& y = b.key(kPartialKeyMoveText);
+  const KeyString& x = a.key(kPartialKeyMoveText);
+  const KeyString& y = b.key(kPartialKeyMoveText);
   if (x.empty() || y.empty()) return;
   const std::size_t common = std::min(x.size(), y.size());
-  const auto differ =
-      std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(common), y.begin());
+  std::size_t cut = 0;
+  while (cut < common && x[cut] == y[cut]) ++cut;
   std::string number_text;
-  const std::size_t cut = static_cast<std::size_t>(differ.first - x.begin());
+  // The move number is read from the last characters only, so only those
+  // are copied out of the keys.
   if (cut < common) {
-    a.conflict_move = static_cast<std::int16_t>(LastMoveNumber(x.substr(0, cut), number_text));
-  } else if (x.size() != y.size()) {
+    const std::size_t from = cut > kMoveNumberTail ? cut - kMoveNumberTail : 0;
     a.conflict_move =
-        static_cast<std::int16_t>(LastMoveNumber(x.size() < y.size() ? x : y, number_text));
+        static_cast<std::int16_t>(LastMoveNumber(x.substr(from, cut - from), number_text));
+  } else if (x.size() != y.size()) {
+    const KeyString& shorter = x.size() < y.size() ? x : y;
+    a.conflict_move =
+        static_cast<std::int16_t>(LastMoveNumber(shorter.tail(kMoveNumberTail), number_text));
   }
   if (a.conflict_move > 0) {
     AddConflictTag(console, games, a.game_number, number_text);
@@ -62,8 +66,8 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
   }
   int both_absent = 0;
   for (int k = 1; k <= table.dup_key_count; ++k) {
-    const std::string& x = a->key(k);
-    const std::string& y = b->key(k);
+    const KeyString& x = a->key(k);
+    const KeyString& y = b->key(k);
     if (x.empty() && y.empty()) {
       ++both_absent;
       continue;

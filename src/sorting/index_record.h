@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sorting/key_string.h"
 #include "sorting/sort_keys.h"
 
 namespace quillon {
@@ -26,11 +27,11 @@ struct IndexRec {
   // differs from the next game of its group.
   std::int16_t conflict_move = 0;
   // Key strings 1..8 (keys[0] is key 1); empty means absent.
-  std::array<std::string, kMaxSortKeys> keys{};
+  std::array<KeyString, kMaxSortKeys> keys{};
   std::uint8_t disposition = kToOutput;
 
-  std::string& key(int k) { return keys[static_cast<std::size_t>(k - 1)]; }
-  const std::string& key(int k) const { return keys[static_cast<std::size_t>(k - 1)]; }
+  KeyString& key(int k) { return keys[static_cast<std::size_t>(k - 1)]; }
+  const KeyString& key(int k) const { return keys[static_cast<std::size_t>(k - 1)]; }
 };
 
 // References to the index records; sorting permutes the references, never

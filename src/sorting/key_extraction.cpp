@@ -55,32 +55,56 @@ void SqueezeInto(std::string_view in, std::string& out, bool breaks_as_blanks) {
   if (NeedsSqueeze(out)) Squeeze(out);
 }
 
-std::string MoveTextKey(const GameEntry& game, const SortKey& key, std::string& work,
-                        InternalError& error) {
+// True when the window reads as a squeezed text once its line breaks are
+// blanks: no tab, no line feed, no blank or break at either end, no two of
+// them together. Such a window is its own key. No early exit, so the loop
+// runs as wide vector operations: it is asked of every game's move text.
+bool ReadsSqueezed(std::string_view s) {
+  if (s.empty()) return false;
+  const auto gap = [](char c) { return c == ' ' || c == '\r'; };
+  if (gap(s.front()) || gap(s.back())) return false;
+  unsigned bad = 0;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    const unsigned here = static_cast<unsigned>(s[i] == ' ') | static_cast<unsigned>(s[i] == '\r');
+    const unsigned next =
+        static_cast<unsigned>(s[i + 1] == ' ') | static_cast<unsigned>(s[i + 1] == '\r');
+    bad |=
+        static_cast<unsigned>(s[i] == '\t') | static_cast<unsigned>(s[i] == '\n') | (here & next);
+  }
+  return (bad | static_cast<unsigned>(s.back() == '\t') |
+          static_cast<unsigned>(s.back() == '\n')) == 0;
+}
+
+KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& work,
+                      InternalError& error) {
   int start = 0;
   int end = 0;
   if (key.ply_range) {
     start = FindMove(game, PlyText(key.from));
-    if (start < 0) return std::string();
+    if (start < 0) return KeyString();
     const int to = FindMove(game, PlyText(key.to));
     end = to < 0 ? MoveTextEnd(game) : static_cast<int>(TokenEnd(game.text, to)) - 1;
     // The labels are found by plain text search, so a later move number
     // quoted in an earlier comment can put the end before the start. That is
     // the game's content, not a fault of the program: the key is absent.
-    if (end < start) return std::string();
+    if (end < start) return KeyString();
   } else {
-    if (key.from > game.move_text_length) return std::string();
+    if (key.from > game.move_text_length) return KeyString();
     start = game.header_length + std::max<int>(key.from, 1) - 1;
     end = game.header_length + std::min<int>(key.to, game.move_text_length) - 1;
   }
   end = std::min(end, static_cast<int>(game.text.size()) - 1);
   if (end - start + 1 < 1) {
     error.Set("Logic 6396");
-    return std::string();
+    return KeyString();
   }
 
   const std::string_view window = std::string_view(game.text).substr(
       static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1));
+  // The usual window, such as the whole move text, stays in the game text.
+  if (ReadsSqueezed(window)) {
+    return KeyString::InGameText(game.text, static_cast<std::size_t>(start), window.size());
+  }
   SqueezeInto(window, work, true);
   return std::string(work);
 }
@@ -158,9 +182,9 @@ std::string IndexHeaderText(const GameEntry& game) {
   return header;
 }
 
-std::string ExtractKey(const GameEntry& game, const std::string& header_text, const SortKey& key,
-                       const SortKeyTable& table, std::mt19937& random, std::string& work,
-                       InternalError& error) {
+KeyString ExtractKey(const GameEntry& game, const std::string& header_text, const SortKey& key,
+                     const SortKeyTable& table, std::mt19937& random, std::string& work,
+                     InternalError& error) {
   if (key.tag_name == "NOTA") return MoveTextKey(game, key, work, error);
   if (key.tag_name == "RAND") return RandomKey(random);
   if (key.tag_name == "HEAD") return HeaderKey(game, key);

@@ -44,10 +44,11 @@ void IndexHeaderTextInto(const GameEntry& game, std::string& header);
 // The key string of one key for one game; empty when the game yields
 // nothing for it. Move-text windows are built in `work`; RAND draws from
 // `random`. A range that runs backwards gives an empty key and sets `error`
-// as for BuildIndexRecords.
-std::string ExtractKey(const GameEntry& game, const std::string& header_text, const SortKey& key,
-                       const SortKeyTable& table, std::mt19937& random, std::string& work,
-                       InternalError& error);
+// as for BuildIndexRecords. A move-text key may refer to the game's text,
+// which must then outlive it.
+KeyString ExtractKey(const GameEntry& game, const std::string& header_text, const SortKey& key,
+                     const SortKeyTable& table, std::mt19937& random, std::string& work,
+                     InternalError& error);
 
 // Offset in the game text where the move labelled `ply_label` ("17w",
 // "20b") starts, searching from the start of the move text; -1 when not

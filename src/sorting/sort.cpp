@@ -14,33 +14,39 @@ constexpr unsigned char Fold(char c) {
 
 }  // namespace
 
-int CompareKeyStrings(const std::string& a, const std::string& b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  // Copies of one game have identical move texts, so the common case is
-  // settled by one block compare; otherwise equal stretches are skipped
-  // eight bytes at a time and only differing bytes are folded.
-  if (std::memcmp(a.data(), b.data(), common) != 0) {
+int CompareKeyStrings(const KeyString& a, const KeyString& b) {
+  const std::string_view x = a.bytes();
+  const std::string_view y = b.bytes();
+  const std::size_t common = std::min(x.size(), y.size());
+  // Read alike, equal bytes are equal characters. Copies of one game have
+  // identical move texts, so the common case is settled by one block
+  // compare; otherwise equal stretches are skipped eight bytes at a time and
+  // only differing bytes are read and folded.
+  const bool a_breaks = a.breaks_are_blanks();
+  const bool b_breaks = b.breaks_are_blanks();
+  const bool alike = a_breaks == b_breaks;
+  if (!alike || std::memcmp(x.data(), y.data(), common) != 0) {
     std::size_t i = 0;
     for (;;) {
-      while (i + 8 <= common) {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y) break;
+      while (alike && i + 8 <= common) {
+        std::uint64_t u = 0;
+        std::uint64_t v = 0;
+        std::memcpy(&u, x.data() + i, 8);
+        std::memcpy(&v, y.data() + i, 8);
+        if (u != v) break;
         i += 8;
       }
-      const std::size_t stop = std::min(common, i + 8);
+      const std::size_t stop = alike ? std::min(common, i + 8) : common;
       for (; i < stop; ++i) {
-        const unsigned char x = Fold(a[i]);
-        const unsigned char y = Fold(b[i]);
-        if (x != y) return x < y ? -1 : 1;
+        const unsigned char u = Fold(a_breaks && x[i] == '\r' ? ' ' : x[i]);
+        const unsigned char v = Fold(b_breaks && y[i] == '\r' ? ' ' : y[i]);
+        if (u != v) return u < v ? -1 : 1;
       }
       if (i >= common) break;
     }
   }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
+  if (x.size() == y.size()) return 0;
+  return x.size() < y.size() ? -1 : 1;
 }
 
 bool Precedes(const SortKeyTable& table, const IndexRec* a, const IndexRec* b,
@@ -50,8 +56,8 @@ bool Precedes(const SortKeyTable& table, const IndexRec* a, const IndexRec* b,
     return false;
   }
   for (int k = 1; k <= table.key_count; ++k) {
-    const std::string& x = a->key(k);
-    const std::string& y = b->key(k);
+    const KeyString& x = a->key(k);
+    const KeyString& y = b->key(k);
     if (x.empty() && y.empty()) continue;
     // Absent sorts first; the invert flag turns that round like any other
     // comparison.

@@ -10,8 +10,9 @@ namespace quillon {
 
 // Compares two key strings byte by byte as unsigned values with "a" to "z"
 // folded to upper case (nothing else folded); a leading part of the other
-// comes first. Negative, 0 or positive. Both must be present (non-empty).
-int CompareKeyStrings(const std::string& a, const std::string& b);
+// comes first; a line break of a key kept in a game text reads as a blank.
+// Negative, 0 or positive. Both must be present (non-empty).
+int CompareKeyStrings(const KeyString& a, const KeyString& b);
 
 // True when a sorts before b: keys 1 to the key count in turn, absent before
 // present, every key reversed when table.invert is on; ties go to the lower

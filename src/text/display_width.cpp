@@ -22,6 +22,12 @@ int CodePointWidth(char32_t code_point) {
 int WidthOf(std::string_view text) {
   int width = 0;
   for (std::size_t i = 0; i < text.size();) {
+    // ASCII, the usual case, takes one column without decoding.
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++width;
+      ++i;
+      continue;
+    }
     char32_t code_point = 0;
     const std::size_t length = Utf8SequenceAt(text, i, code_point);
     width += length > 0 ? CodePointWidth(code_point) : 1;
@@ -45,6 +51,12 @@ std::size_t PrintableSequenceAt(std::string_view text, std::size_t offset) {
 std::size_t CharLengthAt(std::string_view text, std::size_t offset) {
   if (offset >= text.size()) return 0;
   const auto first = static_cast<unsigned char>(text[offset]);
+  // ASCII followed by ASCII (or the end), the usual case, is one character:
+  // only a UTF-8 sequence can join the character before it.
+  if (first < 0x80 &&
+      (offset + 1 >= text.size() || static_cast<unsigned char>(text[offset + 1]) < 0x80)) {
+    return 1;
+  }
   char32_t previous = 0;
   std::size_t end = offset + Utf8SequenceAt(text, offset, previous);
   if (end == offset) {
@@ -89,6 +101,10 @@ std::size_t CharCount(std::string_view text) {
 int DisplayWidth(std::string_view text) { return WidthOf(text); }
 
 std::string FirstChars(std::string_view text, std::size_t count) {
+  // In a text of ASCII only every byte is a character.
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(text.substr(0, count));
   std::size_t end = 0;
   for (std::size_t n = 0; n < count && end < text.size(); ++n) end += CharLengthAt(text, end);
   return std::string(text.substr(0, end));
@@ -105,7 +121,10 @@ std::string CutToWidth(std::string_view text, int width) {
   int used = 0;
   while (end < text.size()) {
     const std::size_t length = CharLengthAt(text, end);
-    const int char_width = WidthOf(text.substr(end, length));
+    // A lone ASCII character takes one column.
+    const int char_width = length == 1 && static_cast<unsigned char>(text[end]) < 0x80
+                               ? 1
+                               : WidthOf(text.substr(end, length));
     if (used + char_width > width) break;
     used += char_width;
     end += length;
@@ -149,6 +168,19 @@ void ColumnLine::Free(std::size_t index) {
 void ColumnLine::Put(int column, std::string_view piece) {
   if (column < 1) return;
   std::size_t at = static_cast<std::size_t>(column - 1);
+  // A piece of ASCII only, the usual case, is one column per byte.
+  bool ascii = true;
+  for (char c : piece) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    for (std::size_t i = 0; i < piece.size() && at < cells_.size(); ++i, ++at) {
+      // Only a cell that belongs to a wide character needs freeing.
+      if (cells_[at].continuation || (at + 1 < cells_.size() && cells_[at + 1].continuation)) {
+        Free(at);
+      }
+      cells_[at] = Cell{std::string(1, piece[i]), false};
+    }
+    return;
+  }
   bool last_placed = at > 0 && at <= cells_.size();
   for (std::string_view character : SplitChars(piece)) {
     const auto width = static_cast<std::size_t>(WidthOf(character));

@@ -38,7 +38,7 @@ std::string MoveTextKey(const GameEntry& game) {
   key.tag_name = "NOTA";
   std::mt19937 random(1);
   std::string work;
-  return ExtractKey(game, IndexHeaderText(game), key, table, random, work, error);
+  return ExtractKey(game, IndexHeaderText(game), key, table, random, work, error).str();
 }
 
 std::vector<std::string> CorpusMoveTexts(const std::string& path) {

@@ -259,7 +259,8 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
     FuzzySession session(console, index, keys, settings, random, options.macro, index.count());
     int pairs = 0;
     for (int place = 1; place < index.count(); ++place) {
-      if (LastPly(index.at(place).key(2)) == 0 || LastPly(index.at(place + 1).key(2)) == 0) {
+      if (LastPly(index.at(place).key(2).str()) == 0 ||
+          LastPly(index.at(place + 1).key(2).str()) == 0) {
         continue;
       }
       DrawPair(session, place, place, 1);

@@ -79,7 +79,7 @@ struct FuzzyDialogue {
   }
 
   int LastPlyOf(int place) const {
-    const std::string& t = index.at(place).key(2);
+    const std::string t = index.at(place).key(2).str();
     return static_cast<int>(std::count(t.begin(), t.end(), ' ')) + 1;
   }
 

@@ -26,7 +26,7 @@ class FieldEditTest : public GroupFixture {
   // Everything a field command may change: game texts and index keys.
   struct Snapshot {
     std::vector<std::string> texts;
-    std::vector<std::array<std::string, kMaxSortKeys>> keys;
+    std::vector<std::array<KeyString, kMaxSortKeys>> keys;
     bool operator==(const Snapshot&) const = default;
   };
   Snapshot Take() const {

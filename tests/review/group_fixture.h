@@ -130,7 +130,7 @@ class GroupFixture : public ::testing::Test {
   bool Dropped(int l) { return slot().member(l).dropped; }
   std::string Transcript() const { return console_.transcript(); }
   const std::string& Text(int game) const { return games_.game(game).text; }
-  const std::string& Key(int game, int k) const { return index_.at(game).key(k); }
+  std::string Key(int game, int k) const { return index_.at(game).key(k).str(); }
 
   // A session on the group, as the dialogue opens it, for the field commands.
   GroupSession Session(int selected_item) {

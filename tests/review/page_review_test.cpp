@@ -158,7 +158,7 @@ TEST(FormatGameLineTest, RealHeaders) {
     EXPECT_EQ(line, c.line + "<") << c.file << " game " << c.game;
     EXPECT_FALSE(beep);
     EXPECT_FALSE(interactive);
-    EXPECT_EQ(MoveNumberText(index.at(1).key(kKeyMoves)), c.moves) << c.file << c.game;
+    EXPECT_EQ(MoveNumberText(index.at(1).key(kKeyMoves).str()), c.moves) << c.file << c.game;
   }
 }
 
@@ -826,7 +826,8 @@ TEST(ReviewPagesTest, EveryCorpusGameWithALesserCopyKeepsOneCopy) {
     for (int n = 1; n <= f.games.count(); ++n) {
       f.index.refs.push_back(CorpusRecord(f.games, n, n));
       auto copy = CorpusRecord(f.games, n, n);
-      copy->key(kKeyWhite) = copy->key(kKeyWhite).substr(0, copy->key(kKeyWhite).find(','));
+      copy->key(kKeyWhite) =
+          copy->key(kKeyWhite).str().substr(0, copy->key(kKeyWhite).str().find(','));
       copy->key(kKeySite).clear();
       copy->key(kKeyRound).clear();
       f.index.refs.push_back(std::move(copy));

@@ -39,7 +39,7 @@ std::string Extract(const GameEntry& game, const SortKey& key, char start_letter
   table.start_macro_letter = start_letter;
   std::mt19937 random(7);
   std::string work(kKeyWorkBufferSize, '\0');
-  return ExtractKey(game, IndexHeaderText(game), key, table, random, work, error);
+  return ExtractKey(game, IndexHeaderText(game), key, table, random, work, error).str();
 }
 
 const char kTal[] =
@@ -157,7 +157,7 @@ TEST(ExtractKeyTest, RandomKeysAreNumbersDrawnIndependently) {
   std::set<std::string> values;
   for (int i = 1; i <= index.count(); ++i) {
     for (int k = 1; k <= 2; ++k) {
-      const std::string& value = index.at(i).key(k);
+      const std::string value = index.at(i).key(k).str();
       ASSERT_FALSE(value.empty());
       ASSERT_LE(value.size(), 4u);
       ASSERT_TRUE(value == "0" || value[0] != '0') << value;  // no leading zeros
@@ -320,8 +320,8 @@ TEST(BuildIndexRecordsTest, RealGamesWithTheMacroKeys) {
   EXPECT_EQ(first.game_number, 1);
   EXPECT_EQ(first.key(1).substr(0, 40), "1.e4 e5 2.f4 exf4 3.Bc4 Qh4+ 4.Kf1 g5 5.");
   // The stored line break after "8.d4 d6" has become a blank.
-  EXPECT_NE(first.key(1).find("8.d4 d6 9.e5 Bg4"), std::string::npos);
-  EXPECT_EQ(first.key(1).substr(first.key(1).size() - 19), "27.hxg5 hxg5 28.Rh7");
+  EXPECT_NE(first.key(1).str().find("8.d4 d6 9.e5 Bg4"), std::string::npos);
+  EXPECT_EQ(first.key(1).str().substr(first.key(1).size() - 19), "27.hxg5 hxg5 28.Rh7");
   EXPECT_EQ(first.key(2), "Anderssen, Adolf");
   EXPECT_EQ(first.key(3), "Slous, FL.");
   EXPECT_EQ(first.key(4), "London2");
@@ -340,13 +340,13 @@ TEST(BuildIndexRecordsTest, RealGamesWithTheMacroKeys) {
     EXPECT_EQ(record.game_number, i);
     EXPECT_EQ(record.group_number, 0);
     for (int k = 1; k <= 8; ++k) {
-      EXPECT_EQ(record.key(k).find_first_of("\r\n"), std::string::npos) << i << " key " << k;
+      EXPECT_EQ(record.key(k).str().find_first_of("\r\n"), std::string::npos) << i << " key " << k;
     }
     // A window present starts at White's 21st move and ends with a move of
     // Black's 24th at the latest.
     if (!record.key(1).empty()) {
       EXPECT_EQ(record.key(1).substr(0, 3), "21.") << i;
-      EXPECT_EQ(record.key(1).find("25."), std::string::npos) << i;
+      EXPECT_EQ(record.key(1).str().find("25."), std::string::npos) << i;
     }
   }
 }

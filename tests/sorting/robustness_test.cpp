@@ -103,7 +103,7 @@ TEST(SortingRobustnessTest, DamagedFilesAndOddKeys) {
       for (int i = 1; i <= index.count(); ++i) {
         for (int k = 1; k <= table.key_count; ++k) {
           if (table.key(k).tag_name != "NOTA") continue;
-          ASSERT_TRUE(WellFormedMoveKey(index.at(i).key(k)))
+          ASSERT_TRUE(WellFormedMoveKey(index.at(i).key(k).str()))
               << name << " game " << i << " key " << k << ": [" << index.at(i).key(k) << "]";
         }
       }

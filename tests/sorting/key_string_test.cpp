@@ -1,0 +1,98 @@
+#include "sorting/key_string.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gametext/reader.h"
+#include "sorting/duplicates.h"
+#include "sorting/key_extraction.h"
+#include "sorting/sort.h"
+
+namespace quillon {
+namespace {
+
+GameTable ReadGames(const std::string& content) {
+  ScriptedConsole console(std::vector<std::string>(20, ""));
+  GameTable games;
+  std::string message;
+  EXPECT_TRUE(ReadGameText(console, content, "fixture", games, message)) << message;
+  return games;
+}
+
+KeyString MoveKey(const GameEntry& game, int from, int to) {
+  SortKey key;
+  key.tag_name = "NOTA";
+  key.from = static_cast<std::int16_t>(from);
+  key.to = static_cast<std::int16_t>(to);
+  SortKeyTable table;
+  std::mt19937 random(7);
+  std::string work(kKeyWorkBufferSize, '\0');
+  InternalError error;
+  return ExtractKey(game, IndexHeaderText(game), key, table, random, work, error);
+}
+
+const char kGame[] = "[White \"Tal\"]\n[Result \"1-0\"]\n\n1.e4 e5 2.Nf3 Nc6\n3.Bb5 a6 1-0\n";
+
+TEST(KeyStringTest, MoveTextKeysStayInTheGameTextOnlyWhereTheyReadAlike) {
+  const GameTable games = ReadGames(kGame);
+  ASSERT_EQ(games.count(), 1);
+  struct Case {
+    int game, from, to;
+    std::string expected;
+    bool in_game_text;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 9999, "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6", true},
+      {1, 6, 12, "e5 2.Nf", true},
+      {1, 1, 5, "1.e4", false},       // the window ends in a blank
+      {1, 18, 21, "3.B", false},      // the window starts at the line break
+      {1, 11, 18, "Nf3 Nc6", false},  // the window ends at the line break
+  };
+  for (const Case& c : cases) {
+    const KeyString key = MoveKey(games.game(c.game), c.from, c.to);
+    EXPECT_EQ(key.str(), c.expected) << c.game << " " << c.from << "-" << c.to;
+    EXPECT_EQ(key.size(), c.expected.size()) << c.from;
+    EXPECT_EQ(key.breaks_are_blanks(), c.in_game_text) << c.from;
+    EXPECT_EQ(key.tail(6), c.expected.substr(c.expected.size() > 6 ? c.expected.size() - 6 : 0));
+  }
+}
+
+TEST(KeyStringTest, AKeyInTheGameTextFollowsTheMovesWhenATagIsAdded) {
+  GameTable games = ReadGames(kGame);
+  const KeyString key = MoveKey(games.game(1), 1, 9999);
+  ASSERT_TRUE(key.breaks_are_blanks());
+  ScriptedConsole console;
+  ASSERT_TRUE(AddConflictTag(console, games, 1, "3"));
+  ASSERT_NE(games.game(1).text.find("[Error \"conflict at move 3\"]"), std::string::npos);
+  EXPECT_EQ(key, "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6");
+}
+
+TEST(KeyStringTest, ComparisonsReadLineBreaksOfGameTextsAsBlanks) {
+  const GameTable games = ReadGames(kGame);
+  const KeyString in_text = MoveKey(games.game(1), 1, 9999);  // "... Nc6\r3.Bb5 a6"
+  struct Case {
+    KeyString other;
+    int expected;  // sign of CompareKeyStrings(in_text, other)
+  };
+  const std::vector<Case> cases = {
+      {KeyString("1.e4 e5 2.Nf3 Nc6 3.Bb5 a6"), 0},
+      {KeyString("1.E4 E5 2.NF3 NC6 3.BB5 A6"), 0},
+      {KeyString("1.e4 e5 2.Nf3 Nc6 3.Bb5 a5"), 1},
+      {KeyString("1.e4 e5 2.Nf3 Nc6!3.Bb5 a6"), -1},  // a blank sorts before "!"
+      {KeyString("1.e4 e5 2.Nf3 Nc6\r3.Bb5 a6"), 1},  // a CR of a key of its own stays a CR
+      {KeyString("1.e4 e5 2.Nf3 Nc6 3.Bb5"), 1},
+      {in_text, 0},
+  };
+  for (const Case& c : cases) {
+    const int order = CompareKeyStrings(in_text, c.other);
+    EXPECT_EQ((order > 0) - (order < 0), c.expected) << c.other.str();
+    const int reverse = CompareKeyStrings(c.other, in_text);
+    EXPECT_EQ((reverse > 0) - (reverse < 0), -c.expected) << c.other.str();
+  }
+}
+
+}  // namespace
+}  // namespace quillon
