@@ -237,8 +237,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
       if (moves_only && key.tag_name == "NOTA") {
         // The reading is rebuilt for the next game, so a key taken from it
         // holds its own characters.
-        record.key(k) =
-            std::string(ExtractKey(moves, header_text, key, table, random, work, error));
+        record.key(k) = ExtractKey(moves, header_text, key, table, random, work, error).str();
       } else {
         record.key(k) = ExtractKey(game, header_text, key, table, random, work, error);
       }

@@ -387,7 +387,7 @@ TEST(BuildIndexRecordsTest, MovesOnlyKeysMeetAcrossClocksAndComments) {
   SortKeyTable c;
   const IndexTable partial = BuildWithMacro(games, 'C', c, true);
   EXPECT_EQ(partial.at(11).key(1), "21.Kg1 Ne2+ 22.Kf1 Nc3+ 23.Kg1 axb6 24.Qb4 Ra4");
-  const std::string whole(partial.at(11).key(2));
+  const std::string whole = partial.at(11).key(2).str();
   EXPECT_EQ(whole.substr(whole.size() - 11), "30.Nxe1 Bd5");
   // The games themselves are not changed.
   for (int g = 1; g <= games.count(); ++g) EXPECT_EQ(games.game(g).text, before[g - 1].text) << g;
