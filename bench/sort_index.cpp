@@ -42,8 +42,9 @@ SortKeyTable MacroKeys(char letter) {
 
 // Key extraction into fresh zero-filled records, then the sort: the steps
 // between the key dialogue and duplicate marking. With `allocate` the
-// records are made (and the previous ones freed) inside the timing too.
-void BuildAndSort(benchmark::State& state, char letter, bool allocate) {
+// records are made (and the previous ones freed) inside the timing too; with
+// `moves_only` the move-text keys are read from the moves alone.
+void BuildAndSort(benchmark::State& state, char letter, bool allocate, bool moves_only = false) {
   const GameTable& games = Games();
   const SortKeyTable table = MacroKeys(letter);
   InternalError error;
@@ -54,7 +55,7 @@ void BuildAndSort(benchmark::State& state, char letter, bool allocate) {
     if (!allocate) state.PauseTiming();
     AllocateIndexTable(index, games.count());
     if (!allocate) state.ResumeTiming();
-    BuildIndexRecords(games, table, random, work, index, error);
+    BuildIndexRecords(games, table, random, work, index, error, moves_only);
     SortIndexTable(table, index, 1, index.count(), error);
     benchmark::DoNotOptimize(index.refs.data());
   }
@@ -97,6 +98,10 @@ BENCHMARK_CAPTURE(BuildAndSort, macro_A, 'A', false)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BuildAndSort, macro_C, 'C', false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildAndSort, macro_A_with_allocation, 'A', true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildAndSort, macro_C_with_allocation, 'C', true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_A_moves_only, 'A', false, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_C_moves_only, 'C', false, true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortOnly, macro_A, 'A')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortOnly, macro_C, 'C')->Unit(benchmark::kMillisecond);
 

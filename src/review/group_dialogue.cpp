@@ -7,6 +7,7 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
 #include "gametext/header_parse.h"
+#include "gametext/moves_only.h"
 #include "review/field_edit.h"
 #include "text/display_width.h"
 #include "text/strings.h"
@@ -49,6 +50,15 @@ void WriteMemberBlock(GroupSession& session, int i) {
   console.WriteLine(" " + date_line.Text());
   console.WriteLine(" White  " + fields.white);
   console.WriteLine(" Black  " + fields.black);
+  // Copies that agree in their moves may still differ in comments and
+  // clocks: say how much of each copy would go with it.
+  if (session.context.moves_only) {
+    const ReviewContext& context = session.context;
+    const int extra =
+        TextBeyondMoves(context.games.game(context.index.at(member.position).game_number));
+    console.WriteLine(" Extra  " + std::to_string(extra) +
+                      (extra == 1 ? " character" : " characters") + " beyond the moves");
+  }
 }
 
 // Lists every copy and sets the selected item; false when a copy's header is

@@ -108,6 +108,9 @@ struct ReviewContext {
   IndexTable& index;    // sorted; dispositions and keys are changed
   RunRec& settings;     // rule points and allowable date variation
   bool& scoring_trace;  // the program-wide scoring trace flag
+  // The move-text keys were read from the moves alone, so the copies of a
+  // group may differ in their comments and clocks.
+  bool moves_only = false;
 };
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
 #include "gametext/header_parse.h"
+#include "gametext/moves_only.h"
 #include "review/group_dialogue.h"
 #include "review/rule_settings.h"
 #include "review/scoring.h"
@@ -27,6 +28,19 @@ constexpr std::size_t kPageReplyLength = 31;
 constexpr int kGroupLineGap = 53;
 constexpr std::size_t kHeaderFieldsBuffer = 1000;      // header text the group dialogue edits
 constexpr char kTouchedMark = static_cast<char>(180);  // the acute accent
+
+const GameEntry& GameAt(const ReviewContext& context, int position) {
+  return context.games.game(context.index.at(position).game_number);
+}
+
+// True when some copy of the group at positions first..last has a move text
+// other than the first copy's: they agree only in their moves.
+bool MoveTextsDiffer(const ReviewContext& context, int first, int last) {
+  for (int p = first + 1; p <= last; ++p) {
+    if (!SameMoveText(GameAt(context, first), GameAt(context, p))) return true;
+  }
+  return false;
+}
 
 struct NameColumns {
   std::string surname;  // at most 10 columns
@@ -382,6 +396,10 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
 
     int best_score = -32768;
     int best = 1;
+    // Between equal scores the copy with more move text wins when the copies
+    // agree only in their moves, so comments and clocks are kept; otherwise
+    // every length is 0 and the last of equal scores wins.
+    int best_length = 0;
     for (int p = first; p <= last; ++p) {
       const int l = p - first + 1;
       if (l > kMaxGroupGames) {
@@ -394,11 +412,15 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
       MemberEntry& member = slot.member(l);
       member.score = ScoreForPage(context, p, slot.exception);
       member.position = static_cast<std::int16_t>(p);
-      if (member.score >= best_score) {
+      const int length = context.moves_only ? GameAt(context, p).move_text_length : 0;
+      if (member.score > best_score || (member.score == best_score && length >= best_length)) {
         best_score = member.score;
         best = l;
+        best_length = length;
       }
     }
+    // Copies that agree only in their moves are never dropped unseen.
+    if (context.moves_only && MoveTextsDiffer(context, first, last)) slot.exception = true;
 
     slot.game_count = static_cast<std::int16_t>(last - first + 1);
     bool tie = true;

@@ -58,7 +58,8 @@ void PrepareKeyTables(Run& run) {
 // Macro A: a hint for the first runs, then the page review of the groups.
 void ReviewFullDuplicates(Run& run) {
   ShowFirstRunsHint(run);
-  ReviewContext context{run.console, run.games, run.index, run.settings, run.scoring_trace};
+  ReviewContext context{run.console,  run.games,         run.index,
+                        run.settings, run.scoring_trace, run.options.moves_only};
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
 

@@ -79,7 +79,8 @@ void SelectFiles(Run& run) {
 
 void BuildAndSortIndex(Run& run) {
   InternalError error;
-  BuildIndexRecords(run.games, run.keys, run.random, run.key_work_buffer, run.index, error);
+  BuildIndexRecords(run.games, run.keys, run.random, run.key_work_buffer, run.index, error,
+                    run.options.moves_only);
   if (error) Terminate(run.console, error.message);
   run.console.BlankLine();
   run.console.WriteLine(" Done building indexes");

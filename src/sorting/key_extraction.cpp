@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "gametext/moves_only.h"
 #include "gametext/tags.h"
 #include "text/strings.h"
 
@@ -211,12 +212,16 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
 }
 
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
-                       std::string& work, IndexTable& index, InternalError& error) {
+                       std::string& work, IndexTable& index, InternalError& error,
+                       bool moves_only) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
   // One buffer for every game's header text, like the key work buffer.
   std::string header_text;
   header_text.reserve(kIndexHeaderLength);
+  // The moves-only reading has the shape of a stored game, so move-text keys
+  // and move searches work on it unchanged; one entry serves every game.
+  GameEntry moves;
   for (int i = 1; i <= count; ++i) {
     std::unique_ptr<IndexRec>& ref = index.refs[static_cast<std::size_t>(i - 1)];
     if (!ref) ref = std::make_unique<IndexRec>();
@@ -226,8 +231,16 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;
+    if (moves_only) MovesOnlyGameInto(game, moves);
     for (int k = 1; k <= table.key_count; ++k) {
-      record.key(k) = ExtractKey(game, header_text, table.key(k), table, random, work, error);
+      const SortKey& key = table.key(k);
+      if (moves_only && key.tag_name == "NOTA") {
+        // The reading is rebuilt for the next game, so a key taken from it
+        // holds its own characters.
+        record.key(k) = ExtractKey(moves, header_text, key, table, random, work, error).str();
+      } else {
+        record.key(k) = ExtractKey(game, header_text, key, table, random, work, error);
+      }
       if (error) return;
     }
   }

@@ -26,11 +26,13 @@ void AllocateIndexTable(IndexTable& index, int game_count);
 // Fills the record of every game in game-number order: game number, group
 // number 0, disposition 0 and key strings 1 to the key count (empty =
 // absent). Records missing from `index` are created. `work` is the key work
-// buffer. A key whose range runs backwards (a broken key table) sets `error`
-// ("Logic 6396", "Logic 7386") and ends the filling there; anything a game
-// lacks makes the key absent.
+// buffer. With `moves_only`, move-text keys are taken from the moves alone
+// (MovesOnlyText); the games stay as they are. A key whose range runs
+// backwards (a broken key table) sets `error` ("Logic 6396", "Logic 7386")
+// and ends the filling there; anything a game lacks makes the key absent.
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
-                       std::string& work, IndexTable& index, InternalError& error);
+                       std::string& work, IndexTable& index, InternalError& error,
+                       bool moves_only = false);
 
 // The header text that tag keys are looked up in: the game's first 255
 // characters, squeezed, cut after the last tag (a tag cut by the 255 limit is

@@ -10,6 +10,7 @@
 
 #include "chess/board.h"
 #include "chess/scanner.h"
+#include "gametext/moves_only.h"
 #include "gametext/reader.h"
 #include "platform/files.h"
 #include "sorting/key_extraction.h"
@@ -182,6 +183,26 @@ TEST(CorpusReplayTest, SloppyTextsReplayToTheSamePositions) {
     ASSERT_EQ(sloppy.hashes.size(), clean.hashes.size());
     for (std::size_t g = 0; g < clean.hashes.size(); ++g) {
       EXPECT_EQ(sloppy.hashes[g], clean.hashes[g]) << file.name << " game " << g + 1;
+    }
+  }
+}
+
+// The moves-only reading keeps every move: each game, the online exports'
+// clocks and black move numbers included, reaches the same positions.
+TEST(CorpusReplayTest, MovesOnlyTextsReplayToTheSamePositions) {
+  std::vector<CorpusFile> files(std::begin(kCorpus), std::end(kCorpus));
+  files.push_back({"Online.pgn", 12, 449, true});
+  for (const CorpusFile& file : files) {
+    std::vector<std::string> texts = CorpusMoveTexts(file.Path());
+    Replay full = ReplayAll(file.name, texts);
+    EXPECT_TRUE(full.failures.empty()) << full.failures.front();
+    EXPECT_EQ(full.plies, file.plies) << file.name;
+    for (std::string& text : texts) text = MovesOnlyText(text);
+    Replay moves = ReplayAll(file.name, texts);
+    EXPECT_TRUE(moves.failures.empty()) << moves.failures.front();
+    ASSERT_EQ(moves.hashes.size(), full.hashes.size());
+    for (std::size_t g = 0; g < full.hashes.size(); ++g) {
+      EXPECT_EQ(moves.hashes[g], full.hashes[g]) << file.name << " game " << g + 1;
     }
   }
 }

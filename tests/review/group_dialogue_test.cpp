@@ -51,6 +51,36 @@ TEST_F(GroupDialogueTest, ListsEveryCopyWithItsHeaderAndScore) {
   EXPECT_EQ(Transcript(), expected);
 }
 
+TEST_F(GroupDialogueTest, MovesOnlyListingSaysHowMuchTextACopyCarriesBeyondItsMoves) {
+  SetUpGroup({CorpusHeader(), OtherSourceHeader(), OtherSourceHeader()}, 1);
+  // Copy 2 gets a mark after its first move, copy 3 a comment.
+  const std::vector<std::string> additions = {"!", " {good move}"};
+  for (int g = 2; g <= 3; ++g) {
+    GameEntry& game = games_.game(g);
+    const std::size_t first_move_end =
+        game.text.find(' ', static_cast<std::size_t>(game.header_length));
+    const std::string& addition = additions[static_cast<std::size_t>(g - 2)];
+    game.text.insert(first_move_end, addition);
+    game.move_text_length = static_cast<std::int16_t>(game.move_text_length + addition.size());
+  }
+  context_.moves_only = true;
+  Run({""});
+  const std::string t = Transcript();
+  const std::size_t one =
+      t.find(" Black  Corzo y Prinzipe,Juan\n Extra  0 characters beyond the moves\n");
+  const std::size_t two = t.find(" Black  Corzo\n Extra  1 character beyond the moves\n");
+  const std::size_t three = t.find(" Black  Corzo\n Extra  12 characters beyond the moves\n");
+  EXPECT_NE(one, std::string::npos) << t;
+  EXPECT_LT(one, two) << t;
+  EXPECT_LT(two, three) << t;
+  EXPECT_NE(three, std::string::npos) << t;
+
+  context_.moves_only = false;
+  Run({""});
+  EXPECT_FALSE(Contains(Transcript(), "Extra"))
+      << "without moves-only keys the listing is as before";
+}
+
 TEST_F(GroupDialogueTest, LongDateRunsUnderResultAndRound) {
   std::vector<std::string> header = OtherSourceHeader();
   header[2] = "[Date \"" + std::string(31, 'D') + "\"]";

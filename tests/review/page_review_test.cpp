@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,71 @@ TEST(ShowPageTest, TheLastOfEqualBestScoresWinsWithoutATie) {
   EXPECT_EQ(t.substr(t.size() - 2), "<\n") << "the third copy's line ends in the selection mark";
 }
 
+// Lays out and shows the first page, accepting pages automatically.
+PageReviewState ShowAutoPage(Fixture& f) {
+  PageReviewState state;
+  state.interactive = false;
+  BuildNextPage(f.context, state);
+  ShowPage(f.context, state);
+  return state;
+}
+
+// Appends a game with the move text `moves` to the table, as the next game
+// number, so the review can read the copies' texts.
+void AddGameText(GameTable& games, const std::string& moves) {
+  GameEntry game;
+  game.text = "[Event \"x\"]\r" + moves + " 1-0";
+  game.header_length = 12;
+  game.move_text_length = static_cast<std::int16_t>(moves.size());
+  game.result_code = kResultWhiteWon;
+  games.entries.push_back(game);
+}
+
+TEST(ShowPageTest, CopiesThatAgreeOnlyInTheirMoves) {
+  const std::string plain = "1.e4 e5 2.Nf3 Nc6";
+  const std::string clocks = "1.e4 {[%clk 0:03:00]} 1...e5 2.Nf3 Nc6";
+  Header no_round;
+  no_round.round = "";
+  struct Copy {
+    Header header;
+    std::string moves;
+  };
+  // Group 1: equal headers, the copy with clocks first.  Group 2: the same
+  // move text twice.  Group 3: the plain copy has the better header.
+  const std::vector<std::vector<Copy>> groups = {
+      {{Header(), clocks}, {Header(), plain}},
+      {{Header(), plain}, {Header(), "1.e4 e5\r2.Nf3 Nc6"}},
+      {{no_round, clocks}, {Header(), plain}},
+  };
+  for (const bool moves_only : {false, true}) {
+    Fixture f;
+    f.context.moves_only = moves_only;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      for (const Copy& copy : groups[g]) {
+        AddGame(f.index, copy.header, static_cast<int>(g) + 1);
+        AddGameText(f.games, copy.moves);
+      }
+    }
+    PageReviewState state = ShowAutoPage(f);
+    const PageRecord& page = state.current();
+    ASSERT_EQ(page.group_count, 3);
+
+    EXPECT_TRUE(page.slot(1).member(1).tie);
+    EXPECT_EQ(page.slot(1).member(1).dropped, !moves_only) << "the copy with clocks wins the tie";
+    EXPECT_EQ(page.slot(1).member(2).dropped, moves_only);
+    EXPECT_EQ(page.slot(1).exception, moves_only);
+    EXPECT_FALSE(page.slot(2).exception) << "line breaks are no difference";
+    EXPECT_FALSE(page.slot(2).member(2).dropped);
+    EXPECT_TRUE(page.slot(3).member(1).dropped) << "a better header still wins";
+    EXPECT_EQ(page.slot(3).exception, moves_only);
+    EXPECT_EQ(state.interactive, moves_only) << "a copy to look at stops automatic accepting";
+    // The dropped copies of groups 1 and 3 show "?" and beep.
+    const std::string& t = f.console.transcript();
+    EXPECT_EQ(std::count(t.begin(), t.end(), '?'), moves_only ? 2 : 0);
+    EXPECT_EQ(std::count(t.begin(), t.end(), '\a'), moves_only ? 2 : 0);
+  }
+}
+
 // Lays out and shows the first page of a table, with output on standard
 // error for the death tests; `last_group` above 0 overrides the page's.
 void ShowFirstPage(IndexTable& index, int last_group = 0) {
@@ -483,10 +549,7 @@ TEST(ShowPageTest, ScoresPreselectsAndWritesTheGroups) {
   AddGame(f.index, Header(), 2);
   AddGame(f.index, unknown_year, 3);
   AddGame(f.index, Header(), 3);
-  PageReviewState state;
-  state.interactive = false;
-  BuildNextPage(f.context, state);
-  ShowPage(f.context, state);
+  PageReviewState state = ShowAutoPage(f);
 
   const PageRecord& page = state.current();
   ASSERT_EQ(page.group_count, 3);

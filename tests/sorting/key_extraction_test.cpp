@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gametext/reader.h"
+#include "gametext/tags.h"
 #include "sorting/key_entry.h"
 #include "support/test_support.h"
 
@@ -293,7 +294,8 @@ TEST(ExtractKeyTest, ImpossibleRangesAreInternalErrors) {
 }
 
 // Builds the records of a real file with the keys a macro installs.
-IndexTable BuildWithMacro(const GameTable& games, char letter, SortKeyTable& table) {
+IndexTable BuildWithMacro(const GameTable& games, char letter, SortKeyTable& table,
+                          bool moves_only = false) {
   RunOptions options;
   table.start_macro_letter = letter;
   InstallMacro(letter, table, options);
@@ -302,7 +304,7 @@ IndexTable BuildWithMacro(const GameTable& games, char letter, SortKeyTable& tab
   std::string work(kKeyWorkBufferSize, '\0');
   IndexTable index;
   AllocateIndexTable(index, games.count());
-  BuildIndexRecords(games, table, random, work, index, error);
+  BuildIndexRecords(games, table, random, work, index, error, moves_only);
   EXPECT_FALSE(error) << error.message;
   return index;
 }
@@ -347,6 +349,75 @@ TEST(BuildIndexRecordsTest, RealGamesWithTheMacroKeys) {
       EXPECT_EQ(record.key(1).str().find("25."), std::string::npos) << i;
     }
   }
+}
+
+// The online example file: games 1 and 2 are the Opera game with clocks and
+// plain, 3 and 4 the Immortal game, 10 and 11 the Game of the Century whole
+// and cut at move 30 with clocks.
+TEST(BuildIndexRecordsTest, MovesOnlyKeysMeetAcrossClocksAndComments) {
+  const GameTable games =
+      ReadGames(testing::ReadFileBytes(std::string(QUILLON_SOURCE_DIR) + "/demo/Online.pgn"));
+  ASSERT_EQ(games.count(), 12);
+  const std::vector<GameEntry> before = games.entries;
+  for (const bool moves_only : {false, true}) {
+    SortKeyTable a;
+    const IndexTable full = BuildWithMacro(games, 'A', a, moves_only);
+    EXPECT_EQ(full.at(1).key(1) == full.at(2).key(1), moves_only);
+    EXPECT_EQ(full.at(3).key(1) == full.at(4).key(1), moves_only);
+    EXPECT_NE(full.at(10).key(1), full.at(11).key(1));
+
+    SortKeyTable c;
+    const IndexTable partial = BuildWithMacro(games, 'C', c, moves_only);
+    EXPECT_EQ(partial.at(3).key(1) == partial.at(4).key(1), moves_only);
+    EXPECT_EQ(partial.at(10).key(1) == partial.at(11).key(1), moves_only);
+    EXPECT_EQ(partial.at(3).key(5), "https://play.example.org/Lq3mTz8R London casual game");
+  }
+  SortKeyTable a;
+  const IndexTable full = BuildWithMacro(games, 'A', a, true);
+  SortKeyTable a_raw;
+  const IndexTable raw = BuildWithMacro(games, 'A', a_raw, false);
+  for (int g = 1; g <= games.count(); ++g) {
+    for (int k = 2; k <= 8; ++k) EXPECT_EQ(full.at(g).key(k), raw.at(g).key(k)) << g << " " << k;
+  }
+  EXPECT_EQ(full.at(2).key(1), raw.at(2).key(1)) << "a plain copy reads the same";
+  EXPECT_EQ(full.at(2).key(1),
+            "1.e4 e5 2.Nf3 d6 3.d4 Bg4 4.dxe5 Bxf3 5.Qxf3 dxe5 6.Bc4 Nf6 7.Qb3 Qe7 8.Nc3 c6 "
+            "9.Bg5 b5 10.Nxb5 cxb5 11.Bxb5+ Nbd7 12.O-O-O Rd8 13.Rxd7 Rxd7 14.Rd1 Qe6 "
+            "15.Bxd7+ Nxd7 16.Qb8+ Nxb8 17.Rd8#");
+  SortKeyTable c;
+  const IndexTable partial = BuildWithMacro(games, 'C', c, true);
+  EXPECT_EQ(partial.at(11).key(1), "21.Kg1 Ne2+ 22.Kf1 Nc3+ 23.Kg1 axb6 24.Qb4 Ra4");
+  const std::string whole = partial.at(11).key(2).str();
+  EXPECT_EQ(whole.substr(whole.size() - 11), "30.Nxe1 Bd5");
+  // The games themselves are not changed.
+  for (int g = 1; g <= games.count(); ++g) EXPECT_EQ(games.game(g).text, before[g - 1].text) << g;
+}
+
+// A typed move range finds the same moves in a copy with clocks, comments
+// and black move numbers, whose clock "0:02:17.9" would otherwise be taken
+// for move 17.
+TEST(BuildIndexRecordsTest, MovesOnlyMoveRange) {
+  const GameTable games = ReadGames(
+      "[Event \"a\"]\n\n1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 1-0\n\n"
+      "[Event \"b\"]\n\n1. e4 {[%clk 0:02:17.9]} 1... e5 {[%clk 0:02:59]} 2. Nf3 $1\n"
+      "{ [%clk 0:02:50] } 2... Nc6 (2... d6) 3. Bb5! a6 { [%clk 0:02:40] } 1-0\n");
+  ASSERT_EQ(games.count(), 2);
+  SortKeyTable table;
+  table.key_count = 2;
+  table.key(1) = Key("NOTA", PlyOfText("2w"), PlyOfText("3w"), true);
+  table.key(2) = Key("NOTA", 5, 12);
+  InternalError error;
+  std::mt19937 random(1);
+  std::string work(kKeyWorkBufferSize, '\0');
+  IndexTable index;
+  BuildIndexRecords(games, table, random, work, index, error, true);
+  EXPECT_FALSE(error) << error.message;
+  for (int g = 1; g <= 2; ++g) {
+    EXPECT_EQ(index.at(g).key(1), "2.Nf3 Nc6 3.Bb5") << g;
+    EXPECT_EQ(index.at(g).key(2), "e5 2.Nf") << g;  // columns 5 to 12, trimmed
+  }
+  BuildIndexRecords(games, table, random, work, index, error, false);
+  EXPECT_NE(index.at(2).key(1), index.at(1).key(1));
 }
 
 TEST(BuildIndexRecordsTest, LongHeadersOfModernGames) {
