@@ -89,13 +89,13 @@ constexpr std::size_t kLongestStartMark = 3;
 int CountStartMarks(const std::string& text) {
   // Only the first characters matter: a mark counts where its first
   // occurrence starts at character 1 or 2, that is where it occurs there.
-  char head[kLongestStartMark + 1];
-  const std::size_t kept = std::min(text.size(), sizeof head);
-  for (std::size_t i = 0; i < kept; ++i) {
-    const char c = text[i];
-    head[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  std::array<char, kLongestStartMark + 1> head{};
+  std::size_t kept = 0;
+  for (; kept < head.size() && kept < text.size(); ++kept) {
+    const char c = text[kept];
+    head[kept] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  const std::string_view upper(head, kept);
+  const std::string_view upper(head.data(), kept);
   int count = 0;
   for (const std::string_view mark : kStartMarks) {
     if (upper.substr(0, mark.size()) == mark ||
