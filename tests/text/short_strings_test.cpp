@@ -80,6 +80,8 @@ TEST(IsSqueezedTest, Table) {
   EXPECT_FALSE(IsSqueezed("ab  cdef"));
   EXPECT_FALSE(IsSqueezed("abcdefg  hij"));
   EXPECT_FALSE(IsSqueezed("abcdefgh  ijkl"));
+  EXPECT_FALSE(IsSqueezed("abcdefg  jklmnopqr"));
+  EXPECT_TRUE(IsSqueezed("abcdefg ijklmnopqr"));
   EXPECT_FALSE(IsSqueezed("abcdefghijklmno  p"));
   EXPECT_FALSE(IsSqueezed("abc\tdefghij"));
   EXPECT_FALSE(IsSqueezed("abcdefghij\tk"));
