@@ -88,10 +88,13 @@ bool ReadsAsItStands(std::string_view text) {
   for (const char c : {'{', '}', '(', ')', '$'}) {
     if (std::memchr(text.data(), c, text.size()) != nullptr) return false;
   }
+  // No early exit, so the loop runs as wide vector operations: it is asked
+  // of the whole move text of every game a pair shows.
+  unsigned doubled = 0;
   for (std::size_t i = 1; i < text.size(); ++i) {
-    if (text[i] == ' ' && text[i - 1] == ' ') return false;
+    doubled |= static_cast<unsigned>(text[i] == ' ') & static_cast<unsigned>(text[i - 1] == ' ');
   }
-  return true;
+  return doubled == 0;
 }
 
 // LastPly of a text that reads as it stands: searched backwards from its end,

@@ -1,7 +1,6 @@
 #include "gametext/reader.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "dialogue/dialogue.h"
+#include "text/byte_words.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -77,18 +77,6 @@ struct SqueezedLine {
   std::size_t tail_length = 0;
   std::string_view Tail() const { return std::string_view(tail, tail_length); }
 };
-
-static_assert(std::endian::native == std::endian::little,
-              "the word-wise line scan reads byte j of a word at bits 8j..8j+7");
-constexpr std::uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
-
-// Bytes of a 64-bit word equal to `byte`, as 0x80 in each such byte and 0
-// elsewhere (exact: the masked sum cannot carry into the next byte).
-inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) {
-  const std::uint64_t t = word ^ (kEveryByte * byte);
-  return ~(((t & kLowSeven) + kLowSeven) | t | kLowSeven);
-}
 
 // The common case, eight bytes at a time, as long as the line is squeezed
 // already (no tab, no blank at either end, no two blanks together): then
@@ -173,8 +161,16 @@ void AppendKeptLine(std::string_view raw, std::string& text, SqueezedLine& line)
   text.resize(old_size + static_cast<std::size_t>(out - first));
   line.squeezed_length = squeezed;
 
-  // The tail of the squeezed line, read backwards from the raw line's end.
+  // The tail of the squeezed line. A line the word-wise part kept whole was
+  // squeezed already, so its tail is the raw line's; otherwise it is read
+  // backwards from the raw line's end.
   constexpr std::size_t kTailLength = sizeof line.tail;
+  if (start > 0 && start == raw.size()) {
+    const std::size_t kept = raw.size() < kTailLength ? raw.size() : kTailLength;
+    std::memcpy(line.tail, raw.data() + raw.size() - kept, kept);
+    line.tail_length = kept;
+    return;
+  }
   char tail[kTailLength];
   std::size_t kept = 0;
   std::size_t i = raw.size();

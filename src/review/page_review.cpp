@@ -75,9 +75,9 @@ NameColumns SplitName(const std::string& key_text) {
     name.insert(comma + 1, " ");
   }
   Squeeze(name);
-  const std::string surname = FirstChars(WordAt(name, 1), kNamePartLength);
-  const std::string second = FirstChars(WordAt(name, 2), kNamePartLength);
-  const std::string third = FirstChars(WordAt(name, 3), kNamePartLength);
+  const std::string surname = FirstChars(WordOfSqueezed(name, 1), kNamePartLength);
+  const std::string second = FirstChars(WordOfSqueezed(name, 2), kNamePartLength);
+  const std::string third = FirstChars(WordOfSqueezed(name, 3), kNamePartLength);
 
   shown.surname = ShortenKeepingLast(surname, kSurnameColumns);
   std::string given = second + " " + third;

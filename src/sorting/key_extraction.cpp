@@ -41,6 +41,18 @@ bool NeedsSqueeze(std::string_view s) {
   return (bad | static_cast<unsigned>(s.back() == '\t')) != 0;
 }
 
+// True when s holds "[ " or " ]". No early exit, for the same reason as
+// above: nearly every header holds neither, and searching for " ]" would stop
+// at every blank.
+bool HasBlankInsideBrackets(std::string_view s) {
+  unsigned found = 0;
+  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+    found |= (static_cast<unsigned>(s[i] == '[') & static_cast<unsigned>(s[i + 1] == ' ')) |
+             (static_cast<unsigned>(s[i] == ' ') & static_cast<unsigned>(s[i + 1] == ']'));
+  }
+  return found != 0;
+}
+
 // Copies `in` into `out` trimmed and with blank runs collapsed, tabs (and,
 // with `breaks_as_blanks`, line breaks) counting as blanks. Stored game
 // lines are squeezed already, so usually only the line breaks change.
@@ -172,8 +184,10 @@ void IndexHeaderTextInto(const GameEntry& game, std::string& header) {
   } else {
     header.resize(last_close == std::string::npos ? 0 : last_close + 1);
   }
-  ReplaceAllInText(header, "[ ", "[");
-  ReplaceAllInText(header, " ]", "]");
+  if (HasBlankInsideBrackets(header)) {
+    ReplaceAllInText(header, "[ ", "[");
+    ReplaceAllInText(header, " ]", "]");
+  }
 }
 
 std::string IndexHeaderText(const GameEntry& game) {

@@ -36,6 +36,14 @@ int WidthOf(std::string_view text) {
   return width;
 }
 
+// True for a text of ASCII only, the usual case: there every byte is a
+// character one column wide. No early exit, so it runs word-wise.
+bool IsAscii(std::string_view text) {
+  unsigned high = 0;
+  for (char c : text) high |= static_cast<unsigned char>(c) & 0x80U;
+  return high == 0;
+}
+
 }  // namespace
 
 std::size_t PrintableSequenceAt(std::string_view text, std::size_t offset) {
@@ -101,22 +109,22 @@ std::size_t CharCount(std::string_view text) {
 int DisplayWidth(std::string_view text) { return WidthOf(text); }
 
 std::string FirstChars(std::string_view text, std::size_t count) {
-  // In a text of ASCII only every byte is a character.
-  bool ascii = true;
-  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return std::string(text.substr(0, count));
+  if (IsAscii(text)) return std::string(text.substr(0, count));
   std::size_t end = 0;
   for (std::size_t n = 0; n < count && end < text.size(); ++n) end += CharLengthAt(text, end);
   return std::string(text.substr(0, end));
 }
 
 std::string_view LastChar(std::string_view text) {
+  if (IsAscii(text)) return text.empty() ? text : text.substr(text.size() - 1);
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) start = i;
   return text.substr(start);
 }
 
 std::string CutToWidth(std::string_view text, int width) {
+  if (IsAscii(text))
+    return std::string(text.substr(0, width > 0 ? static_cast<std::size_t>(width) : 0));
   std::size_t end = 0;
   int used = 0;
   while (end < text.size()) {
@@ -169,15 +177,15 @@ void ColumnLine::Put(int column, std::string_view piece) {
   if (column < 1) return;
   std::size_t at = static_cast<std::size_t>(column - 1);
   // A piece of ASCII only, the usual case, is one column per byte.
-  bool ascii = true;
-  for (char c : piece) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
+  if (IsAscii(piece)) {
     for (std::size_t i = 0; i < piece.size() && at < cells_.size(); ++i, ++at) {
       // Only a cell that belongs to a wide character needs freeing.
       if (cells_[at].continuation || (at + 1 < cells_.size() && cells_[at + 1].continuation)) {
         Free(at);
       }
-      cells_[at] = Cell{std::string(1, piece[i]), false};
+      // Assigned in place: the cell's short string keeps its own room.
+      cells_[at].bytes.assign(1, piece[i]);
+      cells_[at].continuation = false;
     }
     return;
   }

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "text/byte_words.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -80,8 +83,20 @@ void TrimRight(std::string& s) {
 bool IsSqueezed(const std::string& s) {
   if (s.empty()) return true;
   if (s.front() == kBlank || s.back() == kBlank) return false;
-  char previous = '\0';
-  for (char c : s) {
+  // Eight characters at a time: a tab, or a blank after a blank, spoils it.
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  std::uint64_t blank_before = 0;  // 0x80 when the character before the word is a blank
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    const std::uint64_t blanks = BytesEqual(word, kBlank);
+    if ((BytesEqual(word, kTab) | (blanks & ((blanks << 8) | blank_before))) != 0) return false;
+    blank_before = blanks >> 56;
+  }
+  char previous = i > 0 ? s[i - 1] : '\0';
+  for (; i < n; ++i) {
+    const char c = s[i];
     if (c == kTab || (c == kBlank && previous == kBlank)) return false;
     previous = c;
   }
@@ -185,16 +200,20 @@ std::string WordAt(const std::string& s, int n) {
     SqueezeInto(s, copy);
     squeezed = &copy;
   }
-  const std::string& words = *squeezed;
+  return std::string(WordOfSqueezed(*squeezed, n));
+}
+
+std::string_view WordOfSqueezed(std::string_view words, int n) {
+  if (n < 1) return {};
   std::size_t start = 0;
   for (int word = 1; word < n; ++word) {
     std::size_t blank = words.find(kBlank, start);
-    if (blank == std::string::npos) return std::string();
+    if (blank == std::string_view::npos) return {};
     start = blank + 1;
   }
-  if (start >= words.size()) return std::string();
+  if (start >= words.size()) return {};
   std::size_t end = words.find(kBlank, start);
-  return words.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return words.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
 int WordCount(const std::string& s) {

@@ -55,6 +55,9 @@ int CompareNoCase(const std::string& a, const std::string& b);
 bool StartsWith(const std::string& prefix, const std::string& s);
 // The n-th word (from 1) of s as squeezed; empty when none. s is unchanged.
 std::string WordAt(const std::string& s, int n);
+// The n-th word (from 1) of a text squeezed already, in place; empty when
+// none.
+std::string_view WordOfSqueezed(std::string_view words, int n);
 // Number of words of s as squeezed.
 int WordCount(const std::string& s);
 // Sets the length to n (at most 255), filling with blanks (or `fill`).

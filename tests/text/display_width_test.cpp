@@ -56,6 +56,7 @@ TEST(DisplayWidthTest, CharactersAndColumns) {
   EXPECT_EQ(LastChar(kDingLiren), "\xe4\xba\xba");
   EXPECT_EQ(LastChar("Re\xcc\x81"), "e\xcc\x81");
   EXPECT_EQ(LastChar(""), "");
+  EXPECT_EQ(LastChar("Tal"), "l");
 }
 
 TEST(DisplayWidthTest, CutsKeepWholeCharacters) {
@@ -69,6 +70,9 @@ TEST(DisplayWidthTest, CutsKeepWholeCharacters) {
   EXPECT_EQ(CutToWidth(kRetiCombining, 2), "Re\xcc\x81");
   EXPECT_EQ(CutToWidth("Kasparov", 4), "Kasp");
   EXPECT_EQ(CutToWidth("Kasparov", 20), "Kasparov");
+  EXPECT_EQ(CutToWidth("Kasparov", 0), "");
+  EXPECT_EQ(CutToWidth("Kasparov", -3), "");
+  EXPECT_EQ(CutToWidth("", 4), "");
 
   EXPECT_EQ(CutToBytes(kAlekhin, 5), "\xd0\x90\xd0\xbb");
   EXPECT_EQ(CutToBytes(kAlekhin, 12), kAlekhin);

@@ -73,6 +73,36 @@ TEST(IsSqueezedTest, Table) {
   EXPECT_FALSE(IsSqueezed(" "));
   EXPECT_FALSE(IsSqueezed("a  b"));
   EXPECT_FALSE(IsSqueezed("a\tb"));
+  // Longer texts are looked at eight characters at a time: faults at and
+  // across the edges of those words, and in the characters after them.
+  EXPECT_TRUE(IsSqueezed("Capablanca Jose Raul"));
+  EXPECT_TRUE(IsSqueezed("abc defg"));
+  EXPECT_FALSE(IsSqueezed("ab  cdef"));
+  EXPECT_FALSE(IsSqueezed("abcdefg  hij"));
+  EXPECT_FALSE(IsSqueezed("abcdefgh  ijkl"));
+  EXPECT_FALSE(IsSqueezed("abcdefg  jklmnopqr"));
+  EXPECT_TRUE(IsSqueezed("abcdefg ijklmnopqr"));
+  EXPECT_FALSE(IsSqueezed("abcdefghijklmno  p"));
+  EXPECT_FALSE(IsSqueezed("abc\tdefghij"));
+  EXPECT_FALSE(IsSqueezed("abcdefghij\tk"));
+}
+
+TEST(IsSqueezedTest, AgreesWithItsDefinitionOnEveryShortText) {
+  // Every text of up to 11 characters from "a", blank and tab: squeezed
+  // means no tab, no blank at either end and no two blanks together.
+  const char alphabet[] = {'a', ' ', '\t'};
+  for (std::size_t length = 0; length <= 11; ++length) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < length; ++i) count *= 3;
+    for (std::size_t code = 0; code < count; ++code) {
+      std::string s;
+      for (std::size_t i = 0, rest = code; i < length; ++i, rest /= 3) s += alphabet[rest % 3];
+      const bool expected = s.find('\t') == std::string::npos &&
+                            (s.empty() || (s.front() != ' ' && s.back() != ' ')) &&
+                            s.find("  ") == std::string::npos;
+      ASSERT_EQ(IsSqueezed(s), expected) << "[" << s << "]";
+    }
+  }
 }
 
 TEST(SqueezeTest, Table) {
@@ -217,6 +247,9 @@ TEST(WordsTest, SqueezedViewWithoutChangingTheArgument) {
   EXPECT_EQ(WordAt("a\tb c", 2), "b");
   EXPECT_EQ(WordAt("a b c", 3), "c");
   EXPECT_EQ(WordAt("", 1), "");
+  EXPECT_EQ(WordOfSqueezed("one two three", 3), "three");
+  EXPECT_EQ(WordOfSqueezed("one two", 3), "");
+  EXPECT_EQ(WordOfSqueezed("one", 0), "");
   EXPECT_EQ(WordCount(""), 0);
   EXPECT_EQ(WordCount("    "), 0);
   EXPECT_EQ(WordCount("single"), 1);
