@@ -209,10 +209,10 @@ PairBars BuildBars(Macro macro, int ply_a, int ply_b, std::span<const std::uint1
     Mark(bars.lower, column, '.');
   }
 
-  const MacroSpec* spec = SpecOf(macro);
-  if (spec != nullptr && spec->partial()) {
-    const int last = BarColumn(spec->window_last_ply, hi, width);
-    for (int column = BarColumn(spec->window_first_ply, hi, width); column <= last; ++column) {
+  const MacroEntry* entry = MacroEntryOf(macro);
+  if (entry != nullptr && entry->partial()) {
+    const int last = BarColumn(entry->window_last_ply, hi, width);
+    for (int column = BarColumn(entry->window_first_ply, hi, width); column <= last; ++column) {
       Mark(bars.upper, column, '=');
       Mark(bars.lower, column, '=');
     }

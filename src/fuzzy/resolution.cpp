@@ -193,7 +193,7 @@ void ResolveGroups(Console& console, IndexTable& index, int game_count, const So
                    const RunOptions& options, RunRec& settings, std::mt19937& random) {
   FuzzySession session(console, index, keys, settings, random, options.macro,
                        std::min(game_count, index.count()));
-  const MacroSpec* macro = SpecOf(options.macro);
+  const MacroEntry* macro = MacroEntryOf(options.macro);
   const bool range = macro != nullptr && macro->partial();
 
   console.BlankLine();

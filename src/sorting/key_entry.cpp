@@ -156,7 +156,7 @@ bool EnterKeys(Console& console, SortKeyTable& table, RunOptions& options) {
 }  // namespace
 
 void InstallMacro(char letter, SortKeyTable& table, RunOptions& options) {
-  const MacroSpec* macro = MacroForLetter(letter);
+  const MacroEntry* macro = MacroForLetter(letter);
   if (macro == nullptr) return;
   SortKey& first = table.key(1);
   first.tag_name = "NOTA";

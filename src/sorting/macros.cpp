@@ -3,7 +3,7 @@
 namespace quillon {
 
 bool SortKeyTable::partial_macro_at_start() const {
-  const MacroSpec* macro = MacroForLetter(start_macro_letter);
+  const MacroEntry* macro = MacroForLetter(start_macro_letter);
   return macro != nullptr && macro->partial();
 }
 

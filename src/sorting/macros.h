@@ -16,7 +16,7 @@ namespace quillon {
 // Number of plies in a partial-duplicate window.
 constexpr int kWindowPlies = 8;
 
-struct MacroSpec {
+struct MacroEntry {
   Macro macro;
   char letter;
   // First and last ply of the window (33 = "17w"); 0 for the whole move text.
@@ -30,48 +30,29 @@ struct MacroSpec {
   constexpr bool partial() const { return window_first_ply > 0; }
 };
 
-inline constexpr MacroSpec kMacroTable[] = {
-    {Macro::kA, 'A', 0, 0, "", {"WHITE", "BLACK", "EVENT", "SITE", "DATE", "ROUND", "RESULT"}},
-    {Macro::kB,
-     'B',
-     33,
-     40,
-     "17w-20b",
-     {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
-    {Macro::kC,
-     'C',
-     41,
-     48,
-     "21w-24b",
-     {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
-    {Macro::kD,
-     'D',
-     49,
-     56,
-     "25w-28b",
-     {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
+// clang-format off
+inline constexpr MacroEntry kMacroTable[] = {
+    {Macro::kA, 'A',  0,  0, "",        {"WHITE", "BLACK", "EVENT", "SITE", "DATE", "ROUND", "RESULT"}},
+    {Macro::kB, 'B', 33, 40, "17w-20b", {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
+    {Macro::kC, 'C', 41, 48, "21w-24b", {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
+    {Macro::kD, 'D', 49, 56, "25w-28b", {"NOTA", "WHITE", "BLACK", "SITE", "DATE", "ROUND", "RESULT"}},
 };
+// clang-format on
 
 // The macro typed as `letter` (upper case A to D); null for any other.
-constexpr const MacroSpec* MacroForLetter(char letter) {
-  for (const MacroSpec& spec : kMacroTable) {
-    if (spec.letter == letter) return &spec;
+constexpr const MacroEntry* MacroForLetter(char letter) {
+  for (const MacroEntry& entry : kMacroTable) {
+    if (entry.letter == letter) return &entry;
   }
   return nullptr;
 }
 
 // The table entry of `macro`; null for Macro::kNone.
-constexpr const MacroSpec* SpecOf(Macro macro) {
-  for (const MacroSpec& spec : kMacroTable) {
-    if (spec.macro == macro) return &spec;
+constexpr const MacroEntry* MacroEntryOf(Macro macro) {
+  for (const MacroEntry& entry : kMacroTable) {
+    if (entry.macro == macro) return &entry;
   }
   return nullptr;
-}
-
-// True for the partial-duplicate macros B, C and D.
-constexpr bool IsPartialMacro(Macro macro) {
-  const MacroSpec* spec = SpecOf(macro);
-  return spec != nullptr && spec->partial();
 }
 
 // The later steps read keys back by position; these must be the positions
@@ -84,16 +65,16 @@ static_assert(kMacroTable[0].key_names[kKeyWhite - 2] == "WHITE" &&
               kMacroTable[0].key_names[kKeyRound - 2] == "ROUND" &&
               kMacroTable[0].key_names[kKeyResult - 2] == "RESULT");
 static_assert([] {
-  for (const MacroSpec& spec : kMacroTable) {
-    if (!spec.partial()) continue;
-    if (spec.window_last_ply - spec.window_first_ply + 1 != kWindowPlies) return false;
-    if (spec.key_names[kPartialKeyMoveText - 2] != "NOTA" ||
-        spec.key_names[kPartialKeyWhite - 2] != "WHITE" ||
-        spec.key_names[kPartialKeyBlack - 2] != "BLACK" ||
-        spec.key_names[kPartialKeySite - 2] != "SITE" ||
-        spec.key_names[kPartialKeyDate - 2] != "DATE" ||
-        spec.key_names[kPartialKeyRound - 2] != "ROUND" ||
-        spec.key_names[kPartialKeyResult - 2] != "RESULT")
+  for (const MacroEntry& entry : kMacroTable) {
+    if (!entry.partial()) continue;
+    if (entry.window_last_ply - entry.window_first_ply + 1 != kWindowPlies) return false;
+    if (entry.key_names[kPartialKeyMoveText - 2] != "NOTA" ||
+        entry.key_names[kPartialKeyWhite - 2] != "WHITE" ||
+        entry.key_names[kPartialKeyBlack - 2] != "BLACK" ||
+        entry.key_names[kPartialKeySite - 2] != "SITE" ||
+        entry.key_names[kPartialKeyDate - 2] != "DATE" ||
+        entry.key_names[kPartialKeyRound - 2] != "ROUND" ||
+        entry.key_names[kPartialKeyResult - 2] != "RESULT")
       return false;
   }
   return true;
