@@ -296,7 +296,7 @@ void GetLongestNames(GroupSession& session) {
     for (int colour = 0; colour < 2; ++colour) {
       // Counted in characters: an accented name is no longer than its plain
       // spelling because its letters take more bytes.
-      const std::size_t length = CharCount(record.key(kKeyWhite + colour).str());
+      const std::size_t length = CharCount(record.key(kKeyWhite + colour).bytes());
       if (i == session.selected_item) selected[colour] = length;
       if (length > greatest[colour]) {
         greatest[colour] = length;

@@ -23,7 +23,6 @@ constexpr std::size_t kSiteEventPartLength = 63;
 constexpr int kSurnameColumns = 10;
 constexpr int kGivenColumns = 6;
 constexpr int kSiteEventColumns = 28;
-constexpr std::size_t kMoveTextTail = 28;
 constexpr std::size_t kPageReplyLength = 31;
 constexpr int kGroupLineGap = 53;
 constexpr std::size_t kHeaderFieldsBuffer = 1000;      // header text the group dialogue edits
@@ -47,7 +46,7 @@ struct NameColumns {
   std::string given;    // at most 6 columns
 };
 
-// The given-name column when there is a third word: as much of t as fits
+// The given-name column when there is a third word: as much of `given` as fits
 // its 6 columns, or, for one long word, its start, "'" and the third word's
 // first character where there is room.
 std::string ShownGivenNames(const std::string& given, const std::string& second,
@@ -266,8 +265,8 @@ std::string MoveNumberText(const std::string& move_text) {
   if (LastMoveNumber(move_text, number_text) == 0) return " ";
   std::string shown =
       std::string(number_text.size() < 3 ? 3 - number_text.size() : 0, ' ') + number_text;
-  const std::string tail = move_text.size() > kMoveTextTail
-                               ? move_text.substr(move_text.size() - kMoveTextTail)
+  const std::string tail = move_text.size() > kMoveNumberTail
+                               ? move_text.substr(move_text.size() - kMoveNumberTail)
                                : move_text;
   if (tail.find('#') != std::string::npos) shown += "#";
   return shown;
@@ -437,7 +436,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     group_line.append(kGroupLineGap, ' ');
     // The move number and the mate sign are read from the last characters
     // of the move text only.
-    group_line += MoveNumberText(index.at(last).key(kKeyMoves).tail(kMoveTextTail));
+    group_line += MoveNumberText(index.at(last).key(kKeyMoves).tail(kMoveNumberTail));
     console.WriteLine(group_line);
     for (int l = 1; l <= slot.game_count; ++l) {
       bool beep = false;

@@ -187,8 +187,7 @@ class Trace {
 std::string KeyText(const IndexRec& record, int key_number) {
   const KeyString& key = record.key(key_number);
   if (key.empty()) return " ";
-  if (key.breaks_are_blanks()) return key.str().substr(0, kShortStringLength);
-  return std::string(key.bytes().substr(0, kShortStringLength));
+  return key.substr(0, kShortStringLength);
 }
 
 namespace {
@@ -199,7 +198,7 @@ std::string_view KeyTextView(const IndexRec& record, int k, std::string& spare) 
   const KeyString& key = record.key(k);
   if (key.empty()) return " ";
   if (!key.breaks_are_blanks()) return key.bytes().substr(0, kShortStringLength);
-  spare = key.str().substr(0, kShortStringLength);
+  spare = key.substr(0, kShortStringLength);
   return spare;
 }
 

@@ -12,7 +12,6 @@ namespace {
 
 // Enough of the text before a difference to hold the last move number token
 // ("123.Nxf7+ " and the black reply).
-constexpr std::size_t kMoveNumberTail = 28;
 constexpr std::size_t kMoveNumberPiece = 4;
 constexpr std::size_t kMaxMoveNumberDigits = 3;
 

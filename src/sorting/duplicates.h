@@ -32,6 +32,9 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
 std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table,
                             IndexTable& index, InternalError& error);
 
+// How much of the end of a move text is searched for its last move number.
+constexpr std::size_t kMoveNumberTail = 28;
+
 // The number of the last move whose number stands in the last 28 characters
 // of `text` (1 to 999), with its digits in `number_text`; 0 (and an empty
 // number_text) when there is none.

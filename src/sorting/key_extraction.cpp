@@ -27,22 +27,8 @@ std::size_t TokenEnd(const std::string& text, std::size_t offset) {
 // terminator and the blank in front of it).
 int MoveTextEnd(const GameEntry& game) { return game.header_length + game.move_text_length - 1; }
 
-// True when s has a tab, a blank at either end or two blanks in a row. No
-// early exit, so the loop runs as wide vector operations: it is asked of
-// every game's whole move text.
-bool NeedsSqueeze(std::string_view s) {
-  if (s.empty()) return false;
-  if (s.front() == ' ' || s.back() == ' ') return true;
-  unsigned bad = 0;
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    bad |= static_cast<unsigned>(s[i] == '\t') |
-           (static_cast<unsigned>(s[i] == ' ') & static_cast<unsigned>(s[i + 1] == ' '));
-  }
-  return (bad | static_cast<unsigned>(s.back() == '\t')) != 0;
-}
-
-// True when s holds "[ " or " ]". No early exit, for the same reason as
-// above: nearly every header holds neither, and searching for " ]" would stop
+// True when s holds "[ " or " ]". No early exit, so the loop runs as wide
+// vector operations: nearly every header holds neither, and searching for " ]" would stop
 // at every blank.
 bool HasBlankInsideBrackets(std::string_view s) {
   unsigned found = 0;
@@ -64,7 +50,7 @@ void SqueezeInto(std::string_view in, std::string& out, bool breaks_as_blanks) {
   // A window or a 255-character cut often ends in a blank; dropping it here
   // keeps the full squeeze for the rare text that needs more.
   while (!out.empty() && out.back() == ' ') out.pop_back();
-  if (NeedsSqueeze(out)) Squeeze(out);
+  if (!IsSqueezed(out)) Squeeze(out);
 }
 
 // True when the window reads as a squeezed text once its line breaks are
