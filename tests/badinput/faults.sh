@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Failures of the files the program writes, each injected for real: a full
-# disk, a folder the program may not write to, and an output file that
-# disappears while the program waits at its question. In every case the old
-# content of every file must survive, and no half-written file may be left.
+# Failures and misuses of the files the program reads and writes, each made
+# for real: a full disk, folders and files the program may not write to, an
+# output file that disappears while the program waits at its question, a
+# settings file that is a link, the program's own files named as each other,
+# a stray Ctrl-Z, a write-back after a read that stopped early, two runs
+# appending at once, FIFOs, signals and a file-size limit, CR line ends. In
+# every case the old content of every file must survive, and no half-written
+# file may be left.
 #   faults.sh QUILLON_BINARY CORPUS_DIR CASE
 set -u
 binary=$(realpath "$1")
@@ -65,16 +69,21 @@ finish() {
   fi
 }
 
-# The usual way up to the sort: defaults, input name, output name (Enter
-# keeps the default), no macro, one sort key and no duplicate check, so that
-# every game is written.
-select_and_sort() {  # input-name [output-name]
+# The file prompts of a run in a folder without settings.
+first_prompts() {  # input-reply output-reply
   expect " Press Enter to continue... "
   say ""
   expect "  Input file > "
   say "$1"
   expect " Output file > "
-  say "${2:-}"
+  say "$2"
+}
+
+# The usual way up to the sort: defaults, input name, output name (Enter
+# keeps the default), no macro, one sort key and no duplicate check, so that
+# every game is written.
+select_and_sort() {  # input-name [output-name]
+  first_prompts "$1" "${2:-}"
   expect " Enter Macro letter (optional), or Press Enter > "
   say ""
   expect " H for Help / Macro letter / or Press Enter > "
@@ -141,15 +150,6 @@ as_other_user() {  # prints the prefix that runs a command as nobody, when root
 # Five games the fuzzy review (macro C) sets aside for resolution: a run
 # with them holds its output open while it asks for the resolve file.
 dups=$(cd "$(dirname "$0")/../e2e/scenarios/fuzzy-sortkey-macro-resolve/input" && pwd)/Trial.txt
-# The file prompts of a run in a folder without settings.
-first_prompts() {  # input-reply output-reply
-  expect " Press Enter to continue... "
-  say ""
-  expect "  Input file > "
-  say "$1"
-  expect " Output file > "
-  say "$2"
-}
 # From the macro letter to the resolve file prompt, through the fuzzy
 # review; `existing` answers the question about an existing output.
 to_resolve_prompt() {  # [existing-answer]
@@ -557,12 +557,7 @@ case "$case_name" in
       cp "$games" "$back/Trial.txt"
       rm -f "$back/TrialOut.txt" "$back/Quillon.INI"
       start "$back" "${prefix[@]}"
-      expect " Press Enter to continue... "
-      say ""
-      expect "  Input file > "
-      say ""
-      expect " Output file > "
-      say "*"
+      first_prompts "" "*"
       expect " Do you have backup? y/n > "
       say "y"
       expect " Enter Macro letter (optional), or Press Enter > "
@@ -599,12 +594,7 @@ case "$case_name" in
     chmod o+x "$(dirname "$binary")" 2>/dev/null
     # a) Locked from the start: the output prompt already refuses the file.
     start "$dir" "${prefix[@]}"
-    expect " Press Enter to continue... "
-    say ""
-    expect "  Input file > "
-    say ../input.pgn
-    expect " Output file > "
-    say ""
+    first_prompts ../input.pgn ""
     expect " File TrialOut.txt may not be written"
     say "q"
     finish
