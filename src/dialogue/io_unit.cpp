@@ -12,18 +12,6 @@ namespace {
 
 constexpr std::size_t kExtensionLength = 3;
 
-// The file system's search takes shell patterns; escaping every pattern
-// character makes it look for exactly this name.
-std::string LiteralPattern(const std::string& name) {
-  std::string pattern;
-  pattern.reserve(name.size());
-  for (char c : name) {
-    if (c == '*' || c == '?' || c == '[' || c == ']' || c == '\\') pattern.push_back('\\');
-    pattern.push_back(c);
-  }
-  return pattern;
-}
-
 }  // namespace
 
 bool ReadCommandLine(Console& console, const std::vector<std::string>& arguments,
@@ -76,7 +64,7 @@ bool IsBadFileName(const std::string& name) {
 
 bool FileExists(const IOUnit& io, const std::string& name) {
   if (IsBadFileName(name)) Terminate(io.console, "***bad file name");
-  return io.files.RegularFileMatches(LiteralPattern(FullName(io, name)));
+  return io.files.Kind(FullName(io, name)) == FileKind::kRegular;
 }
 
 bool OutputPathOk(const IOUnit& io, const std::string& name, bool& existed) {

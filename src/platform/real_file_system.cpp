@@ -187,6 +187,9 @@ class AtomicOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
+// The error for a name that stands for something other than a regular file.
+int NotRegularError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EINVAL; }
+
 // Opens `path` for reading only when it is a regular file. Opening never
 // waits: without O_NONBLOCK a FIFO would block until someone writes to it.
 // -1 (with `error`: EISDIR for a folder, EINVAL for anything else that is
@@ -199,7 +202,7 @@ int OpenRegular(const std::string& path, int& error, struct stat& st) {
     return -1;
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    error = NotRegularError(st);
     ::close(fd);
     return -1;
   }
@@ -293,9 +296,6 @@ std::unique_ptr<OutputFile> StartOutput(const std::string& target, bool existed,
   if (append && existed && !CopyFile(lock, *out, error)) return nullptr;
   return out;
 }
-
-// The error for a name that stands for something other than a regular file.
-int NotRegularError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EINVAL; }
 
 }  // namespace
 

@@ -18,11 +18,6 @@ namespace {
 constexpr std::size_t kKeyWorkBufferLength = 9001;
 constexpr int kManyGames = 500;
 
-void ProgressLine(Console& console, std::string_view text) {
-  console.BlankLine();
-  console.WriteLine(text);
-}
-
 // The optional macro letter typed before the games are read.
 void AskStartMacroLetter(Run& run) {
   run.keys.start_macro_letter = ' ';

@@ -10,6 +10,11 @@
 
 namespace quillon {
 
+void ProgressLine(Console& console, std::string_view text) {
+  console.BlankLine();
+  console.WriteLine(text);
+}
+
 namespace {
 
 constexpr std::int16_t kHintRuns = 4;  // runs that still get the help hint
@@ -82,12 +87,10 @@ void BuildAndSortIndex(Run& run) {
   BuildIndexRecords(run.games, run.keys, run.random, run.key_work_buffer, run.index, error,
                     run.options.moves_only);
   if (error) Terminate(run.console, error.message);
-  run.console.BlankLine();
-  run.console.WriteLine(" Done building indexes");
+  ProgressLine(run.console, " Done building indexes");
   SortIndexTable(run.keys, run.index, 1, run.games.count(), error);
   if (error) Terminate(run.console, error.message);
-  run.console.BlankLine();
-  run.console.WriteLine(" Done sort");
+  ProgressLine(run.console, " Done sort");
 }
 
 void SaveSettings(Run& run) {

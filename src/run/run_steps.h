@@ -3,9 +3,14 @@
 // before it, writing, the final wait and the last save after it. Each takes
 // the run and does one step.
 
+#include <string_view>
+
 #include "run/run.h"
 
 namespace quillon {
+
+// A progress line of the run: an empty line, then `text`.
+void ProgressLine(Console& console, std::string_view text);
 
 // Sets the console window the run works in (origin, size, text buffer).
 void ConfigureConsole(Run& run);
