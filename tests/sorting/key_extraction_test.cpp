@@ -9,20 +9,13 @@
 #include "gametext/reader.h"
 #include "gametext/tags.h"
 #include "sorting/key_entry.h"
+#include "support/game_fixture.h"
 #include "support/test_support.h"
 
 namespace quillon {
 namespace {
 
-// Reads a game file held in memory; the reader's "Press Enter" stops on
-// broken games are answered.
-GameTable ReadGames(const std::string& content) {
-  ScriptedConsole console(std::vector<std::string>(200, ""));
-  GameTable games;
-  std::string message;
-  EXPECT_TRUE(ReadGameText(console, content, "fixture", games, message)) << message;
-  return games;
-}
+using testing::ReadGames;
 
 SortKey Key(const std::string& name, int from = 1, int to = 9999, bool plies = false) {
   SortKey key;

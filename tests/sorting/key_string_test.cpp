@@ -10,17 +10,12 @@
 #include "sorting/duplicates.h"
 #include "sorting/key_extraction.h"
 #include "sorting/sort.h"
+#include "support/game_fixture.h"
 
 namespace quillon {
 namespace {
 
-GameTable ReadGames(const std::string& content) {
-  ScriptedConsole console(std::vector<std::string>(20, ""));
-  GameTable games;
-  std::string message;
-  EXPECT_TRUE(ReadGameText(console, content, "fixture", games, message)) << message;
-  return games;
-}
+using testing::ReadGames;
 
 KeyString MoveKey(const GameEntry& game, int from, int to) {
   SortKey key;
