@@ -1,6 +1,9 @@
 #include "review/page_review.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
 
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
@@ -11,6 +14,7 @@
 #include "review/scoring.h"
 #include "sorting/duplicates.h"
 #include "text/display_width.h"
+#include "text/squeezed_text.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -46,66 +50,106 @@ struct NameColumns {
   std::string given;    // at most 6 columns
 };
 
+// The first three words of a name as the page reads it: words are
+// separated by blanks and tabs, and the first comma ends its word as if a
+// blank followed it ("Smith,John" is two words). Found in place, in one
+// pass, instead of in a squeezed copy of the name.
+std::array<std::string_view, 3> FirstNameWords(std::string_view name) {
+  const auto is_break = [](char c) { return c == ' ' || c == '\t'; };
+  const std::size_t comma = name.find(',');
+  std::array<std::string_view, 3> words{};
+  std::size_t i = 0;
+  for (std::string_view& word : words) {
+    while (i < name.size() && is_break(name[i])) ++i;
+    if (i == name.size()) break;
+    const std::size_t start = i;
+    ++i;
+    while (i < name.size() && !is_break(name[i]) && i != comma + 1) ++i;
+    word = name.substr(start, i - start);
+  }
+  return words;
+}
+
+// True for a squeezed text of exactly one word.
+bool IsOneWord(std::string_view text) {
+  return !text.empty() && text.find(' ') == std::string_view::npos;
+}
+
 // The given-name column when there is a third word: as much of `given` as fits
 // its 6 columns, or, for one long word, its start, "'" and the third word's
 // first character where there is room.
-std::string ShownGivenNames(const std::string& given, const std::string& second,
-                            const std::string& third) {
-  std::string u = CutToWidth(given, kGivenColumns);
-  TrimRight(u);
-  if (WordCount(u) != 1 || DisplayWidth(u) < kGivenColumns - 1) return u;
-  std::string shown = CutToWidth(u, kGivenColumns - 2) + "'";
+std::string ShownGivenNames(std::string_view given, std::string_view second,
+                            std::string_view third) {
+  std::string_view u = CutToWidthView(given, kGivenColumns);
+  while (!u.empty() && u.back() == ' ') u.remove_suffix(1);
+  if (!IsOneWord(u) || DisplayWidth(u) < kGivenColumns - 1) return std::string(u);
+  std::string shown(CutToWidthView(u, kGivenColumns - 2));
+  shown += '\'';
   if (DisplayWidth(second) >= kGivenColumns) {
-    const std::string initial = FirstChars(third, 1);
+    const std::string_view initial = FirstCharsView(third, 1);
     if (DisplayWidth(shown) + DisplayWidth(initial) <= kGivenColumns) shown += initial;
   }
   return shown;
 }
 
-NameColumns SplitName(const std::string& key_text) {
+NameColumns SplitName(std::string_view key_text) {
   NameColumns shown;
   if (key_text.empty() || key_text[0] == ' ') return shown;
-  // The blank goes in after the first comma so "Smith,John" splits into
-  // words. Inserted directly: a name typed at full length (255 characters)
-  // must not meet the growth guard of the short-string replacement, which
-  // would show "***programmer error***" in its place.
-  std::string name = key_text;
-  if (const std::size_t comma = name.find(','); comma != std::string::npos) {
-    name.insert(comma + 1, " ");
-  }
-  Squeeze(name);
-  const std::string surname = FirstChars(WordOfSqueezed(name, 1), kNamePartLength);
-  const std::string second = FirstChars(WordOfSqueezed(name, 2), kNamePartLength);
-  const std::string third = FirstChars(WordOfSqueezed(name, 3), kNamePartLength);
+  const std::array<std::string_view, 3> words = FirstNameWords(key_text);
+  const std::string_view surname = FirstCharsView(words[0], kNamePartLength);
+  const std::string_view second = FirstCharsView(words[1], kNamePartLength);
+  const std::string_view third = FirstCharsView(words[2], kNamePartLength);
 
   shown.surname = ShortenKeepingLast(surname, kSurnameColumns);
-  std::string given = second + " " + third;
-  Squeeze(given);
-  if (DisplayWidth(given) <= kGivenColumns) {
-    shown.given = given;
-  } else if (third.empty()) {
-    shown.given = ShortenKeepingLast(given, kGivenColumns);
+  if (third.empty()) {
+    shown.given = ShortenKeepingLast(second, kGivenColumns);
+    return shown;
+  }
+  // Both words and the blank between them fit a short string's room twice.
+  std::array<char, 2 * kShortStringLength> room;
+  SqueezedText given(room.data());
+  given.Append(second);
+  given.Break();
+  given.Append(third);
+  if (DisplayWidth(given.view()) <= kGivenColumns) {
+    shown.given = given.view();
   } else {
-    shown.given = ShownGivenNames(given, second, third);
+    shown.given = ShownGivenNames(given.view(), second, third);
   }
   return shown;
 }
 
-std::string ShownSiteEvent(const IndexRec& record) {
-  std::string text = FirstChars(KeyText(record, kKeySite), kSiteEventPartLength) + " " +
-                     FirstChars(KeyText(record, kKeyEvent), kSiteEventPartLength);
-  Squeeze(text);
-  if (DisplayWidth(text) >= kSiteEventColumns) {
-    text = CutToWidth(text, kSiteEventColumns - 1) + "'";
+// The Site and Event texts as the page shows them, in 28 columns at most.
+void PutSiteEvent(ColumnLine& line, int column, const IndexRec& record) {
+  std::string site_spare;
+  std::string event_spare;
+  std::array<char, 2 * kShortStringLength + 1> room;
+  SqueezedText text(room.data());
+  text.Append(FirstCharsView(KeyTextView(record, kKeySite, site_spare), kSiteEventPartLength));
+  text.Break();
+  text.Append(FirstCharsView(KeyTextView(record, kKeyEvent, event_spare), kSiteEventPartLength));
+  if (DisplayWidth(text.view()) < kSiteEventColumns) {
+    line.Put(column, text.view());
+    return;
   }
-  return text;
+  const std::string_view cut = CutToWidthView(text.view(), kSiteEventColumns - 1);
+  line.Put(column, cut);
+  line.Put(column + DisplayWidth(cut), "'");
 }
 
-std::string ShownRound(const std::string& round) {
+// The Round text in 3 columns at most, right-aligned when it takes one.
+void PutRound(ColumnLine& line, int column, std::string_view round) {
   const int width = DisplayWidth(round);
-  if (width <= 1) return " " + round;
-  if (width == 2) return round;
-  return CutToWidth(round, 2) + "'";
+  if (width <= 1) {
+    line.Put(column, " ");
+    line.Put(column + 1, round);
+  } else if (width == 2) {
+    line.Put(column, round);
+  } else {
+    const std::string_view cut = CutToWidthView(round, 2);
+    line.Put(column, cut);
+    line.Put(column + DisplayWidth(cut), "'");
+  }
 }
 
 void WriteSeparator(Console& console, const PageRecord& page) {
@@ -279,16 +323,19 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
   const IndexRec& record = index.at(member.position);
   ColumnLine line("", kLineWidth);
 
-  const NameColumns white = SplitName(KeyText(record, kKeyWhite));
-  const NameColumns black = SplitName(KeyText(record, kKeyBlack));
+  // Each key text is read where it is stored; `spare` keeps one that
+  // cannot be (see KeyTextView).
+  std::string spare;
+  const NameColumns white = SplitName(KeyTextView(record, kKeyWhite, spare));
+  const NameColumns black = SplitName(KeyTextView(record, kKeyBlack, spare));
   line.Put(1, white.surname);
   line.Put(12, white.given);
   line.Put(19, black.surname);
   line.Put(30, black.given);
-  line.Put(37, ShownSiteEvent(record));
-  line.Put(65, CutToWidth(KeyText(record, kKeyDate), 4));
-  line.Put(70, ShownRound(KeyText(record, kKeyRound)));
-  line.Put(73, CutToWidth(KeyText(record, kKeyResult), 3));
+  PutSiteEvent(line, 37, record);
+  line.Put(65, CutToWidthView(KeyTextView(record, kKeyDate, spare), 4));
+  PutRound(line, 70, KeyTextView(record, kKeyRound, spare));
+  line.Put(73, CutToWidthView(KeyTextView(record, kKeyResult, spare), 3));
 
   char mark = page.IsTouched(slot_number) ? kTouchedMark : ' ';
   if (slot.resolve) {
@@ -299,8 +346,8 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
   }
   if (!member.dropped && mark != 'R') mark = member.tie ? '=' : '<';
   beep = slot.exception && mark == '?';
-  line.Put(kLineWidth, std::string(1, mark));
-  return line.Text();
+  line.Put(kLineWidth, std::string_view(&mark, 1));
+  return std::move(line).Text();
 }
 
 void BuildNextPage(ReviewContext& context, PageReviewState& state) {

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "text/squeezed_text.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -48,45 +49,156 @@ struct Tally {
   }
 };
 
-long Length(const std::string& s) { return static_cast<long>(s.size()); }
+long Length(std::string_view s) { return static_cast<long>(s.size()); }
 
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsSmall(char c) { return c >= 'a' && c <= 'z'; }
 
-int CountCapitals(const std::string& s) {
+int CountCapitals(std::string_view s) {
   int count = 0;
   for (char c : s) count += IsCapital(c) ? 1 : 0;
   return count;
 }
 
-// Removes a parenthesised tail such as " (RUS)", turns periods into blanks
-// and squeezes, so initials and full names compare on their letters.
-void CleanPlayerName(std::string& name) {
-  if (!name.empty() && name.back() == ')') {
-    std::size_t open = name.find('(');
-    if (open != std::string::npos) name.erase(open);
+bool IsWordBreak(char c) { return c == ' ' || c == '\t'; }
+
+// The words of `text` are those Squeeze would leave: runs of characters
+// other than blanks and tabs. Counted in place, so no squeezed copy is made.
+int WordsIn(std::string_view text) {
+  int count = 0;
+  bool in_word = false;
+  for (const char c : text) {
+    if (!IsWordBreak(c) && !in_word) ++count;
+    in_word = !IsWordBreak(c);
   }
-  for (char& c : name) {
-    if (c == '.') c = ' ';
-  }
-  Squeeze(name);
+  return count;
 }
 
-void ReplaceFirstComma(std::string& name) {
-  std::size_t comma = name.find(',');
-  if (comma != std::string::npos) name[comma] = ' ';
+// Word `n` (from 1) of `text` in the same sense; empty when none.
+std::string_view WordIn(std::string_view text, int n) {
+  std::size_t i = 0;
+  for (int word = 1;; ++word) {
+    while (i < text.size() && IsWordBreak(text[i])) ++i;
+    if (i == text.size()) return {};
+    const std::size_t start = i;
+    while (i < text.size() && !IsWordBreak(text[i])) ++i;
+    if (word == n) return text.substr(start, i - start);
+  }
+}
+
+bool HasComma(std::string_view name) { return name.find(',') != std::string_view::npos; }
+
+// The name without a parenthesised tail such as " (RUS)", its first comma
+// and its periods read as blanks, squeezed: initials and full names then
+// compare on their letters. Written in one pass to `out`, which needs room
+// for the name and may hold the name itself.
+std::string_view CleanPlayerNameInto(std::string_view name, char* out) {
+  std::size_t end = name.size();
+  if (!name.empty() && name.back() == ')') end = std::min(end, name.find('('));
+  const std::size_t comma = name.find(',');
+  SqueezedText clean(out);
+  for (std::size_t i = 0; i < end; ++i) {
+    const char c = name[i];
+    clean.Push(c == '.' || i == comma ? ' ' : c);
+  }
+  return clean.view();
+}
+
+// What items 1 and 2 read of a name: whether it held a comma before it was
+// cleaned, and the counts of the cleaned name.
+struct NameFacts {
+  bool comma = false;
+  int capitals = 0;
+  int words = 0;
+  long length = 0;
+  std::size_t second_word_length = 0;
+};
+
+// The facts of `name` cleaned to `clean`, a squeezed text, counted in one
+// pass over it.
+NameFacts FactsOfName(std::string_view name, std::string_view clean) {
+  NameFacts facts;
+  facts.comma = HasComma(name);
+  facts.length = Length(clean);
+  int blanks = 0;
+  for (const char c : clean) {
+    if (c == ' ') {
+      ++blanks;
+      continue;
+    }
+    facts.capitals += IsCapital(c) ? 1 : 0;
+    facts.second_word_length += blanks == 1 ? 1 : 0;
+  }
+  facts.words = clean.empty() ? 0 : blanks + 1;
+  return facts;
+}
+
+// Item 1 on the facts of two names.
+void ScoreNameFacts(const NameFacts& this_name, const NameFacts& other_name, double weight,
+                    double& score) {
+  Tally tally;
+  tally.Contest(this_name.comma ? 1 : 0, other_name.comma ? 1 : 0, 1.0);
+  tally.Contest(std::min(this_name.capitals, 2), std::min(other_name.capitals, 2), 1.0);
+  const int this_words = this_name.words;
+  const int other_words = other_name.words;
+  // A name of one word (or none) is far less complete than any full name.
+  tally.Contest(this_words, other_words, this_words > 1 && other_words > 1 ? 2.0 : 5.0);
+  tally.Contest(this_name.length, other_name.length, 2.0);
+  tally.AddShare(weight, score);
+}
+
+// Item 2 on the word counts of two names and the lengths of their second
+// words.
+void ScoreNameWords(int a, std::size_t this_second, int b, std::size_t other_second, double weight,
+                    double& score) {
+  if (a == 2 && b != 2) {
+    b = 0;
+  } else if (a != 2 && b == 2) {
+    a = 0;
+  } else if (a != 2 && b != 2) {
+    a = b;
+  }
+  Tally tally;
+  tally.Contest(a, b, 1.0);
+  if (a == 2 && this_second > 2) a = 0;
+  if (b == 2 && other_second > 2) b = 0;
+  tally.Contest(a, b, 2.0);
+  tally.AddShare(weight, score);
 }
 
 // The marks that tell a site-event text starting with a category
 // abbreviation ("IT", "CAT" ...) rather than a place: the list
-// "IT_ CAT T_ OL_ IZ" with each "_" standing for a blank.
-constexpr std::array<std::string_view, 5> kStartMarks = {"IT ", "CAT", "T ", "OL ", "IZ"};
+// "IT_ CAT T_ OL_ IZ" with each "_" standing for a blank. Each is kept with
+// its bare form, without the trailing blank, made once at compile time.
+struct StartMark {
+  std::string_view mark;
+  std::string_view bare;
+};
+
+constexpr StartMark MarkOf(std::string_view mark) {
+  std::string_view bare = mark;
+  while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
+  return {mark, bare};
+}
+
+constexpr std::array<StartMark, 5> kStartMarks = {MarkOf("IT "), MarkOf("CAT"), MarkOf("T "),
+                                                  MarkOf("OL "), MarkOf("IZ")};
 constexpr std::size_t kLongestStartMark = 3;
+
+// True when `text` holds `mark` from offset `at` on. Compared a character
+// at a time: the texts are a few characters long.
+bool HoldsAt(std::string_view text, std::size_t at, std::string_view mark) {
+  if (at + mark.size() > text.size()) return false;
+  for (std::size_t i = 0; i < mark.size(); ++i) {
+    if (text[at + i] != mark[i]) return false;
+  }
+  return true;
+}
 
 // Counts the marks found at character 1 or 2 of the upper-cased text, and
 // once more each mark (without its trailing blank) that is the whole of a
 // text shorter than the mark.
-int CountStartMarks(const std::string& text) {
+int CountStartMarks(std::string_view text) {
   // Only the first characters matter: a mark counts where its first
   // occurrence starts at character 1 or 2, that is where it occurs there.
   std::array<char, kLongestStartMark + 1> head{};
@@ -97,20 +209,20 @@ int CountStartMarks(const std::string& text) {
   }
   const std::string_view upper(head.data(), kept);
   int count = 0;
-  for (const std::string_view mark : kStartMarks) {
-    if (upper.substr(0, mark.size()) == mark ||
-        (upper.size() > 1 && upper.substr(1, mark.size()) == mark)) {
+  for (const StartMark& mark : kStartMarks) {
+    if (HoldsAt(upper, 0, mark.mark) || HoldsAt(upper, 1, mark.mark)) ++count;
+    if (text.size() < mark.mark.size() && upper.size() == mark.bare.size() &&
+        HoldsAt(upper, 0, mark.bare)) {
       ++count;
     }
-    std::string_view bare = mark;
-    while (!bare.empty() && bare.back() == ' ') bare.remove_suffix(1);
-    if (text.size() < mark.size() && upper == bare) ++count;
   }
   return count;
 }
 
-bool HasNumberReference(const std::string& text) {
-  const int slash = FindCharFrom('/', 1, text);  // 1-based
+bool HasNumberReference(std::string_view text) {
+  const std::size_t found = text.find('/');
+  if (found == std::string_view::npos) return false;
+  const int slash = static_cast<int>(found) + 1;  // 1-based
   if (slash < 7 || text.size() < 9) return false;
   const auto at = [&text](int pos) { return text[static_cast<std::size_t>(pos - 1)]; };
   if (slash + 2 > Length(text)) return false;
@@ -118,8 +230,10 @@ bool HasNumberReference(const std::string& text) {
          IsDigit(at(slash + 1)) && IsDigit(at(slash + 2));
 }
 
-long RoundNumber(std::string round) {
-  if (round.empty() || round[0] == ' ') round = "26";
+long RoundNumber(std::string_view text) {
+  // An absent round counts as round 26.
+  if (text.empty() || text[0] == ' ') return 26;
+  std::string round(text);
   if (round.size() == 3 && round.find('.') == 1) round.erase(1, 1);
   if (!IsAllDigits(round)) round = "99";
   return TextToInt(round);
@@ -127,7 +241,7 @@ long RoundNumber(std::string round) {
 
 // Shared by the date and result deductions: `mark` at the start of either
 // text costs 260 when both have it and 520 when only this one has it.
-bool MarkPenalty(char mark, const std::string& this_text, const std::string& other_text,
+bool MarkPenalty(char mark, std::string_view this_text, std::string_view other_text,
                  double& score) {
   const bool this_marked = !this_text.empty() && this_text[0] == mark;
   const bool other_marked = !other_text.empty() && other_text[0] == mark;
@@ -164,9 +278,11 @@ class Trace {
  public:
   explicit Trace(const ScoringTraceSink* sink) : sink_(sink) {}
 
-  void Start(const std::string& this_text, const std::string& other_text, double score) {
+  void Start(std::string_view this_text, std::string_view other_text, double score) {
     if (sink_ == nullptr) return;
-    (*sink_)("case of: " + this_text + " - " + other_text);
+    std::string line = "case of: ";
+    line.append(this_text).append(" - ").append(other_text);
+    (*sink_)(line);
     (*sink_)(RightAligned("W ", kTraceLabelWidth) + Fixed(score));
     previous_ = score;
   }
@@ -184,73 +300,83 @@ class Trace {
 
 }  // namespace
 
-std::string KeyText(const IndexRec& record, int key_number) {
+std::string_view KeyTextView(const IndexRec& record, int key_number, std::string& spare) {
   const KeyString& key = record.key(key_number);
-  if (key.empty()) return " ";
-  return key.substr(0, kShortStringLength);
-}
-
-namespace {
-
-// Key text k as a view of the stored key, for tests that only read it;
-// `spare` holds the characters of a key kept in a game text.
-std::string_view KeyTextView(const IndexRec& record, int k, std::string& spare) {
-  const KeyString& key = record.key(k);
   if (key.empty()) return " ";
   if (!key.breaks_are_blanks()) return key.bytes().substr(0, kShortStringLength);
   spare = key.substr(0, kShortStringLength);
   return spare;
 }
 
-}  // namespace
+namespace {
 
-std::string SiteEventText(const IndexRec& record) {
-  std::string text = KeyText(record, kKeySite) + " " + KeyText(record, kKeyEvent);
-  if (text.size() > kShortStringLength) text.resize(kShortStringLength);
-  Squeeze(text);
-  return text;
+// The Site key text, a blank and the Event key text, cut to a short string
+// and squeezed; empty when both are absent. Written to `out`, which needs
+// room for a short string.
+std::string_view SiteEventInto(const IndexRec& record, char* out) {
+  std::string site_spare;
+  std::string event_spare;
+  const std::string_view site = KeyTextView(record, kKeySite, site_spare);
+  const std::string_view event = KeyTextView(record, kKeyEvent, event_spare);
+  SqueezedText text(out);
+  text.Append(site);
+  if (site.size() < kShortStringLength) {
+    text.Push(' ');
+    text.Append(event.substr(0, kShortStringLength - site.size() - 1));
+  }
+  return text.view();
 }
+
+// Room for the cleaned names of a game and its partner; `*_spare` as for
+// KeyTextView.
+struct NameBuffers {
+  std::array<char, kShortStringLength> this_name;
+  std::array<char, kShortStringLength> other_name;
+  std::string this_spare;
+  std::string other_spare;
+};
+
+// Items 1 and 2 on name key `k` of the game and its partner; gives both
+// names cleaned (held in `buffers`) for the trace.
+std::pair<std::string_view, std::string_view> ScoreNameKey(const IndexRec& game,
+                                                           const IndexRec& partner, int k,
+                                                           double w1, double w2,
+                                                           NameBuffers& buffers, double& score) {
+  const std::string_view this_name = KeyTextView(game, k, buffers.this_spare);
+  const std::string_view other_name = KeyTextView(partner, k, buffers.other_spare);
+  const std::string_view this_text = CleanPlayerNameInto(this_name, buffers.this_name.data());
+  const std::string_view other_text = CleanPlayerNameInto(other_name, buffers.other_name.data());
+  const NameFacts this_facts = FactsOfName(this_name, this_text);
+  const NameFacts other_facts = FactsOfName(other_name, other_text);
+  ScoreNameFacts(this_facts, other_facts, w1, score);
+  ScoreNameWords(this_facts.words, this_facts.second_word_length, other_facts.words,
+                 other_facts.second_word_length, w2, score);
+  return {this_text, other_text};
+}
+
+}  // namespace
 
 void ScorePlayerNames(std::string& this_text, std::string& other_text, double weight,
                       double& score) {
-  Tally tally;
-  tally.Contest(this_text.find(',') != std::string::npos ? 1 : 0,
-                other_text.find(',') != std::string::npos ? 1 : 0, 1.0);
-  ReplaceFirstComma(this_text);
-  ReplaceFirstComma(other_text);
-  CleanPlayerName(this_text);
-  CleanPlayerName(other_text);
-
-  tally.Contest(std::min(CountCapitals(this_text), 2), std::min(CountCapitals(other_text), 2), 1.0);
-  const int this_words = WordCount(this_text);
-  const int other_words = WordCount(other_text);
-  // A name of one word (or none) is far less complete than any full name.
-  tally.Contest(this_words, other_words, this_words > 1 && other_words > 1 ? 2.0 : 5.0);
-  tally.Contest(Length(this_text), Length(other_text), 2.0);
-  tally.AddShare(weight, score);
+  const bool this_comma = HasComma(this_text);
+  const bool other_comma = HasComma(other_text);
+  this_text.resize(CleanPlayerNameInto(this_text, this_text.data()).size());
+  other_text.resize(CleanPlayerNameInto(other_text, other_text.data()).size());
+  NameFacts this_facts = FactsOfName(this_text, this_text);
+  NameFacts other_facts = FactsOfName(other_text, other_text);
+  this_facts.comma = this_comma;
+  other_facts.comma = other_comma;
+  ScoreNameFacts(this_facts, other_facts, weight, score);
 }
 
-void ScoreLastnameInitial(std::string& this_text, std::string& other_text, double weight,
+void ScoreLastnameInitial(std::string_view this_text, std::string_view other_text, double weight,
                           double& score) {
-  int a = WordCount(this_text);
-  int b = WordCount(other_text);
-  if (a == 2 && b != 2) {
-    b = 0;
-  } else if (a != 2 && b == 2) {
-    a = 0;
-  } else if (a != 2 && b != 2) {
-    a = b;
-  }
-  Tally tally;
-  tally.Contest(a, b, 1.0);
-  if (a == 2 && WordAt(this_text, 2).size() > 2) a = 0;
-  if (b == 2 && WordAt(other_text, 2).size() > 2) b = 0;
-  tally.Contest(a, b, 2.0);
-  tally.AddShare(weight, score);
+  ScoreNameWords(WordsIn(this_text), WordIn(this_text, 2).size(), WordsIn(other_text),
+                 WordIn(other_text, 2).size(), weight, score);
 }
 
-void ScoreSiteEventLength(const std::string& this_text, const std::string& other_text,
-                          double weight, double& score) {
+void ScoreSiteEventLength(std::string_view this_text, std::string_view other_text, double weight,
+                          double& score) {
   if (this_text.empty() && !other_text.empty()) {
     score -= kEmptySiteEventLoss;
     return;
@@ -260,9 +386,9 @@ void ScoreSiteEventLength(const std::string& this_text, const std::string& other
   tally.AddShare(weight, score);
 }
 
-void ScoreSiteEventLimit(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreSiteEventLimit(std::string_view this_text, std::string_view other_text, double weight,
                          double& score) {
-  const auto number = [](const std::string& s) {
+  const auto number = [](std::string_view s) {
     return Length(s) <= kSiteEventLimit ? Length(s) : 0L;
   };
   Tally tally;
@@ -270,9 +396,9 @@ void ScoreSiteEventLimit(const std::string& this_text, const std::string& other_
   tally.AddShare(weight, score);
 }
 
-void ScoreSiteEventContents(const std::string& this_text, const std::string& other_text,
-                            double weight, double& score) {
-  const auto substantial = [](const std::string& s) {
+void ScoreSiteEventContents(std::string_view this_text, std::string_view other_text, double weight,
+                            double& score) {
+  const auto substantial = [](std::string_view s) {
     return s.size() <= 4 || IsDigit(s[0]) ? 0L : 1L;
   };
   Tally tally;
@@ -281,7 +407,7 @@ void ScoreSiteEventContents(const std::string& this_text, const std::string& oth
   tally.AddShare(weight, score);
 }
 
-void ScoreSiteEventStart(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreSiteEventStart(std::string_view this_text, std::string_view other_text, double weight,
                          double& score) {
   Tally tally;
   tally.Contest(CountStartMarks(this_text), CountStartMarks(other_text), 1.0,
@@ -289,47 +415,49 @@ void ScoreSiteEventStart(const std::string& this_text, const std::string& other_
   tally.AddShare(weight, score);
 }
 
-void ScoreInformRef(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreInformRef(std::string_view this_text, std::string_view other_text, double weight,
                     double& score) {
   Tally tally;
   tally.Contest(HasNumberReference(this_text) ? 1 : 0, HasNumberReference(other_text) ? 1 : 0, 1.0);
   tally.AddShare(weight, score);
 }
 
-void ScoreRoundPresent(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreRoundPresent(std::string_view this_text, std::string_view other_text, double weight,
                        double& score) {
-  const auto present = [](const std::string& s) { return !s.empty() && s[0] != ' ' ? 1L : 0L; };
+  const auto present = [](std::string_view s) { return !s.empty() && s[0] != ' ' ? 1L : 0L; };
   Tally tally;
   tally.Contest(present(this_text), present(other_text), 1.0);
   tally.AddShare(weight, score);
 }
 
-void ScoreRoundRange(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreRoundRange(std::string_view this_text, std::string_view other_text, double weight,
                      double& score) {
   Tally tally;
   tally.Contest(RoundNumber(this_text), RoundNumber(other_text), 1.0, /*lower_wins=*/true);
   tally.AddShare(weight, score);
 }
 
-int GradeSiteEvent(const std::string& text) {
-  std::string word = WordAt(text, 1).substr(0, kGradeWordLength);
+int GradeSiteEvent(std::string_view text) {
+  const std::string_view word = WordIn(text, 1).substr(0, kGradeWordLength);
   if (word.size() >= 4) {
     if (word == "COMP") return 0;
-    std::string upper = word;
-    UpperAscii(upper);
-    if ((word[0] == 'U' || word[0] == 'u') && upper.compare(0, 4, "UNKN") == 0) return -200;
+    const auto upper = [](char c) { return IsSmall(c) ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (upper(word[0]) == 'U' && upper(word[1]) == 'N' && upper(word[2]) == 'K' &&
+        upper(word[3]) == 'N') {
+      return -200;
+    }
     if (IsCapital(word[0]) && IsSmall(word[1]) && IsSmall(word[2]) && IsSmall(word[3])) return 50;
   }
   // A text mostly in capitals ("URS CH") reads as a code rather than a place.
-  const int words_bound = CountChar(' ', text) + 1;
+  const int words_bound = static_cast<int>(std::count(text.begin(), text.end(), ' ')) + 1;
   return CountCapitals(text) > words_bound ? -40 : 0;
 }
 
-bool DatePenalty(const std::string& this_date, const std::string& other_date, double& score) {
+bool DatePenalty(std::string_view this_date, std::string_view other_date, double& score) {
   return MarkPenalty('?', this_date, other_date, score);
 }
 
-bool ResultPenalty(const std::string& this_result, const std::string& other_result, double& score) {
+bool ResultPenalty(std::string_view this_result, std::string_view other_result, double& score) {
   return MarkPenalty('*', this_result, other_result, score);
 }
 
@@ -426,42 +554,40 @@ std::int16_t ScoreGame(const IndexTable& index, int position, bool& exception,
   const double w1 = points(1) / 2.0;
   const double w2 = points(2) / 2.0;
 
-  std::string this_text = KeyText(game, kKeyWhite);
-  std::string other_text = KeyText(partner, kKeyWhite);
   CheckGroupException(game, partner, exception, settings.date_variation, error);
   if (error) return 0;
-  ScorePlayerNames(this_text, other_text, w1, score);
-  ScoreLastnameInitial(this_text, other_text, w2, score);
-  trace.Start(this_text, other_text, score);
-
-  this_text = KeyText(game, kKeyBlack);
-  other_text = KeyText(partner, kKeyBlack);
-  ScorePlayerNames(this_text, other_text, w1, score);
-  ScoreLastnameInitial(this_text, other_text, w2, score);
+  NameBuffers names;
+  const auto [white, other_white] = ScoreNameKey(game, partner, kKeyWhite, w1, w2, names, score);
+  trace.Start(white, other_white, score);
+  ScoreNameKey(game, partner, kKeyBlack, w1, w2, names, score);
   trace.Step("B ", score);
 
-  this_text = SiteEventText(game);
-  other_text = SiteEventText(partner);
-  ScoreSiteEventLength(this_text, other_text, points(3), score);
+  std::array<char, kShortStringLength> this_buffer;
+  std::array<char, kShortStringLength> other_buffer;
+  const std::string_view this_site_event = SiteEventInto(game, this_buffer.data());
+  const std::string_view other_site_event = SiteEventInto(partner, other_buffer.data());
+  ScoreSiteEventLength(this_site_event, other_site_event, points(3), score);
   trace.Step("SE len ", score);
-  ScoreSiteEventLimit(this_text, other_text, points(4), score);
+  ScoreSiteEventLimit(this_site_event, other_site_event, points(4), score);
   trace.Step("SE len lim ", score);
-  ScoreSiteEventContents(this_text, other_text, points(5), score);
+  ScoreSiteEventContents(this_site_event, other_site_event, points(5), score);
   trace.Step("SEApro ", score);
-  ScoreSiteEventStart(this_text, other_text, points(6), score);
+  ScoreSiteEventStart(this_site_event, other_site_event, points(6), score);
   trace.Step("SE starts", score);
-  ScoreInformRef(this_text, other_text, points(7), score);
+  ScoreInformRef(this_site_event, other_site_event, points(7), score);
   trace.Step("SE inform", score);
 
-  if (DatePenalty(KeyText(game, kKeyDate), KeyText(partner, kKeyDate), score)) {
-    trace.Step("DT miss", score);
-  }
-  if (ResultPenalty(KeyText(game, kKeyResult), KeyText(partner, kKeyResult), score)) {
-    trace.Step("Rslt MS", score);
-  }
+  std::string this_spare;
+  std::string other_spare;
+  const auto texts = [&](int k) {
+    return std::pair(KeyTextView(game, k, this_spare), KeyTextView(partner, k, other_spare));
+  };
+  auto [this_text, other_text] = texts(kKeyDate);
+  if (DatePenalty(this_text, other_text, score)) trace.Step("DT miss", score);
+  std::tie(this_text, other_text) = texts(kKeyResult);
+  if (ResultPenalty(this_text, other_text, score)) trace.Step("Rslt MS", score);
 
-  this_text = KeyText(game, kKeyRound);
-  other_text = KeyText(partner, kKeyRound);
+  std::tie(this_text, other_text) = texts(kKeyRound);
   ScoreRoundPresent(this_text, other_text, points(8), score);
   trace.Step("RD pres", score);
   ScoreRoundRange(this_text, other_text, points(9), score);

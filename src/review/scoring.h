@@ -18,10 +18,10 @@ namespace quillon {
 // Default points of items 1 to 9.
 constexpr std::int16_t kDefaultRulePoints[kRuleItems] = {320, 0, -5, 65, 160, 170, 210, 0, 80};
 
-// Key k of the record cut to 255 characters, or a single blank when absent.
-std::string KeyText(const IndexRec& record, int key_number);
-// Site key text, a blank, Event key text, squeezed; empty when both absent.
-std::string SiteEventText(const IndexRec& record);
+// Key k of the record cut to 255 characters, or a single blank when absent:
+// a view of the stored key, or of `spare`, which then holds the characters
+// of a key kept in a game text (its line breaks read as blanks).
+std::string_view KeyTextView(const IndexRec& record, int key_number, std::string& spare);
 
 // Takes the lines of the scoring trace, one at a time, wherever the caller
 // wants them.
@@ -42,33 +42,33 @@ std::int16_t ScoreGame(const IndexTable& index, int position, bool& exception,
 // parenthesised tail gone) for ScoreLastnameInitial.
 void ScorePlayerNames(std::string& this_text, std::string& other_text, double weight,
                       double& score);
-void ScoreLastnameInitial(std::string& this_text, std::string& other_text, double weight,
+void ScoreLastnameInitial(std::string_view this_text, std::string_view other_text, double weight,
                           double& score);
 // An empty site-event text against a non-empty one loses 250 instead of a share.
-void ScoreSiteEventLength(const std::string& this_text, const std::string& other_text,
-                          double weight, double& score);
-void ScoreSiteEventLimit(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreSiteEventLength(std::string_view this_text, std::string_view other_text, double weight,
+                          double& score);
+void ScoreSiteEventLimit(std::string_view this_text, std::string_view other_text, double weight,
                          double& score);
-void ScoreSiteEventContents(const std::string& this_text, const std::string& other_text,
-                            double weight, double& score);
-void ScoreSiteEventStart(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreSiteEventContents(std::string_view this_text, std::string_view other_text, double weight,
+                            double& score);
+void ScoreSiteEventStart(std::string_view this_text, std::string_view other_text, double weight,
                          double& score);
-void ScoreInformRef(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreInformRef(std::string_view this_text, std::string_view other_text, double weight,
                     double& score);
-void ScoreRoundPresent(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreRoundPresent(std::string_view this_text, std::string_view other_text, double weight,
                        double& score);
-void ScoreRoundRange(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreRoundRange(std::string_view this_text, std::string_view other_text, double weight,
                      double& score);
 
 // -200 for "Unknown..." texts, -40 for texts mostly in capitals, 50 for a
 // capitalised first word, else 0.
-int GradeSiteEvent(const std::string& text);
+int GradeSiteEvent(std::string_view text);
 
 // Deductions when a Date (Result) key text begins with "?" ("*"): 260 when
 // both do, 520 when only this one does. True when the test applied (either
 // text began with the mark), for the trace.
-bool DatePenalty(const std::string& this_date, const std::string& other_date, double& score);
-bool ResultPenalty(const std::string& this_result, const std::string& other_result, double& score);
+bool DatePenalty(std::string_view this_date, std::string_view other_date, double& score);
+bool ResultPenalty(std::string_view this_result, std::string_view other_result, double& score);
 
 // Sets `exception` (never clears it) when the two copies lack a result or a
 // date, or disagree in player initials, result or year. `error` as for

@@ -175,6 +175,10 @@ TEST(FormatGameLineTest, NameColumns) {
       {"Kasparov,Garry", "Kasparov,", "Garry"},
       {"Abcdefghijk", "Abcdefgh'k", ""},
       {"Smith, Jo Ann Lee", "Smith,", "Jo Ann"},
+      // Tabs and runs of blanks separate words; the comma ends its word.
+      {"Smith ,\tJohn", "Smith", ", John"},
+      {"\tTal,  Mikhail", "Tal,", "Mikh'l"},
+      {" Tal, M", "", ""},
       // A name typed at full length still splits at its comma.
       {"Abcdefghijkl, " + std::string(241, 'M'), "Abcdefgh',", "MMMM'M"},
       {"", "", ""},
