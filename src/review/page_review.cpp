@@ -75,34 +75,68 @@ bool IsOneWord(std::string_view text) {
   return !text.empty() && text.find(' ') == std::string_view::npos;
 }
 
+// How the name columns measure a name: any name by its characters and
+// columns.
+struct TextMeasure {
+  static std::string_view FirstChars(std::string_view text, std::size_t count) {
+    return FirstCharsView(text, count);
+  }
+  static int Width(std::string_view text) { return DisplayWidth(text); }
+  static std::string_view Cut(std::string_view text, int width) {
+    return CutToWidthView(text, width);
+  }
+  static std::string Shorten(std::string_view text, int width) {
+    return ShortenKeepingLast(text, width);
+  }
+};
+
+// An ASCII name, nearly every one: each character is one byte of one
+// column, so the same cuts need no measuring.
+struct AsciiMeasure {
+  static std::string_view FirstChars(std::string_view text, std::size_t count) {
+    return text.substr(0, count);
+  }
+  static int Width(std::string_view text) { return static_cast<int>(text.size()); }
+  static std::string_view Cut(std::string_view text, int width) {
+    return text.substr(0, width > 0 ? static_cast<std::size_t>(width) : 0);
+  }
+  static std::string Shorten(std::string_view text, int width) {
+    if (Width(text) <= width) return std::string(text);
+    std::string shown(Cut(text, width - 2));
+    shown += '\'';
+    shown += text.back();
+    return shown;
+  }
+};
+
 // The given-name column when there is a third word: as much of `given` as fits
 // its 6 columns, or, for one long word, its start, "'" and the third word's
 // first character where there is room.
+template <class Measure>
 std::string ShownGivenNames(std::string_view given, std::string_view second,
                             std::string_view third) {
-  std::string_view u = CutToWidthView(given, kGivenColumns);
+  std::string_view u = Measure::Cut(given, kGivenColumns);
   while (!u.empty() && u.back() == ' ') u.remove_suffix(1);
-  if (!IsOneWord(u) || DisplayWidth(u) < kGivenColumns - 1) return std::string(u);
-  std::string shown(CutToWidthView(u, kGivenColumns - 2));
+  if (!IsOneWord(u) || Measure::Width(u) < kGivenColumns - 1) return std::string(u);
+  std::string shown(Measure::Cut(u, kGivenColumns - 2));
   shown += '\'';
-  if (DisplayWidth(second) >= kGivenColumns) {
-    const std::string_view initial = FirstCharsView(third, 1);
-    if (DisplayWidth(shown) + DisplayWidth(initial) <= kGivenColumns) shown += initial;
+  if (Measure::Width(second) >= kGivenColumns) {
+    const std::string_view initial = Measure::FirstChars(third, 1);
+    if (Measure::Width(shown) + Measure::Width(initial) <= kGivenColumns) shown += initial;
   }
   return shown;
 }
 
-NameColumns SplitName(std::string_view key_text) {
+template <class Measure>
+NameColumns NameColumnsOf(const std::array<std::string_view, 3>& words) {
   NameColumns shown;
-  if (key_text.empty() || key_text[0] == ' ') return shown;
-  const std::array<std::string_view, 3> words = FirstNameWords(key_text);
-  const std::string_view surname = FirstCharsView(words[0], kNamePartLength);
-  const std::string_view second = FirstCharsView(words[1], kNamePartLength);
-  const std::string_view third = FirstCharsView(words[2], kNamePartLength);
+  const std::string_view surname = Measure::FirstChars(words[0], kNamePartLength);
+  const std::string_view second = Measure::FirstChars(words[1], kNamePartLength);
+  const std::string_view third = Measure::FirstChars(words[2], kNamePartLength);
 
-  shown.surname = ShortenKeepingLast(surname, kSurnameColumns);
+  shown.surname = Measure::Shorten(surname, kSurnameColumns);
   if (third.empty()) {
-    shown.given = ShortenKeepingLast(second, kGivenColumns);
+    shown.given = Measure::Shorten(second, kGivenColumns);
     return shown;
   }
   // Both words and the blank between them fit a short string's room twice.
@@ -111,12 +145,18 @@ NameColumns SplitName(std::string_view key_text) {
   given.Append(second);
   given.Break();
   given.Append(third);
-  if (DisplayWidth(given.view()) <= kGivenColumns) {
+  if (Measure::Width(given.view()) <= kGivenColumns) {
     shown.given = given.view();
   } else {
-    shown.given = ShownGivenNames(given.view(), second, third);
+    shown.given = ShownGivenNames<Measure>(given.view(), second, third);
   }
   return shown;
+}
+
+NameColumns SplitName(std::string_view key_text) {
+  if (key_text.empty() || key_text[0] == ' ') return {};
+  const std::array<std::string_view, 3> words = FirstNameWords(key_text);
+  return IsAscii(key_text) ? NameColumnsOf<AsciiMeasure>(words) : NameColumnsOf<TextMeasure>(words);
 }
 
 // The Site and Event texts as the page shows them, in 28 columns at most.

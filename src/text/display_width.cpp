@@ -39,15 +39,14 @@ int WidthOf(std::string_view text) {
   return width;
 }
 
-// True for a text of ASCII only, the usual case: there every byte is a
-// character one column wide. No early exit, so it runs word-wise.
+}  // namespace
+
+// No early exit, so it runs word-wise.
 bool IsAscii(std::string_view text) {
   unsigned high = 0;
   for (char c : text) high |= static_cast<unsigned char>(c) & 0x80U;
   return high == 0;
 }
-
-}  // namespace
 
 std::size_t PrintableSequenceAt(std::string_view text, std::size_t offset) {
   char32_t code_point = 0;

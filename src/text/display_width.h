@@ -28,6 +28,10 @@ std::vector<std::string_view> SplitChars(std::string_view text);
 // Number of characters of `text`.
 std::size_t CharCount(std::string_view text);
 
+// True when `text` is ASCII only: then each byte is a character of one
+// column.
+bool IsAscii(std::string_view text);
+
 // Columns `text` takes on a terminal.
 int DisplayWidth(std::string_view text);
 

@@ -196,6 +196,26 @@ TEST(FormatGameLineTest, NameColumns) {
   }
 }
 
+// Words after the third are never shown, whatever bytes they hold: names
+// of ASCII alone and names with other bytes split alike.
+TEST(FormatGameLineTest, NameColumnsIgnoreWordsAfterTheThird) {
+  const std::vector<std::string> names = {"Rerovid, Robert James",
+                                          "Veriduve, Zuzar Ruziviru",
+                                          "Smith, Jo Ann",
+                                          "Capablanca, Jose Raul",
+                                          "Dus Chotimirsky, Fedor",
+                                          "Abcdefghijk Lmnopqrs T",
+                                          "Tal,\t Mikhail  Nekhemievich",
+                                          "Ab, C D"};
+  for (const std::string& name : names) {
+    Header plain;
+    plain.white = name;
+    Header other = plain;
+    other.white += " R\xc3\xa9ti \xe4\xb8\x81";
+    EXPECT_EQ(LineOf(other).substr(0, 18), LineOf(plain).substr(0, 18)) << name;
+  }
+}
+
 TEST(FormatGameLineTest, SiteEventRoundAndShortFields) {
   struct Case {
     Header h;
