@@ -444,17 +444,73 @@ void BuildNextPage(ReviewContext& context, PageReviewState& state) {
   state.next_start = static_cast<std::int16_t>(next);
 }
 
-std::int16_t ScoreForPage(ReviewContext& context, int position, bool& exception) {
+namespace {
+
+// ScoreForPage for a game and its partner whose facts are taken already.
+std::int16_t ScoreWithFacts(ReviewContext& context, int position, const GameFacts& game,
+                            int partner_position, const GameFacts& partner, bool& exception) {
   Console& console = context.console;
   const ScoringTraceSink to_console = [&console](const std::string& line) {
     console.WriteLine(line);
   };
   InternalError error;
-  const std::int16_t score = ScoreGame(context.index, position, exception, context.settings,
-                                       context.scoring_trace ? &to_console : nullptr, error);
+  const std::int16_t score = ScoreGameFacts(
+      context.index.at(position), game, context.index.at(partner_position), partner, exception,
+      context.settings, context.scoring_trace ? &to_console : nullptr, error);
   if (error) Terminate(console, error.message);
   if (context.scoring_trace && !PressEnter(console)) context.scoring_trace = false;
   return score;
+}
+
+// The scoring facts of the games of one group, each taken the first time it
+// is needed: a game is read once for its own score and its neighbour's.
+class GroupFacts {
+ public:
+  GroupFacts(const IndexTable& index, int first) : index_(index), first_(first) {}
+
+  // The facts of the game at `position`. Those of a position outside the
+  // group's first kMaxGroupGames (a partner only) are taken anew each time.
+  const GameFacts& at(int position) {
+    const int k = position - first_;
+    if (k < 0 || k >= kMaxGroupGames) {
+      ReadGameFacts(index_.at(position), outside_);
+      return outside_;
+    }
+    const auto slot = static_cast<std::size_t>(k);
+    if (!taken_[slot]) {
+      ReadGameFacts(index_.at(position), facts_[slot]);
+      taken_[slot] = true;
+    }
+    return facts_[slot];
+  }
+
+ private:
+  const IndexTable& index_;
+  int first_;
+  std::array<GameFacts, kMaxGroupGames> facts_;
+  std::array<bool, kMaxGroupGames> taken_{};
+  GameFacts outside_;
+};
+
+// ScoreForPage for the game at `position` of the group whose facts `facts`
+// holds.
+std::int16_t ScoreInGroup(ReviewContext& context, int position, GroupFacts& facts,
+                          bool& exception) {
+  const int partner_position = PartnerPosition(context.index, position);
+  const GameFacts& game = facts.at(position);
+  return ScoreWithFacts(context, position, game, partner_position, facts.at(partner_position),
+                        exception);
+}
+
+}  // namespace
+
+std::int16_t ScoreForPage(ReviewContext& context, int position, bool& exception) {
+  const int partner_position = PartnerPosition(context.index, position);
+  GameFacts game;
+  GameFacts partner;
+  ReadGameFacts(context.index.at(position), game);
+  ReadGameFacts(context.index.at(partner_position), partner);
+  return ScoreWithFacts(context, position, game, partner_position, partner, exception);
 }
 
 void ShowPage(ReviewContext& context, PageReviewState& state) {
@@ -486,6 +542,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     // agree only in their moves, so comments and clocks are kept; otherwise
     // every length is 0 and the last of equal scores wins.
     int best_length = 0;
+    GroupFacts facts(index, first);
     for (int p = first; p <= last; ++p) {
       const int l = p - first + 1;
       if (l > kMaxGroupGames) {
@@ -496,7 +553,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
         Terminate(console, "Cannot continue");
       }
       MemberEntry& member = slot.member(l);
-      member.score = ScoreForPage(context, p, slot.exception);
+      member.score = ScoreInGroup(context, p, facts, slot.exception);
       member.position = static_cast<std::int16_t>(p);
       const int length = context.moves_only ? GameAt(context, p).move_text_length : 0;
       if (member.score > best_score || (member.score == best_score && length >= best_length)) {

@@ -104,20 +104,10 @@ std::string_view CleanPlayerNameInto(std::string_view name, char* out) {
   return clean.view();
 }
 
-// What items 1 and 2 read of a name: whether it held a comma before it was
-// cleaned, and the counts of the cleaned name.
-struct NameFacts {
-  bool comma = false;
-  int capitals = 0;
-  int words = 0;
-  long length = 0;
-  std::size_t second_word_length = 0;
-};
-
 // The facts of `name` cleaned to `clean`, a squeezed text, counted in one
 // pass over it.
-NameFacts FactsOfName(std::string_view name, std::string_view clean) {
-  NameFacts facts;
+GameFacts::Name FactsOfName(std::string_view name, std::string_view clean) {
+  GameFacts::Name facts;
   facts.comma = HasComma(name);
   facts.length = Length(clean);
   int blanks = 0;
@@ -134,8 +124,8 @@ NameFacts FactsOfName(std::string_view name, std::string_view clean) {
 }
 
 // Item 1 on the facts of two names.
-void ScoreNameFacts(const NameFacts& this_name, const NameFacts& other_name, double weight,
-                    double& score) {
+void ScoreNameFacts(const GameFacts::Name& this_name, const GameFacts::Name& other_name,
+                    double weight, double& score) {
   Tally tally;
   tally.Contest(this_name.comma ? 1 : 0, other_name.comma ? 1 : 0, 1.0);
   tally.Contest(std::min(this_name.capitals, 2), std::min(other_name.capitals, 2), 1.0);
@@ -239,12 +229,9 @@ long RoundNumber(std::string_view text) {
   return TextToInt(round);
 }
 
-// Shared by the date and result deductions: `mark` at the start of either
+// Shared by the date and result deductions: a mark at the start of either
 // text costs 260 when both have it and 520 when only this one has it.
-bool MarkPenalty(char mark, std::string_view this_text, std::string_view other_text,
-                 double& score) {
-  const bool this_marked = !this_text.empty() && this_text[0] == mark;
-  const bool other_marked = !other_text.empty() && other_text[0] == mark;
+bool MarkPenalty(bool this_marked, bool other_marked, double& score) {
   if (!this_marked && !other_marked) return false;
   if (this_marked && other_marked) {
     score -= kBothMarkedLoss;
@@ -253,6 +240,8 @@ bool MarkPenalty(char mark, std::string_view this_text, std::string_view other_t
   }
   return true;
 }
+
+bool StartsWithMark(char mark, std::string_view text) { return !text.empty() && text[0] == mark; }
 
 char ThirdChar(std::string_view s) { return s.size() >= 3 ? s[2] : '\0'; }
 
@@ -327,33 +316,6 @@ std::string_view SiteEventInto(const IndexRec& record, char* out) {
   return text.view();
 }
 
-// Room for the cleaned names of a game and its partner; `*_spare` as for
-// KeyTextView.
-struct NameBuffers {
-  std::array<char, kShortStringLength> this_name;
-  std::array<char, kShortStringLength> other_name;
-  std::string this_spare;
-  std::string other_spare;
-};
-
-// Items 1 and 2 on name key `k` of the game and its partner; gives both
-// names cleaned (held in `buffers`) for the trace.
-std::pair<std::string_view, std::string_view> ScoreNameKey(const IndexRec& game,
-                                                           const IndexRec& partner, int k,
-                                                           double w1, double w2,
-                                                           NameBuffers& buffers, double& score) {
-  const std::string_view this_name = KeyTextView(game, k, buffers.this_spare);
-  const std::string_view other_name = KeyTextView(partner, k, buffers.other_spare);
-  const std::string_view this_text = CleanPlayerNameInto(this_name, buffers.this_name.data());
-  const std::string_view other_text = CleanPlayerNameInto(other_name, buffers.other_name.data());
-  const NameFacts this_facts = FactsOfName(this_name, this_text);
-  const NameFacts other_facts = FactsOfName(other_name, other_text);
-  ScoreNameFacts(this_facts, other_facts, w1, score);
-  ScoreNameWords(this_facts.words, this_facts.second_word_length, other_facts.words,
-                 other_facts.second_word_length, w2, score);
-  return {this_text, other_text};
-}
-
 }  // namespace
 
 void ScorePlayerNames(std::string& this_text, std::string& other_text, double weight,
@@ -362,8 +324,8 @@ void ScorePlayerNames(std::string& this_text, std::string& other_text, double we
   const bool other_comma = HasComma(other_text);
   this_text.resize(CleanPlayerNameInto(this_text, this_text.data()).size());
   other_text.resize(CleanPlayerNameInto(other_text, other_text.data()).size());
-  NameFacts this_facts = FactsOfName(this_text, this_text);
-  NameFacts other_facts = FactsOfName(other_text, other_text);
+  GameFacts::Name this_facts = FactsOfName(this_text, this_text);
+  GameFacts::Name other_facts = FactsOfName(other_text, other_text);
   this_facts.comma = this_comma;
   other_facts.comma = other_comma;
   ScoreNameFacts(this_facts, other_facts, weight, score);
@@ -375,66 +337,99 @@ void ScoreLastnameInitial(std::string_view this_text, std::string_view other_tex
                  WordIn(other_text, 2).size(), weight, score);
 }
 
-void ScoreSiteEventLength(std::string_view this_text, std::string_view other_text, double weight,
-                          double& score) {
-  if (this_text.empty() && !other_text.empty()) {
+namespace {
+
+// Items 3 to 9 on the numbers each side's texts give; the public scorers
+// and the scoring of a game from its facts share them.
+void SiteEventLengthItem(long this_length, long other_length, double weight, double& score) {
+  if (this_length == 0 && other_length != 0) {
     score -= kEmptySiteEventLoss;
     return;
   }
   Tally tally;
-  tally.Contest(Length(this_text), Length(other_text), 1.0);
+  tally.Contest(this_length, other_length, 1.0);
   tally.AddShare(weight, score);
+}
+
+void SiteEventLimitItem(long this_length, long other_length, double weight, double& score) {
+  const auto number = [](long length) { return length <= kSiteEventLimit ? length : 0L; };
+  Tally tally;
+  tally.Contest(number(this_length), number(other_length), 1.0);
+  tally.AddShare(weight, score);
+}
+
+void SiteEventContentsItem(long this_substantial, int this_grade, long other_substantial,
+                           int other_grade, double weight, double& score) {
+  Tally tally;
+  tally.Contest(this_substantial, other_substantial, 2.0);
+  tally.Contest(this_grade, other_grade, 3.0);
+  tally.AddShare(weight, score);
+}
+
+void SiteEventStartItem(int this_marks, int other_marks, double weight, double& score) {
+  Tally tally;
+  tally.Contest(this_marks, other_marks, 1.0, /*lower_wins=*/true);
+  tally.AddShare(weight, score);
+}
+
+void InformRefItem(bool this_reference, bool other_reference, double weight, double& score) {
+  Tally tally;
+  tally.Contest(this_reference ? 1 : 0, other_reference ? 1 : 0, 1.0);
+  tally.AddShare(weight, score);
+}
+
+void RoundPresentItem(long this_present, long other_present, double weight, double& score) {
+  Tally tally;
+  tally.Contest(this_present, other_present, 1.0);
+  tally.AddShare(weight, score);
+}
+
+void RoundRangeItem(long this_round, long other_round, double weight, double& score) {
+  Tally tally;
+  tally.Contest(this_round, other_round, 1.0, /*lower_wins=*/true);
+  tally.AddShare(weight, score);
+}
+
+long Substantial(std::string_view text) { return text.size() <= 4 || IsDigit(text[0]) ? 0L : 1L; }
+
+long RoundPresent(std::string_view round) { return !round.empty() && round[0] != ' ' ? 1L : 0L; }
+
+}  // namespace
+
+void ScoreSiteEventLength(std::string_view this_text, std::string_view other_text, double weight,
+                          double& score) {
+  SiteEventLengthItem(Length(this_text), Length(other_text), weight, score);
 }
 
 void ScoreSiteEventLimit(std::string_view this_text, std::string_view other_text, double weight,
                          double& score) {
-  const auto number = [](std::string_view s) {
-    return Length(s) <= kSiteEventLimit ? Length(s) : 0L;
-  };
-  Tally tally;
-  tally.Contest(number(this_text), number(other_text), 1.0);
-  tally.AddShare(weight, score);
+  SiteEventLimitItem(Length(this_text), Length(other_text), weight, score);
 }
 
 void ScoreSiteEventContents(std::string_view this_text, std::string_view other_text, double weight,
                             double& score) {
-  const auto substantial = [](std::string_view s) {
-    return s.size() <= 4 || IsDigit(s[0]) ? 0L : 1L;
-  };
-  Tally tally;
-  tally.Contest(substantial(this_text), substantial(other_text), 2.0);
-  tally.Contest(GradeSiteEvent(this_text), GradeSiteEvent(other_text), 3.0);
-  tally.AddShare(weight, score);
+  SiteEventContentsItem(Substantial(this_text), GradeSiteEvent(this_text), Substantial(other_text),
+                        GradeSiteEvent(other_text), weight, score);
 }
 
 void ScoreSiteEventStart(std::string_view this_text, std::string_view other_text, double weight,
                          double& score) {
-  Tally tally;
-  tally.Contest(CountStartMarks(this_text), CountStartMarks(other_text), 1.0,
-                /*lower_wins=*/true);
-  tally.AddShare(weight, score);
+  SiteEventStartItem(CountStartMarks(this_text), CountStartMarks(other_text), weight, score);
 }
 
 void ScoreInformRef(std::string_view this_text, std::string_view other_text, double weight,
                     double& score) {
-  Tally tally;
-  tally.Contest(HasNumberReference(this_text) ? 1 : 0, HasNumberReference(other_text) ? 1 : 0, 1.0);
-  tally.AddShare(weight, score);
+  InformRefItem(HasNumberReference(this_text), HasNumberReference(other_text), weight, score);
 }
 
 void ScoreRoundPresent(std::string_view this_text, std::string_view other_text, double weight,
                        double& score) {
-  const auto present = [](std::string_view s) { return !s.empty() && s[0] != ' ' ? 1L : 0L; };
-  Tally tally;
-  tally.Contest(present(this_text), present(other_text), 1.0);
-  tally.AddShare(weight, score);
+  RoundPresentItem(RoundPresent(this_text), RoundPresent(other_text), weight, score);
 }
 
 void ScoreRoundRange(std::string_view this_text, std::string_view other_text, double weight,
                      double& score) {
-  Tally tally;
-  tally.Contest(RoundNumber(this_text), RoundNumber(other_text), 1.0, /*lower_wins=*/true);
-  tally.AddShare(weight, score);
+  RoundRangeItem(RoundNumber(this_text), RoundNumber(other_text), weight, score);
 }
 
 int GradeSiteEvent(std::string_view text) {
@@ -454,11 +449,11 @@ int GradeSiteEvent(std::string_view text) {
 }
 
 bool DatePenalty(std::string_view this_date, std::string_view other_date, double& score) {
-  return MarkPenalty('?', this_date, other_date, score);
+  return MarkPenalty(StartsWithMark('?', this_date), StartsWithMark('?', other_date), score);
 }
 
 bool ResultPenalty(std::string_view this_result, std::string_view other_result, double& score) {
-  return MarkPenalty('*', this_result, other_result, score);
+  return MarkPenalty(StartsWithMark('*', this_result), StartsWithMark('*', other_result), score);
 }
 
 bool InitialsConflict(std::string_view a, std::string_view b) {
@@ -532,20 +527,48 @@ std::int16_t RoundHalfEven(double value) {
   return static_cast<std::int16_t>(rounded);
 }
 
-std::int16_t ScoreGame(const IndexTable& index, int position, bool& exception,
-                       const RunRec& settings, const ScoringTraceSink* trace_sink,
-                       InternalError& error) {
-  const IndexRec& game = index.at(position);
+void ReadGameFacts(const IndexRec& record, GameFacts& facts) {
+  std::string spare;
+  const std::string_view white = KeyTextView(record, kKeyWhite, spare);
+  const std::string_view clean_white = CleanPlayerNameInto(white, facts.white_text.data());
+  facts.white_size = clean_white.size();
+  facts.white = FactsOfName(white, clean_white);
+
+  std::array<char, kShortStringLength> room;
+  const std::string_view black = KeyTextView(record, kKeyBlack, spare);
+  facts.black = FactsOfName(black, CleanPlayerNameInto(black, room.data()));
+
+  const std::string_view site_event = SiteEventInto(record, room.data());
+  facts.site_event.length = Length(site_event);
+  facts.site_event.substantial = Substantial(site_event);
+  facts.site_event.grade = GradeSiteEvent(site_event);
+  facts.site_event.start_marks = CountStartMarks(site_event);
+  facts.site_event.number_reference = HasNumberReference(site_event);
+
+  facts.date_marked = StartsWithMark('?', KeyTextView(record, kKeyDate, spare));
+  facts.result_marked = StartsWithMark('*', KeyTextView(record, kKeyResult, spare));
+  const std::string_view round = KeyTextView(record, kKeyRound, spare);
+  facts.round_present = RoundPresent(round);
+  facts.round_number = RoundNumber(round);
+}
+
+int PartnerPosition(const IndexTable& index, int position) {
   int partner_position = position - 1;
-  if (position < index.count() && index.at(position + 1).group_number == game.group_number) {
+  if (position < index.count() &&
+      index.at(position + 1).group_number == index.at(position).group_number) {
     partner_position = position + 1;
   }
   // A game without a partner cannot be scored against anything; scoring it
   // against itself gives it half of every item instead of reading outside
   // the table.
   if (partner_position < 1) partner_position = position;
-  const IndexRec& partner = index.at(partner_position);
+  return partner_position;
+}
 
+std::int16_t ScoreGameFacts(const IndexRec& game, const GameFacts& this_facts,
+                            const IndexRec& partner, const GameFacts& other_facts, bool& exception,
+                            const RunRec& settings, const ScoringTraceSink* trace_sink,
+                            InternalError& error) {
   const auto points = [&settings](int item) {
     return static_cast<double>(settings.points[static_cast<std::size_t>(item - 1)]);
   };
@@ -556,44 +579,54 @@ std::int16_t ScoreGame(const IndexTable& index, int position, bool& exception,
 
   CheckGroupException(game, partner, exception, settings.date_variation, error);
   if (error) return 0;
-  NameBuffers names;
-  const auto [white, other_white] = ScoreNameKey(game, partner, kKeyWhite, w1, w2, names, score);
-  trace.Start(white, other_white, score);
-  ScoreNameKey(game, partner, kKeyBlack, w1, w2, names, score);
+  const auto names = [&](const GameFacts::Name& a, const GameFacts::Name& b) {
+    ScoreNameFacts(a, b, w1, score);
+    ScoreNameWords(a.words, a.second_word_length, b.words, b.second_word_length, w2, score);
+  };
+  names(this_facts.white, other_facts.white);
+  trace.Start(this_facts.cleaned_white(), other_facts.cleaned_white(), score);
+  names(this_facts.black, other_facts.black);
   trace.Step("B ", score);
 
-  std::array<char, kShortStringLength> this_buffer;
-  std::array<char, kShortStringLength> other_buffer;
-  const std::string_view this_site_event = SiteEventInto(game, this_buffer.data());
-  const std::string_view other_site_event = SiteEventInto(partner, other_buffer.data());
-  ScoreSiteEventLength(this_site_event, other_site_event, points(3), score);
+  const GameFacts::SiteEvent& a = this_facts.site_event;
+  const GameFacts::SiteEvent& b = other_facts.site_event;
+  SiteEventLengthItem(a.length, b.length, points(3), score);
   trace.Step("SE len ", score);
-  ScoreSiteEventLimit(this_site_event, other_site_event, points(4), score);
+  SiteEventLimitItem(a.length, b.length, points(4), score);
   trace.Step("SE len lim ", score);
-  ScoreSiteEventContents(this_site_event, other_site_event, points(5), score);
+  SiteEventContentsItem(a.substantial, a.grade, b.substantial, b.grade, points(5), score);
   trace.Step("SEApro ", score);
-  ScoreSiteEventStart(this_site_event, other_site_event, points(6), score);
+  SiteEventStartItem(a.start_marks, b.start_marks, points(6), score);
   trace.Step("SE starts", score);
-  ScoreInformRef(this_site_event, other_site_event, points(7), score);
+  InformRefItem(a.number_reference, b.number_reference, points(7), score);
   trace.Step("SE inform", score);
 
-  std::string this_spare;
-  std::string other_spare;
-  const auto texts = [&](int k) {
-    return std::pair(KeyTextView(game, k, this_spare), KeyTextView(partner, k, other_spare));
-  };
-  auto [this_text, other_text] = texts(kKeyDate);
-  if (DatePenalty(this_text, other_text, score)) trace.Step("DT miss", score);
-  std::tie(this_text, other_text) = texts(kKeyResult);
-  if (ResultPenalty(this_text, other_text, score)) trace.Step("Rslt MS", score);
+  if (MarkPenalty(this_facts.date_marked, other_facts.date_marked, score)) {
+    trace.Step("DT miss", score);
+  }
+  if (MarkPenalty(this_facts.result_marked, other_facts.result_marked, score)) {
+    trace.Step("Rslt MS", score);
+  }
 
-  std::tie(this_text, other_text) = texts(kKeyRound);
-  ScoreRoundPresent(this_text, other_text, points(8), score);
+  RoundPresentItem(this_facts.round_present, other_facts.round_present, points(8), score);
   trace.Step("RD pres", score);
-  ScoreRoundRange(this_text, other_text, points(9), score);
+  RoundRangeItem(this_facts.round_number, other_facts.round_number, points(9), score);
   trace.Step("RD reason", score);
 
   return RoundHalfEven(score);
+}
+
+std::int16_t ScoreGame(const IndexTable& index, int position, bool& exception,
+                       const RunRec& settings, const ScoringTraceSink* trace_sink,
+                       InternalError& error) {
+  const IndexRec& game = index.at(position);
+  const IndexRec& partner = index.at(PartnerPosition(index, position));
+  GameFacts this_facts;
+  GameFacts other_facts;
+  ReadGameFacts(game, this_facts);
+  ReadGameFacts(partner, other_facts);
+  return ScoreGameFacts(game, this_facts, partner, other_facts, exception, settings, trace_sink,
+                        error);
 }
 
 }  // namespace quillon

@@ -4,6 +4,8 @@
 // RunRec) add up to 1000. Scoring also decides whether a group needs the
 // user's attention (its exception flag).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "text/internal_error.h"
+#include "text/strings.h"
 
 namespace quillon {
 
@@ -26,6 +29,56 @@ std::string_view KeyTextView(const IndexRec& record, int key_number, std::string
 // Takes the lines of the scoring trace, one at a time, wherever the caller
 // wants them.
 using ScoringTraceSink = std::function<void(const std::string& line)>;
+
+// What scoring reads of one game's header keys. Each copy of a group is
+// scored against its partner and serves as its neighbour's partner, so the
+// page review takes these once per game rather than once per use.
+struct GameFacts {
+  // Of a player's name: whether it held a comma, and the counts of its
+  // cleaned form (commas, periods and a parenthesised tail gone, squeezed).
+  struct Name {
+    bool comma = false;
+    int capitals = 0;
+    int words = 0;
+    long length = 0;
+    std::size_t second_word_length = 0;
+  };
+  // Of the Site and Event texts joined and squeezed: what items 3 to 7 read.
+  struct SiteEvent {
+    long length = 0;
+    long substantial = 0;  // 1 for a text of more than 4 characters not led by a digit
+    int grade = 0;         // GradeSiteEvent
+    int start_marks = 0;
+    bool number_reference = false;
+  };
+  Name white;
+  Name black;
+  SiteEvent site_event;
+  bool date_marked = false;    // the Date key text begins with "?"
+  bool result_marked = false;  // the Result key text begins with "*"
+  long round_present = 0;
+  long round_number = 0;  // an absent round counts as 26, one not a number as 99
+  // The cleaned White name, which the trace shows.
+  std::array<char, kShortStringLength> white_text;
+  std::size_t white_size = 0;
+
+  std::string_view cleaned_white() const { return {white_text.data(), white_size}; }
+};
+
+// Takes the facts of `record` into `facts`.
+void ReadGameFacts(const IndexRec& record, GameFacts& facts);
+
+// The sorted position the game at `position` is scored against: the next
+// game of its group, or the previous one for the group's last game (the
+// game itself when there is none).
+int PartnerPosition(const IndexTable& index, int position);
+
+// ScoreGame for `game` and its `partner` (at PartnerPosition) with their
+// facts taken already.
+std::int16_t ScoreGameFacts(const IndexRec& game, const GameFacts& this_facts,
+                            const IndexRec& partner, const GameFacts& other_facts, bool& exception,
+                            const RunRec& settings, const ScoringTraceSink* trace_sink,
+                            InternalError& error);
 
 // Scores the game at sorted `position` against its partner (the next game
 // of its group, or the previous one for the group's last game); may set
