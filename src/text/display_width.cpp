@@ -3,6 +3,8 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/utf8.h"
@@ -41,11 +43,18 @@ int WidthOf(std::string_view text) {
 
 }  // namespace
 
-// No early exit, so it runs word-wise.
+// Eight bytes at a time and no early exit: the texts are short, and this
+// runs for every piece of every page line.
 bool IsAscii(std::string_view text) {
-  unsigned high = 0;
-  for (char c : text) high |= static_cast<unsigned char>(c) & 0x80U;
-  return high == 0;
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    bits |= word;
+  }
+  for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+  return (bits & 0x8080808080808080ULL) == 0;
 }
 
 std::size_t PrintableSequenceAt(std::string_view text, std::size_t offset) {
