@@ -276,13 +276,18 @@ class Trace {
     previous_ = score;
   }
 
+  // Only the test for a sink stays inline: without one, every score would
+  // pay for nine calls that do nothing.
   void Step(const char* label, double score) {
-    if (sink_ == nullptr) return;
+    if (sink_ != nullptr) WriteStep(label, score);
+  }
+
+ private:
+  void WriteStep(const char* label, double score) {
     (*sink_)(RightAligned(label, kTraceLabelWidth) + Fixed(score) + Fixed(score - previous_));
     previous_ = score;
   }
 
- private:
   const ScoringTraceSink* sink_;
   double previous_ = 0.0;
 };
