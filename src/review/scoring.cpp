@@ -110,15 +110,19 @@ GameFacts::Name FactsOfName(std::string_view name, std::string_view clean) {
   GameFacts::Name facts;
   facts.comma = HasComma(name);
   facts.length = Length(clean);
+  // Counted without branches in local variables: this runs over two names
+  // of every game.
   int blanks = 0;
+  int capitals = 0;
+  std::size_t second_word_length = 0;
   for (const char c : clean) {
-    if (c == ' ') {
-      ++blanks;
-      continue;
-    }
-    facts.capitals += IsCapital(c) ? 1 : 0;
-    facts.second_word_length += blanks == 1 ? 1 : 0;
+    const bool blank = c == ' ';
+    blanks += blank ? 1 : 0;
+    capitals += IsCapital(c) ? 1 : 0;
+    second_word_length += blanks == 1 && !blank ? 1 : 0;
   }
+  facts.capitals = capitals;
+  facts.second_word_length = second_word_length;
   facts.words = clean.empty() ? 0 : blanks + 1;
   return facts;
 }
