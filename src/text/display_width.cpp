@@ -117,7 +117,11 @@ std::size_t CharCount(std::string_view text) {
   return count;
 }
 
-int DisplayWidth(std::string_view text) { return WidthOf(text); }
+int DisplayWidth(std::string_view text) {
+  // An ASCII text, the usual case, is checked eight bytes at a time.
+  if (IsAscii(text)) return static_cast<int>(text.size());
+  return WidthOf(text);
+}
 
 std::string FirstChars(std::string_view text, std::size_t count) {
   return std::string(FirstCharsView(text, count));
