@@ -360,13 +360,6 @@ void SiteEventLengthItem(long this_length, long other_length, double weight, dou
   tally.AddShare(weight, score);
 }
 
-void SiteEventLimitItem(long this_length, long other_length, double weight, double& score) {
-  const auto number = [](long length) { return length <= kSiteEventLimit ? length : 0L; };
-  Tally tally;
-  tally.Contest(number(this_length), number(other_length), 1.0);
-  tally.AddShare(weight, score);
-}
-
 void SiteEventContentsItem(long this_substantial, int this_grade, long other_substantial,
                            int other_grade, double weight, double& score) {
   Tally tally;
@@ -375,29 +368,15 @@ void SiteEventContentsItem(long this_substantial, int this_grade, long other_sub
   tally.AddShare(weight, score);
 }
 
-void SiteEventStartItem(int this_marks, int other_marks, double weight, double& score) {
+// The other items are one contest each.
+void OneContestItem(long this_number, long other_number, double weight, double& score,
+                    bool lower_wins = false) {
   Tally tally;
-  tally.Contest(this_marks, other_marks, 1.0, /*lower_wins=*/true);
+  tally.Contest(this_number, other_number, 1.0, lower_wins);
   tally.AddShare(weight, score);
 }
 
-void InformRefItem(bool this_reference, bool other_reference, double weight, double& score) {
-  Tally tally;
-  tally.Contest(this_reference ? 1 : 0, other_reference ? 1 : 0, 1.0);
-  tally.AddShare(weight, score);
-}
-
-void RoundPresentItem(long this_present, long other_present, double weight, double& score) {
-  Tally tally;
-  tally.Contest(this_present, other_present, 1.0);
-  tally.AddShare(weight, score);
-}
-
-void RoundRangeItem(long this_round, long other_round, double weight, double& score) {
-  Tally tally;
-  tally.Contest(this_round, other_round, 1.0, /*lower_wins=*/true);
-  tally.AddShare(weight, score);
-}
+long WithinLimit(long length) { return length <= kSiteEventLimit ? length : 0L; }
 
 long Substantial(std::string_view text) { return text.size() <= 4 || IsDigit(text[0]) ? 0L : 1L; }
 
@@ -412,7 +391,7 @@ void ScoreSiteEventLength(std::string_view this_text, std::string_view other_tex
 
 void ScoreSiteEventLimit(std::string_view this_text, std::string_view other_text, double weight,
                          double& score) {
-  SiteEventLimitItem(Length(this_text), Length(other_text), weight, score);
+  OneContestItem(WithinLimit(Length(this_text)), WithinLimit(Length(other_text)), weight, score);
 }
 
 void ScoreSiteEventContents(std::string_view this_text, std::string_view other_text, double weight,
@@ -423,22 +402,25 @@ void ScoreSiteEventContents(std::string_view this_text, std::string_view other_t
 
 void ScoreSiteEventStart(std::string_view this_text, std::string_view other_text, double weight,
                          double& score) {
-  SiteEventStartItem(CountStartMarks(this_text), CountStartMarks(other_text), weight, score);
+  OneContestItem(CountStartMarks(this_text), CountStartMarks(other_text), weight, score,
+                 /*lower_wins=*/true);
 }
 
 void ScoreInformRef(std::string_view this_text, std::string_view other_text, double weight,
                     double& score) {
-  InformRefItem(HasNumberReference(this_text), HasNumberReference(other_text), weight, score);
+  OneContestItem(HasNumberReference(this_text) ? 1 : 0, HasNumberReference(other_text) ? 1 : 0,
+                 weight, score);
 }
 
 void ScoreRoundPresent(std::string_view this_text, std::string_view other_text, double weight,
                        double& score) {
-  RoundPresentItem(RoundPresent(this_text), RoundPresent(other_text), weight, score);
+  OneContestItem(RoundPresent(this_text), RoundPresent(other_text), weight, score);
 }
 
 void ScoreRoundRange(std::string_view this_text, std::string_view other_text, double weight,
                      double& score) {
-  RoundRangeItem(RoundNumber(this_text), RoundNumber(other_text), weight, score);
+  OneContestItem(RoundNumber(this_text), RoundNumber(other_text), weight, score,
+                 /*lower_wins=*/true);
 }
 
 int GradeSiteEvent(std::string_view text) {
@@ -601,13 +583,13 @@ std::int16_t ScoreGameFacts(const IndexRec& game, const GameFacts& this_facts,
   const GameFacts::SiteEvent& b = other_facts.site_event;
   SiteEventLengthItem(a.length, b.length, points(3), score);
   trace.Step("SE len ", score);
-  SiteEventLimitItem(a.length, b.length, points(4), score);
+  OneContestItem(WithinLimit(a.length), WithinLimit(b.length), points(4), score);
   trace.Step("SE len lim ", score);
   SiteEventContentsItem(a.substantial, a.grade, b.substantial, b.grade, points(5), score);
   trace.Step("SEApro ", score);
-  SiteEventStartItem(a.start_marks, b.start_marks, points(6), score);
+  OneContestItem(a.start_marks, b.start_marks, points(6), score, /*lower_wins=*/true);
   trace.Step("SE starts", score);
-  InformRefItem(a.number_reference, b.number_reference, points(7), score);
+  OneContestItem(a.number_reference ? 1 : 0, b.number_reference ? 1 : 0, points(7), score);
   trace.Step("SE inform", score);
 
   if (MarkPenalty(this_facts.date_marked, other_facts.date_marked, score)) {
@@ -617,9 +599,10 @@ std::int16_t ScoreGameFacts(const IndexRec& game, const GameFacts& this_facts,
     trace.Step("Rslt MS", score);
   }
 
-  RoundPresentItem(this_facts.round_present, other_facts.round_present, points(8), score);
+  OneContestItem(this_facts.round_present, other_facts.round_present, points(8), score);
   trace.Step("RD pres", score);
-  RoundRangeItem(this_facts.round_number, other_facts.round_number, points(9), score);
+  OneContestItem(this_facts.round_number, other_facts.round_number, points(9), score,
+                 /*lower_wins=*/true);
   trace.Step("RD reason", score);
 
   return RoundHalfEven(score);
