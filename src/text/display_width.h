@@ -68,7 +68,7 @@ class ColumnLine {
   ColumnLine(std::string_view start, int columns);
   // Copies `piece` in from 1-based `column` on.
   void Put(int column, std::string_view piece);
-  // The line's bytes.
+  // The line's bytes; a line not needed any more hands them over uncopied.
   std::string Text() const &;
   std::string Text() &&;
 
