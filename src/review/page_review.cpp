@@ -1,6 +1,9 @@
 #include "review/page_review.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
 
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
@@ -11,6 +14,7 @@
 #include "review/scoring.h"
 #include "sorting/duplicates.h"
 #include "text/display_width.h"
+#include "text/squeezed_text.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -46,66 +50,146 @@ struct NameColumns {
   std::string given;    // at most 6 columns
 };
 
+// The first three words of a name as the page reads it: words are
+// separated by blanks and tabs, and the first comma ends its word as if a
+// blank followed it ("Smith,John" is two words). Found in place, in one
+// pass, instead of in a squeezed copy of the name.
+std::array<std::string_view, 3> FirstNameWords(std::string_view name) {
+  const auto is_break = [](char c) { return c == ' ' || c == '\t'; };
+  const std::size_t comma = name.find(',');
+  std::array<std::string_view, 3> words{};
+  std::size_t i = 0;
+  for (std::string_view& word : words) {
+    while (i < name.size() && is_break(name[i])) ++i;
+    if (i == name.size()) break;
+    const std::size_t start = i;
+    ++i;
+    while (i < name.size() && !is_break(name[i]) && i != comma + 1) ++i;
+    word = name.substr(start, i - start);
+  }
+  return words;
+}
+
+// True for a squeezed text of exactly one word.
+bool IsOneWord(std::string_view text) {
+  return !text.empty() && text.find(' ') == std::string_view::npos;
+}
+
+// How the name columns measure a name: any name by its characters and
+// columns.
+struct TextMeasure {
+  static std::string_view FirstChars(std::string_view text, std::size_t count) {
+    return FirstCharsView(text, count);
+  }
+  static int Width(std::string_view text) { return DisplayWidth(text); }
+  static std::string_view Cut(std::string_view text, int width) {
+    return CutToWidthView(text, width);
+  }
+  static std::string Shorten(std::string_view text, int width) {
+    return ShortenKeepingLast(text, width);
+  }
+};
+
+// An ASCII name, nearly every one: each character is one byte of one
+// column, so the same cuts need no measuring.
+struct AsciiMeasure {
+  static std::string_view FirstChars(std::string_view text, std::size_t count) {
+    return text.substr(0, count);
+  }
+  static int Width(std::string_view text) { return static_cast<int>(text.size()); }
+  static std::string_view Cut(std::string_view text, int width) {
+    return text.substr(0, width > 0 ? static_cast<std::size_t>(width) : 0);
+  }
+  static std::string Shorten(std::string_view text, int width) {
+    if (Width(text) <= width) return std::string(text);
+    std::string shown(Cut(text, width - 2));
+    shown += '\'';
+    shown += text.back();
+    return shown;
+  }
+};
+
 // The given-name column when there is a third word: as much of `given` as fits
 // its 6 columns, or, for one long word, its start, "'" and the third word's
 // first character where there is room.
-std::string ShownGivenNames(const std::string& given, const std::string& second,
-                            const std::string& third) {
-  std::string u = CutToWidth(given, kGivenColumns);
-  TrimRight(u);
-  if (WordCount(u) != 1 || DisplayWidth(u) < kGivenColumns - 1) return u;
-  std::string shown = CutToWidth(u, kGivenColumns - 2) + "'";
-  if (DisplayWidth(second) >= kGivenColumns) {
-    const std::string initial = FirstChars(third, 1);
-    if (DisplayWidth(shown) + DisplayWidth(initial) <= kGivenColumns) shown += initial;
+template <class Measure>
+std::string ShownGivenNames(std::string_view given, std::string_view second,
+                            std::string_view third) {
+  std::string_view u = Measure::Cut(given, kGivenColumns);
+  while (!u.empty() && u.back() == ' ') u.remove_suffix(1);
+  if (!IsOneWord(u) || Measure::Width(u) < kGivenColumns - 1) return std::string(u);
+  std::string shown(Measure::Cut(u, kGivenColumns - 2));
+  shown += '\'';
+  if (Measure::Width(second) >= kGivenColumns) {
+    const std::string_view initial = Measure::FirstChars(third, 1);
+    if (Measure::Width(shown) + Measure::Width(initial) <= kGivenColumns) shown += initial;
   }
   return shown;
 }
 
-NameColumns SplitName(const std::string& key_text) {
+template <class Measure>
+NameColumns NameColumnsOf(const std::array<std::string_view, 3>& words) {
   NameColumns shown;
-  if (key_text.empty() || key_text[0] == ' ') return shown;
-  // The blank goes in after the first comma so "Smith,John" splits into
-  // words. Inserted directly: a name typed at full length (255 characters)
-  // must not meet the growth guard of the short-string replacement, which
-  // would show "***programmer error***" in its place.
-  std::string name = key_text;
-  if (const std::size_t comma = name.find(','); comma != std::string::npos) {
-    name.insert(comma + 1, " ");
-  }
-  Squeeze(name);
-  const std::string surname = FirstChars(WordOfSqueezed(name, 1), kNamePartLength);
-  const std::string second = FirstChars(WordOfSqueezed(name, 2), kNamePartLength);
-  const std::string third = FirstChars(WordOfSqueezed(name, 3), kNamePartLength);
+  const std::string_view surname = Measure::FirstChars(words[0], kNamePartLength);
+  const std::string_view second = Measure::FirstChars(words[1], kNamePartLength);
+  const std::string_view third = Measure::FirstChars(words[2], kNamePartLength);
 
-  shown.surname = ShortenKeepingLast(surname, kSurnameColumns);
-  std::string given = second + " " + third;
-  Squeeze(given);
-  if (DisplayWidth(given) <= kGivenColumns) {
-    shown.given = given;
-  } else if (third.empty()) {
-    shown.given = ShortenKeepingLast(given, kGivenColumns);
+  shown.surname = Measure::Shorten(surname, kSurnameColumns);
+  if (third.empty()) {
+    shown.given = Measure::Shorten(second, kGivenColumns);
+    return shown;
+  }
+  // Both words and the blank between them fit a short string's room twice.
+  std::array<char, 2 * kShortStringLength> room;
+  SqueezedText given(room.data());
+  given.Append(second);
+  given.Break();
+  given.Append(third);
+  if (Measure::Width(given.view()) <= kGivenColumns) {
+    shown.given = given.view();
   } else {
-    shown.given = ShownGivenNames(given, second, third);
+    shown.given = ShownGivenNames<Measure>(given.view(), second, third);
   }
   return shown;
 }
 
-std::string ShownSiteEvent(const IndexRec& record) {
-  std::string text = FirstChars(KeyText(record, kKeySite), kSiteEventPartLength) + " " +
-                     FirstChars(KeyText(record, kKeyEvent), kSiteEventPartLength);
-  Squeeze(text);
-  if (DisplayWidth(text) >= kSiteEventColumns) {
-    text = CutToWidth(text, kSiteEventColumns - 1) + "'";
-  }
-  return text;
+NameColumns SplitName(std::string_view key_text) {
+  if (key_text.empty() || key_text[0] == ' ') return {};
+  const std::array<std::string_view, 3> words = FirstNameWords(key_text);
+  return IsAscii(key_text) ? NameColumnsOf<AsciiMeasure>(words) : NameColumnsOf<TextMeasure>(words);
 }
 
-std::string ShownRound(const std::string& round) {
+// The Site and Event texts as the page shows them, in 28 columns at most.
+void PutSiteEvent(ColumnLine& line, int column, const IndexRec& record) {
+  std::string site_spare;
+  std::string event_spare;
+  std::array<char, 2 * kShortStringLength + 1> room;
+  SqueezedText text(room.data());
+  text.Append(FirstCharsView(KeyTextView(record, kKeySite, site_spare), kSiteEventPartLength));
+  text.Break();
+  text.Append(FirstCharsView(KeyTextView(record, kKeyEvent, event_spare), kSiteEventPartLength));
+  if (DisplayWidth(text.view()) < kSiteEventColumns) {
+    line.Put(column, text.view());
+    return;
+  }
+  const std::string_view cut = CutToWidthView(text.view(), kSiteEventColumns - 1);
+  line.Put(column, cut);
+  line.Put(column + DisplayWidth(cut), "'");
+}
+
+// The Round text in 3 columns at most, right-aligned when it takes one.
+void PutRound(ColumnLine& line, int column, std::string_view round) {
   const int width = DisplayWidth(round);
-  if (width <= 1) return " " + round;
-  if (width == 2) return round;
-  return CutToWidth(round, 2) + "'";
+  if (width <= 1) {
+    line.Put(column, " ");
+    line.Put(column + 1, round);
+  } else if (width == 2) {
+    line.Put(column, round);
+  } else {
+    const std::string_view cut = CutToWidthView(round, 2);
+    line.Put(column, cut);
+    line.Put(column + DisplayWidth(cut), "'");
+  }
 }
 
 void WriteSeparator(Console& console, const PageRecord& page) {
@@ -279,16 +363,19 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
   const IndexRec& record = index.at(member.position);
   ColumnLine line("", kLineWidth);
 
-  const NameColumns white = SplitName(KeyText(record, kKeyWhite));
-  const NameColumns black = SplitName(KeyText(record, kKeyBlack));
+  // Each key text is read where it is stored; `spare` keeps one that
+  // cannot be (see KeyTextView).
+  std::string spare;
+  const NameColumns white = SplitName(KeyTextView(record, kKeyWhite, spare));
+  const NameColumns black = SplitName(KeyTextView(record, kKeyBlack, spare));
   line.Put(1, white.surname);
   line.Put(12, white.given);
   line.Put(19, black.surname);
   line.Put(30, black.given);
-  line.Put(37, ShownSiteEvent(record));
-  line.Put(65, CutToWidth(KeyText(record, kKeyDate), 4));
-  line.Put(70, ShownRound(KeyText(record, kKeyRound)));
-  line.Put(73, CutToWidth(KeyText(record, kKeyResult), 3));
+  PutSiteEvent(line, 37, record);
+  line.Put(65, CutToWidthView(KeyTextView(record, kKeyDate, spare), 4));
+  PutRound(line, 70, KeyTextView(record, kKeyRound, spare));
+  line.Put(73, CutToWidthView(KeyTextView(record, kKeyResult, spare), 3));
 
   char mark = page.IsTouched(slot_number) ? kTouchedMark : ' ';
   if (slot.resolve) {
@@ -299,8 +386,8 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
   }
   if (!member.dropped && mark != 'R') mark = member.tie ? '=' : '<';
   beep = slot.exception && mark == '?';
-  line.Put(kLineWidth, std::string(1, mark));
-  return line.Text();
+  line.Put(kLineWidth, std::string_view(&mark, 1));
+  return std::move(line).Text();
 }
 
 void BuildNextPage(ReviewContext& context, PageReviewState& state) {
@@ -357,17 +444,73 @@ void BuildNextPage(ReviewContext& context, PageReviewState& state) {
   state.next_start = static_cast<std::int16_t>(next);
 }
 
-std::int16_t ScoreForPage(ReviewContext& context, int position, bool& exception) {
+namespace {
+
+// ScoreForPage for a game and its partner whose facts are taken already.
+std::int16_t ScoreWithFacts(ReviewContext& context, int position, const GameFacts& game,
+                            int partner_position, const GameFacts& partner, bool& exception) {
   Console& console = context.console;
   const ScoringTraceSink to_console = [&console](const std::string& line) {
     console.WriteLine(line);
   };
   InternalError error;
-  const std::int16_t score = ScoreGame(context.index, position, exception, context.settings,
-                                       context.scoring_trace ? &to_console : nullptr, error);
+  const std::int16_t score = ScoreGameFacts(
+      context.index.at(position), game, context.index.at(partner_position), partner, exception,
+      context.settings, context.scoring_trace ? &to_console : nullptr, error);
   if (error) Terminate(console, error.message);
   if (context.scoring_trace && !PressEnter(console)) context.scoring_trace = false;
   return score;
+}
+
+// The scoring facts of the games of one group, each taken the first time it
+// is needed: a game is read once for its own score and its neighbour's.
+class GroupFacts {
+ public:
+  GroupFacts(const IndexTable& index, int first) : index_(index), first_(first) {}
+
+  // The facts of the game at `position`. Those of a position outside the
+  // group's first kMaxGroupGames (a partner only) are taken anew each time.
+  const GameFacts& at(int position) {
+    const int k = position - first_;
+    if (k < 0 || k >= kMaxGroupGames) {
+      ReadGameFacts(index_.at(position), outside_);
+      return outside_;
+    }
+    const auto slot = static_cast<std::size_t>(k);
+    if (!taken_[slot]) {
+      ReadGameFacts(index_.at(position), facts_[slot]);
+      taken_[slot] = true;
+    }
+    return facts_[slot];
+  }
+
+ private:
+  const IndexTable& index_;
+  int first_;
+  std::array<GameFacts, kMaxGroupGames> facts_;
+  std::array<bool, kMaxGroupGames> taken_{};
+  GameFacts outside_;
+};
+
+// ScoreForPage for the game at `position` of the group whose facts `facts`
+// holds.
+std::int16_t ScoreInGroup(ReviewContext& context, int position, GroupFacts& facts,
+                          bool& exception) {
+  const int partner_position = PartnerPosition(context.index, position);
+  const GameFacts& game = facts.at(position);
+  return ScoreWithFacts(context, position, game, partner_position, facts.at(partner_position),
+                        exception);
+}
+
+}  // namespace
+
+std::int16_t ScoreForPage(ReviewContext& context, int position, bool& exception) {
+  const int partner_position = PartnerPosition(context.index, position);
+  GameFacts game;
+  GameFacts partner;
+  ReadGameFacts(context.index.at(position), game);
+  ReadGameFacts(context.index.at(partner_position), partner);
+  return ScoreWithFacts(context, position, game, partner_position, partner, exception);
 }
 
 void ShowPage(ReviewContext& context, PageReviewState& state) {
@@ -399,6 +542,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     // agree only in their moves, so comments and clocks are kept; otherwise
     // every length is 0 and the last of equal scores wins.
     int best_length = 0;
+    GroupFacts facts(index, first);
     for (int p = first; p <= last; ++p) {
       const int l = p - first + 1;
       if (l > kMaxGroupGames) {
@@ -409,7 +553,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
         Terminate(console, "Cannot continue");
       }
       MemberEntry& member = slot.member(l);
-      member.score = ScoreForPage(context, p, slot.exception);
+      member.score = ScoreInGroup(context, p, facts, slot.exception);
       member.position = static_cast<std::int16_t>(p);
       const int length = context.moves_only ? GameAt(context, p).move_text_length : 0;
       if (member.score > best_score || (member.score == best_score && length >= best_length)) {

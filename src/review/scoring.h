@@ -4,6 +4,8 @@
 // RunRec) add up to 1000. Scoring also decides whether a group needs the
 // user's attention (its exception flag).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,20 +14,71 @@
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "text/internal_error.h"
+#include "text/strings.h"
 
 namespace quillon {
 
 // Default points of items 1 to 9.
 constexpr std::int16_t kDefaultRulePoints[kRuleItems] = {320, 0, -5, 65, 160, 170, 210, 0, 80};
 
-// Key k of the record cut to 255 characters, or a single blank when absent.
-std::string KeyText(const IndexRec& record, int key_number);
-// Site key text, a blank, Event key text, squeezed; empty when both absent.
-std::string SiteEventText(const IndexRec& record);
+// Key k of the record cut to 255 characters, or a single blank when absent:
+// a view of the stored key, or of `spare`, which then holds the characters
+// of a key kept in a game text (its line breaks read as blanks).
+std::string_view KeyTextView(const IndexRec& record, int key_number, std::string& spare);
 
 // Takes the lines of the scoring trace, one at a time, wherever the caller
 // wants them.
 using ScoringTraceSink = std::function<void(const std::string& line)>;
+
+// What scoring reads of one game's header keys. Each copy of a group is
+// scored against its partner and serves as its neighbour's partner, so the
+// page review takes these once per game rather than once per use.
+struct GameFacts {
+  // Of a player's name: whether it held a comma, and the counts of its
+  // cleaned form (commas, periods and a parenthesised tail gone, squeezed).
+  struct Name {
+    bool comma = false;
+    int capitals = 0;
+    int words = 0;
+    long length = 0;
+    std::size_t second_word_length = 0;
+  };
+  // Of the Site and Event texts joined and squeezed: what items 3 to 7 read.
+  struct SiteEvent {
+    long length = 0;
+    long substantial = 0;  // 1 for a text of more than 4 characters not led by a digit
+    int grade = 0;         // GradeSiteEvent
+    int start_marks = 0;
+    bool number_reference = false;
+  };
+  Name white;
+  Name black;
+  SiteEvent site_event;
+  bool date_marked = false;    // the Date key text begins with "?"
+  bool result_marked = false;  // the Result key text begins with "*"
+  long round_present = 0;
+  long round_number = 0;  // an absent round counts as 26, one not a number as 99
+  // The cleaned White name, which the trace shows.
+  std::array<char, kShortStringLength> white_text;
+  std::size_t white_size = 0;
+
+  std::string_view cleaned_white() const { return {white_text.data(), white_size}; }
+};
+
+// Takes the facts of `record` into `facts`.
+void ReadGameFacts(const IndexRec& record, GameFacts& facts);
+
+// The sorted position the game at `position` is scored against: the next
+// game of its group, or the previous one for the group's last game (the
+// game itself when there is none).
+int PartnerPosition(const IndexTable& index, int position);
+
+// ScoreGame for `game` and its `partner` (at PartnerPosition) with their
+// facts taken already.
+std::int16_t ScoreGameFacts(const IndexRec& game, const GameFacts& this_facts,
+                            const IndexRec& partner, const GameFacts& other_facts, bool& exception,
+                            const RunRec& settings, const ScoringTraceSink* trace_sink,
+                            InternalError& error);
 
 // Scores the game at sorted `position` against its partner (the next game
 // of its group, or the previous one for the group's last game); may set
@@ -42,33 +95,33 @@ std::int16_t ScoreGame(const IndexTable& index, int position, bool& exception,
 // parenthesised tail gone) for ScoreLastnameInitial.
 void ScorePlayerNames(std::string& this_text, std::string& other_text, double weight,
                       double& score);
-void ScoreLastnameInitial(std::string& this_text, std::string& other_text, double weight,
+void ScoreLastnameInitial(std::string_view this_text, std::string_view other_text, double weight,
                           double& score);
 // An empty site-event text against a non-empty one loses 250 instead of a share.
-void ScoreSiteEventLength(const std::string& this_text, const std::string& other_text,
-                          double weight, double& score);
-void ScoreSiteEventLimit(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreSiteEventLength(std::string_view this_text, std::string_view other_text, double weight,
+                          double& score);
+void ScoreSiteEventLimit(std::string_view this_text, std::string_view other_text, double weight,
                          double& score);
-void ScoreSiteEventContents(const std::string& this_text, const std::string& other_text,
-                            double weight, double& score);
-void ScoreSiteEventStart(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreSiteEventContents(std::string_view this_text, std::string_view other_text, double weight,
+                            double& score);
+void ScoreSiteEventStart(std::string_view this_text, std::string_view other_text, double weight,
                          double& score);
-void ScoreInformRef(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreInformRef(std::string_view this_text, std::string_view other_text, double weight,
                     double& score);
-void ScoreRoundPresent(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreRoundPresent(std::string_view this_text, std::string_view other_text, double weight,
                        double& score);
-void ScoreRoundRange(const std::string& this_text, const std::string& other_text, double weight,
+void ScoreRoundRange(std::string_view this_text, std::string_view other_text, double weight,
                      double& score);
 
 // -200 for "Unknown..." texts, -40 for texts mostly in capitals, 50 for a
 // capitalised first word, else 0.
-int GradeSiteEvent(const std::string& text);
+int GradeSiteEvent(std::string_view text);
 
 // Deductions when a Date (Result) key text begins with "?" ("*"): 260 when
 // both do, 520 when only this one does. True when the test applied (either
 // text began with the mark), for the trace.
-bool DatePenalty(const std::string& this_date, const std::string& other_date, double& score);
-bool ResultPenalty(const std::string& this_result, const std::string& other_result, double& score);
+bool DatePenalty(std::string_view this_date, std::string_view other_date, double& score);
+bool ResultPenalty(std::string_view this_result, std::string_view other_result, double& score);
 
 // Sets `exception` (never clears it) when the two copies lack a result or a
 // date, or disagree in player initials, result or year. `error` as for

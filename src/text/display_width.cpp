@@ -2,6 +2,11 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
 #include "platform/utf8.h"
 
 namespace quillon {
@@ -36,15 +41,21 @@ int WidthOf(std::string_view text) {
   return width;
 }
 
-// True for a text of ASCII only, the usual case: there every byte is a
-// character one column wide. No early exit, so it runs word-wise.
-bool IsAscii(std::string_view text) {
-  unsigned high = 0;
-  for (char c : text) high |= static_cast<unsigned char>(c) & 0x80U;
-  return high == 0;
-}
-
 }  // namespace
+
+// Eight bytes at a time and no early exit: the texts are short, and this
+// runs for every piece of every page line.
+bool IsAscii(std::string_view text) {
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    bits |= word;
+  }
+  for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+  return (bits & 0x8080808080808080ULL) == 0;
+}
 
 std::size_t PrintableSequenceAt(std::string_view text, std::size_t offset) {
   char32_t code_point = 0;
@@ -106,13 +117,21 @@ std::size_t CharCount(std::string_view text) {
   return count;
 }
 
-int DisplayWidth(std::string_view text) { return WidthOf(text); }
+int DisplayWidth(std::string_view text) {
+  // An ASCII text, the usual case, is checked eight bytes at a time.
+  if (IsAscii(text)) return static_cast<int>(text.size());
+  return WidthOf(text);
+}
 
 std::string FirstChars(std::string_view text, std::size_t count) {
-  if (IsAscii(text)) return std::string(text.substr(0, count));
+  return std::string(FirstCharsView(text, count));
+}
+
+std::string_view FirstCharsView(std::string_view text, std::size_t count) {
+  if (IsAscii(text)) return text.substr(0, count);
   std::size_t end = 0;
   for (std::size_t n = 0; n < count && end < text.size(); ++n) end += CharLengthAt(text, end);
-  return std::string(text.substr(0, end));
+  return text.substr(0, end);
 }
 
 std::string_view LastChar(std::string_view text) {
@@ -123,8 +142,11 @@ std::string_view LastChar(std::string_view text) {
 }
 
 std::string CutToWidth(std::string_view text, int width) {
-  if (IsAscii(text))
-    return std::string(text.substr(0, width > 0 ? static_cast<std::size_t>(width) : 0));
+  return std::string(CutToWidthView(text, width));
+}
+
+std::string_view CutToWidthView(std::string_view text, int width) {
+  if (IsAscii(text)) return text.substr(0, width > 0 ? static_cast<std::size_t>(width) : 0);
   std::size_t end = 0;
   int used = 0;
   while (end < text.size()) {
@@ -137,7 +159,7 @@ std::string CutToWidth(std::string_view text, int width) {
     used += char_width;
     end += length;
   }
-  return std::string(text.substr(0, end));
+  return text.substr(0, end);
 }
 
 std::string CutToBytes(std::string_view text, std::size_t max_bytes) {
@@ -154,12 +176,23 @@ std::string CutToBytes(std::string_view text, std::size_t max_bytes) {
 std::string ShortenKeepingLast(std::string_view text, int width) {
   if (WidthOf(text) <= width) return std::string(text);
   const std::string_view last = LastChar(text);
-  return CutToWidth(text, width - 1 - WidthOf(last)) + "'" + std::string(last);
+  const std::string_view kept = CutToWidthView(text, width - 1 - WidthOf(last));
+  std::string shown;
+  shown.reserve(kept.size() + 1 + last.size());
+  shown.append(kept).append(1, '\'').append(last);
+  return shown;
 }
 
 ColumnLine::ColumnLine(std::string_view start, int columns)
-    : cells_(static_cast<std::size_t>(columns > 0 ? columns : 0)) {
+    : ascii_(static_cast<std::size_t>(columns > 0 ? columns : 0), ' ') {
   Put(1, start);
+}
+
+// The cells of the line kept so far as bytes: one byte, one column each.
+void ColumnLine::MakeCells() {
+  cells_.resize(ascii_.size());
+  for (std::size_t k = 0; k < ascii_.size(); ++k) cells_[k].bytes.assign(1, ascii_[k]);
+  in_cells_ = true;
 }
 
 // Blanks the wide character that cell `index` is part of, before the cell
@@ -175,7 +208,20 @@ void ColumnLine::Free(std::size_t index) {
 
 void ColumnLine::Put(int column, std::string_view piece) {
   if (column < 1) return;
-  std::size_t at = static_cast<std::size_t>(column - 1);
+  const auto at = static_cast<std::size_t>(column - 1);
+  const bool ascii = IsAscii(piece);
+  if (ascii && !in_cells_) {
+    if (at < ascii_.size()) {
+      const std::size_t n = std::min(piece.size(), ascii_.size() - at);
+      std::copy_n(piece.data(), n, ascii_.data() + at);
+    }
+    return;
+  }
+  if (!in_cells_) MakeCells();
+  PutCells(at, piece);
+}
+
+void ColumnLine::PutCells(std::size_t at, std::string_view piece) {
   // A piece of ASCII only, the usual case, is one column per byte.
   if (IsAscii(piece)) {
     for (std::size_t i = 0; i < piece.size() && at < cells_.size(); ++i, ++at) {
@@ -207,11 +253,17 @@ void ColumnLine::Put(int column, std::string_view piece) {
   }
 }
 
-std::string ColumnLine::Text() const {
+std::string ColumnLine::Text() const& {
+  if (!in_cells_) return ascii_;
   std::string text;
   text.reserve(cells_.size());
   for (const Cell& cell : cells_) text += cell.bytes;
   return text;
+}
+
+std::string ColumnLine::Text() && {
+  if (!in_cells_) return std::move(ascii_);
+  return static_cast<const ColumnLine&>(*this).Text();
 }
 
 }  // namespace quillon

@@ -28,11 +28,17 @@ std::vector<std::string_view> SplitChars(std::string_view text);
 // Number of characters of `text`.
 std::size_t CharCount(std::string_view text);
 
+// True when `text` is ASCII only: then each byte is a character of one
+// column.
+bool IsAscii(std::string_view text);
+
 // Columns `text` takes on a terminal.
 int DisplayWidth(std::string_view text);
 
 // The first `count` characters of `text` (all of it when it has fewer).
 std::string FirstChars(std::string_view text, std::size_t count);
+// FirstChars as a view into `text`, for callers that only read it.
+std::string_view FirstCharsView(std::string_view text, std::size_t count);
 
 // The last character of `text`; empty for an empty text.
 std::string_view LastChar(std::string_view text);
@@ -40,6 +46,8 @@ std::string_view LastChar(std::string_view text);
 // The longest run of whole characters from the start of `text` that takes at
 // most `width` columns.
 std::string CutToWidth(std::string_view text, int width);
+// CutToWidth as a view into `text`, for callers that only read it.
+std::string_view CutToWidthView(std::string_view text, int width);
 
 // The longest run of whole characters from the start of `text` that holds at
 // most `max_bytes` bytes: a capacity cut that never splits a character.
@@ -60,16 +68,24 @@ class ColumnLine {
   ColumnLine(std::string_view start, int columns);
   // Copies `piece` in from 1-based `column` on.
   void Put(int column, std::string_view piece);
-  // The line's bytes.
-  std::string Text() const;
+  // The line's bytes; a line not needed any more hands them over uncopied.
+  std::string Text() const &;
+  std::string Text() &&;
 
  private:
   struct Cell {
     std::string bytes = " ";    // what shows in the column (with its marks)
     bool continuation = false;  // second column of the wide character before
   };
+  void MakeCells();
+  void PutCells(std::size_t at, std::string_view piece);
   void Free(std::size_t index);
+  // Lines of ASCII pieces, nearly every line, are kept as their bytes, one
+  // a column, which is cheap to build; the first piece of other bytes turns
+  // the line into cells for good.
+  std::string ascii_;
   std::vector<Cell> cells_;
+  bool in_cells_ = false;
 };
 
 }  // namespace quillon

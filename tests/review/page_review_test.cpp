@@ -175,6 +175,10 @@ TEST(FormatGameLineTest, NameColumns) {
       {"Kasparov,Garry", "Kasparov,", "Garry"},
       {"Abcdefghijk", "Abcdefgh'k", ""},
       {"Smith, Jo Ann Lee", "Smith,", "Jo Ann"},
+      // Tabs and runs of blanks separate words; the comma ends its word.
+      {"Smith ,\tJohn", "Smith", ", John"},
+      {"\tTal,  Mikhail", "Tal,", "Mikh'l"},
+      {" Tal, M", "", ""},
       // A name typed at full length still splits at its comma.
       {"Abcdefghijkl, " + std::string(241, 'M'), "Abcdefgh',", "MMMM'M"},
       {"", "", ""},
@@ -189,6 +193,26 @@ TEST(FormatGameLineTest, NameColumns) {
     given.resize(6, ' ');
     EXPECT_EQ(line.substr(0, 10), surname) << c.white;
     EXPECT_EQ(line.substr(11, 6), given) << c.white;
+  }
+}
+
+// Words after the third are never shown, whatever bytes they hold: names
+// of ASCII alone and names with other bytes split alike.
+TEST(FormatGameLineTest, NameColumnsIgnoreWordsAfterTheThird) {
+  const std::vector<std::string> names = {"Rerovid, Robert James",
+                                          "Veriduve, Zuzar Ruziviru",
+                                          "Smith, Jo Ann",
+                                          "Capablanca, Jose Raul",
+                                          "Dus Chotimirsky, Fedor",
+                                          "Abcdefghijk Lmnopqrs T",
+                                          "Tal,\t Mikhail  Nekhemievich",
+                                          "Ab, C D"};
+  for (const std::string& name : names) {
+    Header plain;
+    plain.white = name;
+    Header other = plain;
+    other.white += " R\xc3\xa9ti \xe4\xb8\x81";
+    EXPECT_EQ(LineOf(other).substr(0, 18), LineOf(plain).substr(0, 18)) << name;
   }
 }
 

@@ -20,7 +20,7 @@ struct PairCase {
   double share;
 };
 
-using PairScorer = void (*)(const std::string&, const std::string&, double, double&);
+using PairScorer = void (*)(std::string_view, std::string_view, double, double&);
 
 void ExpectShares(PairScorer scorer, const std::vector<PairCase>& cases) {
   for (const PairCase& c : cases) {
@@ -60,6 +60,10 @@ TEST(ScorePlayerNamesTest, ContestsAndCleanedTexts) {
       // A tail in brackets stays when the text does not end in ")";
       // only the comma contest ties.
       {"Smith (USA) jr", "Smith", 9.0, 8.5, "Smith (USA) jr", "Smith"},
+      // A comma inside the tail counts, though the tail goes.
+      {"Smith (A, B)", "Smith", 9.0, 5.0, "Smith", "Smith"},
+      // Tabs and runs of blanks separate words as one blank.
+      {"Tal,\t M.", "Tal  M", 6.0, 3.5, "Tal M", "Tal M"},
   };
   for (const Case& c : cases) {
     std::string a = c.this_text;
@@ -89,6 +93,9 @@ TEST(ScoreLastnameInitialTest, FavoursTwoWordsWithAnInitial) {
       // Neither has two words: a tie whatever the counts.
       {"Garry Kimovich Kasparov", "Kasparov", 1.5},
       {"", "", 1.5},
+      // Words as the squeezed texts have them.
+      {"Kasparov\tG", " Kasparov  Garry ", 2.5},
+      {"\t", "Kasparov  G", 0.0},
   };
   for (const Case& c : cases) {
     std::string a = c.this_text;
@@ -146,6 +153,11 @@ TEST(GradeSiteEventTest, Table) {
       {"", 0},
       {"1999 Linares", 0},
       {"eLinares", 0},
+      // The first word is the first after any leading blanks and tabs.
+      {"  Unknown", -200},
+      {"\tLinares", 50},
+      {" COMP x", 0},
+      {"Unk\tnown", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GradeSiteEvent(c.text), c.grade) << c.text;
 }

@@ -136,5 +136,41 @@ TEST(ColumnLineTest, PiecesAtColumns) {
   }
 }
 
+// Lines of ASCII pieces are kept as bytes until a piece of other bytes
+// arrives; what a line shows must not depend on when that happens.
+TEST(ColumnLineTest, AsciiPiecesBeforeAndAfterOtherBytes) {
+  const std::string kDing = "\xe4\xb8\x81";  // 丁, two columns
+  struct Put {
+    int column;
+    std::string piece;
+  };
+  struct Case {
+    std::string start;
+    int columns;
+    std::vector<Put> puts;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      // ASCII only, a piece passing the end and one starting past it.
+      {"ab", 6, {{5, "xyz"}, {9, "q"}, {0, "w"}}, "ab  xy"},
+      // A wide character after ASCII, then ASCII next to it and over the
+      // second half of it.
+      {"abcdef", 6, {{2, kDing}, {4, "x"}}, "a\xe4\xb8\x81xef"},
+      {"abcdef", 6, {{2, kDing}, {3, "x"}}, "a xdef"},
+      // A mark with no column sits on the ASCII character before it.
+      {"", 5, {{1, "Tal"}, {4, "\xcc\x81"}, {5, "!"}}, "Tal\xcc\x81 !"},
+      // A mark at column 1 has nothing to sit on.
+      {"", 3, {{1, "\xcc\x81x"}}, "x  "},
+      // Latin-1 bytes are one column each, before and after ASCII.
+      {"", 4, {{1, "R\xe9ti"}, {2, "e"}}, "Reti"},
+  };
+  for (const Case& c : cases) {
+    ColumnLine line(c.start, c.columns);
+    for (const Put& put : c.puts) line.Put(put.column, put.piece);
+    EXPECT_EQ(line.Text(), c.line) << c.start;
+    EXPECT_EQ(std::move(line).Text(), c.line) << c.start;
+  }
+}
+
 }  // namespace
 }  // namespace quillon
