@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "sorting/order_words.h"
 
 namespace quillon {
 namespace {
@@ -10,6 +13,139 @@ namespace {
 constexpr unsigned char Fold(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+// The sort works on a compact array instead of the records: for each record
+// the order word of the key character stretch being looked at, and where the
+// record stood. Records are split into ever smaller groups that agree so far,
+// key by key and word by word (a most-significant-first radix sort on words),
+// so the long common openings of move texts are read once per record instead
+// of once per comparison.
+struct Entry {
+  std::uint64_t word = 0;
+  std::uint32_t at = 0;
+};
+
+// Entries begin..end agree on the keys before `key` and on the first `depth`
+// characters of `key`. `checked`: already known not to be all identical.
+struct Group {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  int key = 1;
+  std::size_t depth = 0;
+  bool checked = false;
+};
+
+class RecordSorter {
+ public:
+  RecordSorter(const SortKeyTable& table, const std::vector<const IndexRec*>& records)
+      : table_(table), records_(records), flip_(table.invert ? ~std::uint64_t{0} : 0) {
+    entries_.resize(records.size());
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) entries_[i].at = i;
+  }
+
+  // The records' positions in the order of Precedes; records equal on every
+  // key and in game number keep their order.
+  std::vector<std::uint32_t> Order() {
+    groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false});
+    while (!groups_.empty()) {
+      const Group group = groups_.back();
+      groups_.pop_back();
+      if (group.end - group.begin < 2) continue;
+      if (group.key > table_.key_count) {
+        OrderByGameNumber(group);
+      } else {
+        Split(group);
+      }
+    }
+    std::vector<std::uint32_t> order;
+    order.reserve(entries_.size());
+    for (const Entry& entry : entries_) order.push_back(entry.at);
+    return order;
+  }
+
+ private:
+  const KeyString& KeyOf(const Entry& entry, int key) const { return records_[entry.at]->key(key); }
+
+  // Copies of one game have byte-identical move texts: one block compare per
+  // record settles such a group, where words would walk the whole text.
+  bool AllIdentical(const Group& group) const {
+    const KeyString& lead = KeyOf(entries_[group.begin], group.key);
+    const std::string_view lead_bytes = lead.bytes();
+    for (std::uint32_t i = group.begin + 1; i < group.end; ++i) {
+      const KeyString& other = KeyOf(entries_[i], group.key);
+      if (other.breaks_are_blanks() != lead.breaks_are_blanks()) return false;
+      const std::string_view bytes = other.bytes();
+      if (bytes.size() != lead_bytes.size()) return false;
+      if (bytes.size() > group.depth &&
+          std::memcmp(bytes.data() + group.depth, lead_bytes.data() + group.depth,
+                      bytes.size() - group.depth) != 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Orders the group by the next word of its key and queues every stretch
+  // that still agrees.
+  void Split(const Group& group) {
+    if (!group.checked && AllIdentical(group)) {
+      groups_.push_back({group.begin, group.end, group.key + 1, 0, false});
+      return;
+    }
+    const auto first = entries_.begin() + group.begin;
+    const auto last = entries_.begin() + group.end;
+    for (auto entry = first; entry != last; ++entry) {
+      entry->word = OrderWord(KeyOf(*entry, group.key), group.depth) ^ flip_;
+    }
+    const std::uint64_t lead = first->word;
+    if (std::all_of(first, last, [lead](const Entry& e) { return e.word == lead; })) {
+      groups_.push_back(Next(group, group.begin, group.end, lead, true));
+      return;
+    }
+    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
+    for (auto run = first; run != last;) {
+      const auto run_end =
+          std::find_if(run, last, [word = run->word](const Entry& e) { return e.word != word; });
+      if (run_end - run > 1) {
+        groups_.push_back(Next(group, static_cast<std::uint32_t>(run - entries_.begin()),
+                               static_cast<std::uint32_t>(run_end - entries_.begin()), run->word,
+                               false));
+      }
+      run = run_end;
+    }
+  }
+
+  // The group of entries begin..end that share `word` of `group`'s key:
+  // the key's next word, or the next key once the key has ended.
+  Group Next(const Group& group, std::uint32_t begin, std::uint32_t end, std::uint64_t word,
+             bool checked) const {
+    if (((word ^ flip_) & 0xFF) < kOrderWordGoesOn) return {begin, end, group.key + 1, 0, false};
+    return {begin, end, group.key, group.depth + kOrderWordChars, checked};
+  }
+
+  // Full ties: file order, never reversed.
+  void OrderByGameNumber(const Group& group) {
+    const auto first = entries_.begin() + group.begin;
+    const auto last = entries_.begin() + group.end;
+    for (auto entry = first; entry != last; ++entry) {
+      const auto number = static_cast<std::uint16_t>(records_[entry->at]->game_number ^ 0x8000);
+      entry->word = (std::uint64_t{number} << 32) | entry->at;
+    }
+    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
+  }
+
+  const SortKeyTable& table_;
+  const std::vector<const IndexRec*>& records_;
+  // Reverses every word's order when the keys are inverted.
+  const std::uint64_t flip_;
+  std::vector<Entry> entries_;
+  std::vector<Group> groups_;
+};
+
+std::vector<std::uint32_t> SortedOrder(const SortKeyTable& table,
+                                       const std::vector<const IndexRec*>& records) {
+  return RecordSorter(table, records).Order();
 }
 
 }  // namespace
@@ -85,16 +221,20 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
   if (first > last) return;
   const auto begin = index.refs.begin() + (first - 1);
   const auto end = index.refs.begin() + last;
-  // Checked once up front: the sort itself may not compare every pair, and a
-  // hole in the table must never go unnoticed.
+  // Checked once up front: the sort itself may not look at every record,
+  // and a hole in the table must never go unnoticed.
   if (std::any_of(begin, end, [](const auto& ref) { return ref == nullptr; })) {
     error.Set("Nil sort structure");
     return;
   }
-  std::sort(begin, end,
-            [&](const std::unique_ptr<IndexRec>& a, const std::unique_ptr<IndexRec>& b) {
-              return Precedes(table, a.get(), b.get(), error);
-            });
+  std::vector<const IndexRec*> records;
+  records.reserve(static_cast<std::size_t>(end - begin));
+  for (auto ref = begin; ref != end; ++ref) records.push_back(ref->get());
+  const std::vector<std::uint32_t> order = SortedOrder(table, records);
+  std::vector<std::unique_ptr<IndexRec>> sorted;
+  sorted.reserve(order.size());
+  for (const std::uint32_t at : order) sorted.push_back(std::move(begin[at]));
+  std::move(sorted.begin(), sorted.end(), begin);
 }
 
 }  // namespace quillon
