@@ -73,4 +73,8 @@ class KeyString {
   std::size_t length_ = 0;
 };
 
+// How many leading characters a and b have in common, line breaks of a game
+// text read as blanks and nothing folded.
+std::size_t CommonLength(const KeyString& a, const KeyString& b);
+
 }  // namespace quillon

@@ -89,5 +89,28 @@ TEST(KeyStringTest, ComparisonsReadLineBreaksOfGameTextsAsBlanks) {
   }
 }
 
+TEST(KeyStringTest, CommonLengthCountsCharactersThatReadAlike) {
+  // Differences before, at and after a multiple of eight characters; a CR
+  // and a blank, read alike only in a game text; case is not folded.
+  const std::string moves = "1.e4 e5\r2.Nf3 Nc6\r3.Bb5 a6\r4.Ba4 Nf6 5.O-O Be7";
+  const std::string blanks = "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7";
+  std::vector<KeyString> keys = {"", moves, blanks, "1.E4 e5 2.Nf3",
+                                 "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf5"};
+  for (std::size_t cut = 0; cut < moves.size(); cut += 5) {
+    keys.push_back(KeyString::InGameText(moves, 0, moves.size() - cut));
+    keys.push_back(KeyString::InGameText(blanks, 0, blanks.size() - cut));
+    std::string changed = blanks;
+    changed[cut] = '!';
+    keys.emplace_back(changed);
+  }
+  for (const KeyString& a : keys) {
+    for (const KeyString& b : keys) {
+      std::size_t expected = 0;
+      while (expected < std::min(a.size(), b.size()) && a[expected] == b[expected]) ++expected;
+      EXPECT_EQ(CommonLength(a, b), expected) << a << " | " << b;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon
