@@ -74,7 +74,9 @@ class KeyString {
 };
 
 // How many leading characters a and b have in common, line breaks of a game
-// text read as blanks and nothing folded.
-std::size_t CommonLength(const KeyString& a, const KeyString& b);
+// text read as blanks and nothing folded: the first position from `from` on
+// where they differ, or the end of the shorter one, but at most `limit`.
+std::size_t CommonLength(const KeyString& a, const KeyString& b, std::size_t from = 0,
+                         std::size_t limit = std::string_view::npos);
 
 }  // namespace quillon

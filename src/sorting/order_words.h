@@ -59,7 +59,10 @@ inline std::uint64_t OrderWord(const KeyString& key, std::size_t depth) {
     std::memcpy(&word, bytes.data() + depth, sizeof word);
     word &= ~(std::uint64_t{0xFF} << (8 * kOrderWordChars));
   } else {
-    std::memcpy(&word, bytes.data() + depth, left);
+    // Byte by byte: a copy of a varying size would be a library call.
+    for (std::size_t j = 0; j < left; ++j) {
+      word |= std::uint64_t{static_cast<unsigned char>(bytes[depth + j])} << (8 * j);
+    }
   }
   if (key.breaks_are_blanks()) word = BreaksAsBlanks(word);
   // Byte j of the loaded word is character depth + j: reversed, the first

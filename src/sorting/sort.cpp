@@ -27,13 +27,14 @@ struct Entry {
 };
 
 // Entries begin..end agree on the keys before `key` and on the first `depth`
-// characters of `key`. `checked`: already known not to be all identical.
+// characters of `key`. Unless `measured`, the sort first looks how far
+// beyond `depth` they agree.
 struct Group {
   std::uint32_t begin = 0;
   std::uint32_t end = 0;
   int key = 1;
   std::size_t depth = 0;
-  bool checked = false;
+  bool measured = false;
 };
 
 class RecordSorter {
@@ -67,40 +68,57 @@ class RecordSorter {
  private:
   const KeyString& KeyOf(const Entry& entry, int key) const { return records_[entry.at]->key(key); }
 
-  // Copies of one game have byte-identical move texts: one block compare per
-  // record settles such a group, where words would walk the whole text.
-  bool AllIdentical(const Group& group) const {
+  // How far every key of the group reads like the first one's, from the
+  // group's depth on (the whole key when they are all equal), or just the
+  // depth when some key parts within a few words of it. Copies of one game
+  // share their whole move text, and a shortened copy shares all of the
+  // shorter one: block compares find that where words would walk the text
+  // seven characters at a time.
+  std::size_t Agreement(const Group& group, bool& all_equal) const {
+    // A jump shorter than a few words is not worth reading every key for.
+    constexpr std::size_t kWorthJumping = 4 * kOrderWordChars;
     const KeyString& lead = KeyOf(entries_[group.begin], group.key);
     const std::string_view lead_bytes = lead.bytes();
+    std::size_t agreed = lead_bytes.size();
+    bool same_size = true;
+    all_equal = false;
     for (std::uint32_t i = group.begin + 1; i < group.end; ++i) {
       const KeyString& other = KeyOf(entries_[i], group.key);
-      if (other.breaks_are_blanks() != lead.breaks_are_blanks()) return false;
       const std::string_view bytes = other.bytes();
-      if (bytes.size() != lead_bytes.size()) return false;
-      if (bytes.size() > group.depth &&
+      same_size = same_size && bytes.size() == lead_bytes.size();
+      // Mostly the whole stretch is byte for byte the same.
+      const bool same_bytes =
+          other.breaks_are_blanks() == lead.breaks_are_blanks() && bytes.size() >= agreed &&
+          agreed >= group.depth &&
           std::memcmp(bytes.data() + group.depth, lead_bytes.data() + group.depth,
-                      bytes.size() - group.depth) != 0) {
-        return false;
-      }
+                      agreed - group.depth) == 0;
+      if (!same_bytes) agreed = CommonLength(lead, other, group.depth, agreed);
+      if (agreed < lead_bytes.size() && agreed < group.depth + kWorthJumping) return group.depth;
     }
-    return true;
+    all_equal = same_size && agreed == lead_bytes.size();
+    return agreed;
   }
 
-  // Orders the group by the next word of its key and queues every stretch
-  // that still agrees.
+  // Orders the group by the next word of its key where its keys part and
+  // queues every stretch that still agrees.
   void Split(const Group& group) {
-    if (!group.checked && AllIdentical(group)) {
-      groups_.push_back({group.begin, group.end, group.key + 1, 0, false});
-      return;
+    std::size_t depth = group.depth;
+    if (!group.measured) {
+      bool all_equal = false;
+      depth = Agreement(group, all_equal);
+      if (all_equal) {
+        groups_.push_back({group.begin, group.end, group.key + 1, 0, false});
+        return;
+      }
     }
     const auto first = entries_.begin() + group.begin;
     const auto last = entries_.begin() + group.end;
     for (auto entry = first; entry != last; ++entry) {
-      entry->word = OrderWord(KeyOf(*entry, group.key), group.depth) ^ flip_;
+      entry->word = OrderWord(KeyOf(*entry, group.key), depth) ^ flip_;
     }
     const std::uint64_t lead = first->word;
     if (std::all_of(first, last, [lead](const Entry& e) { return e.word == lead; })) {
-      groups_.push_back(Next(group, group.begin, group.end, lead, true));
+      groups_.push_back(Next(group.key, depth, group.begin, group.end, lead, false));
       return;
     }
     std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
@@ -108,20 +126,22 @@ class RecordSorter {
       const auto run_end =
           std::find_if(run, last, [word = run->word](const Entry& e) { return e.word != word; });
       if (run_end - run > 1) {
-        groups_.push_back(Next(group, static_cast<std::uint32_t>(run - entries_.begin()),
+        groups_.push_back(Next(group.key, depth, static_cast<std::uint32_t>(run - entries_.begin()),
                                static_cast<std::uint32_t>(run_end - entries_.begin()), run->word,
-                               false));
+                               true));
       }
       run = run_end;
     }
   }
 
-  // The group of entries begin..end that share `word` of `group`'s key:
-  // the key's next word, or the next key once the key has ended.
-  Group Next(const Group& group, std::uint32_t begin, std::uint32_t end, std::uint64_t word,
-             bool checked) const {
-    if (((word ^ flip_) & 0xFF) < kOrderWordGoesOn) return {begin, end, group.key + 1, 0, false};
-    return {begin, end, group.key, group.depth + kOrderWordChars, checked};
+  // The group of entries begin..end that share `word` of their key at
+  // `depth`: the key's next word, or the next key once the key has ended.
+  // A group just split from others (`measured`) is likely to split again
+  // at once, so its next word is read without looking for its agreement.
+  Group Next(int key, std::size_t depth, std::uint32_t begin, std::uint32_t end, std::uint64_t word,
+             bool measured) const {
+    if (((word ^ flip_) & 0xFF) < kOrderWordGoesOn) return {begin, end, key + 1, 0, false};
+    return {begin, end, key, depth + kOrderWordChars, measured};
   }
 
   // Full ties: file order, never reversed.
