@@ -1,6 +1,6 @@
 // Building the index records and sorting them for a full game table (4000
-// real games), with the keys of macro A (whole move texts first) and of
-// macro C (an eight-ply window first). Prints the groups found as a
+// real games), with the keys of macro A (whole move texts first), of macro C
+// (an eight-ply window first) and the typed keys White, Date. Prints the groups found as a
 // signature figure: an unintended change of the order shows up there.
 
 #include <benchmark/benchmark.h>
@@ -31,11 +31,18 @@ const GameTable& Games() {
   return games;
 }
 
+// The keys of macro `letter`, or the typed keys White, Date for a blank.
 SortKeyTable MacroKeys(char letter) {
   SortKeyTable table;
   RunOptions options;
   table.start_macro_letter = letter;
-  InstallMacro(letter, table, options);
+  if (letter == ' ') {
+    table.key_count = 2;
+    SetKeyFromReply("WHITE", table.key(1), table);
+    SetKeyFromReply("DATE", table.key(2), table);
+  } else {
+    InstallMacro(letter, table, options);
+  }
   table.dup_key_count = 1;
   return table;
 }
@@ -104,6 +111,7 @@ BENCHMARK_CAPTURE(BuildAndSort, macro_C_moves_only, 'C', false, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortOnly, macro_A, 'A')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortOnly, macro_C, 'C')->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SortOnly, typed_white_date, ' ')->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quillon

@@ -35,8 +35,7 @@ void SearchConflict(Console& console, GameTable& games, IndexRec& a, const Index
   const KeyString& y = b.key(kPartialKeyMoveText);
   if (x.empty() || y.empty()) return;
   const std::size_t common = std::min(x.size(), y.size());
-  std::size_t cut = 0;
-  while (cut < common && x[cut] == y[cut]) ++cut;
+  const std::size_t cut = CommonLength(x, y);
   std::string number_text;
   // The move number is read from the last characters only, so only those
   // are copied out of the keys.
@@ -71,7 +70,8 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
       ++both_absent;
       continue;
     }
-    if (x.empty() || y.empty()) return false;
+    // Folding keeps the length, so keys of different lengths never match.
+    if (x.empty() || y.empty() || x.size() != y.size()) return false;
     if (CompareKeyStrings(x, y) != 0) return false;
   }
   // Games that yield nothing on every duplicate key say nothing alike.

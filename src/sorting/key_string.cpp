@@ -1,6 +1,36 @@
 #include "sorting/key_string.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "text/byte_words.h"
+
 namespace quillon {
+namespace {
+
+// The first position from `from` on, below `end`, where x and y hold
+// different bytes; `end` when there is none.
+std::size_t SameBytes(const char* x, const char* y, std::size_t from, std::size_t end) {
+  constexpr std::size_t kBlock = 128;
+  std::size_t i = from;
+  // Most often the rest is all equal: one block compare says so.
+  if (i >= end || std::memcmp(x + i, y + i, end - i) == 0) return end;
+  while (i + kBlock <= end && std::memcmp(x + i, y + i, kBlock) == 0) i += kBlock;
+  for (; i + 8 <= end; i += 8) {
+    std::uint64_t u = 0;
+    std::uint64_t v = 0;
+    std::memcpy(&u, x + i, 8);
+    std::memcpy(&v, y + i, 8);
+    // Byte j of a word is position i + j: the lowest differing byte is the first.
+    if (u != v) return i + static_cast<std::size_t>(std::countr_zero(u ^ v)) / 8;
+  }
+  while (i < end && x[i] == y[i]) ++i;
+  return i;
+}
+
+}  // namespace
 
 std::string KeyString::str() const { return substr(0, size()); }
 
@@ -26,6 +56,27 @@ bool operator==(const KeyString& a, const KeyString& b) {
     if (a[i] != b[i]) return false;
   }
   return true;
+}
+
+std::size_t CommonLength(const KeyString& a, const KeyString& b, std::size_t from,
+                         std::size_t limit) {
+  const std::string_view x = a.bytes();
+  const std::string_view y = b.bytes();
+  const std::size_t common = std::min({x.size(), y.size(), limit});
+  std::size_t i = std::min(from, common);
+  if (a.breaks_are_blanks() != b.breaks_are_blanks()) {
+    while (i < common && a[i] == b[i]) ++i;
+    return i;
+  }
+  // Read alike, equal bytes are equal characters, so whole stretches are
+  // skipped at block-compare speed (copies of one game share their whole
+  // move text); of unequal bytes only a CR against a blank in game texts
+  // still reads alike.
+  for (;;) {
+    i = SameBytes(x.data(), y.data(), i, common);
+    if (i == common || a[i] != b[i]) return i;
+    ++i;
+  }
 }
 
 }  // namespace quillon

@@ -73,4 +73,10 @@ class KeyString {
   std::size_t length_ = 0;
 };
 
+// How many leading characters a and b have in common, line breaks of a game
+// text read as blanks and nothing folded: the first position from `from` on
+// where they differ, or the end of the shorter one, but at most `limit`.
+std::size_t CommonLength(const KeyString& a, const KeyString& b, std::size_t from = 0,
+                         std::size_t limit = std::string_view::npos);
+
 }  // namespace quillon

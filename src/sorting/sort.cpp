@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "sorting/order_words.h"
 
 namespace quillon {
 namespace {
@@ -10,6 +13,159 @@ namespace {
 constexpr unsigned char Fold(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+// The sort works on a compact array instead of the records: for each record
+// the order word of the key character stretch being looked at, and where the
+// record stood. Records are split into ever smaller groups that agree so far,
+// key by key and word by word (a most-significant-first radix sort on words),
+// so the long common openings of move texts are read once per record instead
+// of once per comparison.
+struct Entry {
+  std::uint64_t word = 0;
+  std::uint32_t at = 0;
+};
+
+// Entries begin..end agree on the keys before `key` and on the first `depth`
+// characters of `key`. Unless `measured`, the sort first looks how far
+// beyond `depth` they agree.
+struct Group {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+  int key = 1;
+  std::size_t depth = 0;
+  bool measured = false;
+};
+
+class RecordSorter {
+ public:
+  RecordSorter(const SortKeyTable& table, const std::vector<const IndexRec*>& records)
+      : table_(table), records_(records), flip_(table.invert ? ~std::uint64_t{0} : 0) {
+    entries_.resize(records.size());
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) entries_[i].at = i;
+  }
+
+  // The records' positions in the order of Precedes; records equal on every
+  // key and in game number keep their order.
+  std::vector<std::uint32_t> Order() {
+    groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false});
+    while (!groups_.empty()) {
+      const Group group = groups_.back();
+      groups_.pop_back();
+      if (group.end - group.begin < 2) continue;
+      if (group.key > table_.key_count) {
+        OrderByGameNumber(group);
+      } else {
+        Split(group);
+      }
+    }
+    std::vector<std::uint32_t> order;
+    order.reserve(entries_.size());
+    for (const Entry& entry : entries_) order.push_back(entry.at);
+    return order;
+  }
+
+ private:
+  const KeyString& KeyOf(const Entry& entry, int key) const { return records_[entry.at]->key(key); }
+
+  // How far every key of the group reads like the first one's, from the
+  // group's depth on (the whole key when they are all equal), or just the
+  // depth when some key parts within a few words of it. Copies of one game
+  // share their whole move text, and a shortened copy shares all of the
+  // shorter one: block compares find that where words would walk the text
+  // seven characters at a time.
+  std::size_t Agreement(const Group& group, bool& all_equal) const {
+    // A jump shorter than a few words is not worth reading every key for.
+    constexpr std::size_t kWorthJumping = 4 * kOrderWordChars;
+    const KeyString& lead = KeyOf(entries_[group.begin], group.key);
+    const std::string_view lead_bytes = lead.bytes();
+    std::size_t agreed = lead_bytes.size();
+    bool same_size = true;
+    all_equal = false;
+    for (std::uint32_t i = group.begin + 1; i < group.end; ++i) {
+      const KeyString& other = KeyOf(entries_[i], group.key);
+      const std::string_view bytes = other.bytes();
+      same_size = same_size && bytes.size() == lead_bytes.size();
+      // Mostly the whole stretch is byte for byte the same.
+      const bool same_bytes =
+          other.breaks_are_blanks() == lead.breaks_are_blanks() && bytes.size() >= agreed &&
+          agreed >= group.depth &&
+          std::memcmp(bytes.data() + group.depth, lead_bytes.data() + group.depth,
+                      agreed - group.depth) == 0;
+      if (!same_bytes) agreed = CommonLength(lead, other, group.depth, agreed);
+      if (agreed < lead_bytes.size() && agreed < group.depth + kWorthJumping) return group.depth;
+    }
+    all_equal = same_size && agreed == lead_bytes.size();
+    return agreed;
+  }
+
+  // Orders the group by the next word of its key where its keys part and
+  // queues every stretch that still agrees.
+  void Split(const Group& group) {
+    std::size_t depth = group.depth;
+    if (!group.measured) {
+      bool all_equal = false;
+      depth = Agreement(group, all_equal);
+      if (all_equal) {
+        groups_.push_back({group.begin, group.end, group.key + 1, 0, false});
+        return;
+      }
+    }
+    const auto first = entries_.begin() + group.begin;
+    const auto last = entries_.begin() + group.end;
+    for (auto entry = first; entry != last; ++entry) {
+      entry->word = OrderWord(KeyOf(*entry, group.key), depth) ^ flip_;
+    }
+    const std::uint64_t lead = first->word;
+    if (std::all_of(first, last, [lead](const Entry& e) { return e.word == lead; })) {
+      groups_.push_back(Next(group.key, depth, group.begin, group.end, lead, false));
+      return;
+    }
+    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
+    for (auto run = first; run != last;) {
+      const auto run_end =
+          std::find_if(run, last, [word = run->word](const Entry& e) { return e.word != word; });
+      if (run_end - run > 1) {
+        groups_.push_back(Next(group.key, depth, static_cast<std::uint32_t>(run - entries_.begin()),
+                               static_cast<std::uint32_t>(run_end - entries_.begin()), run->word,
+                               true));
+      }
+      run = run_end;
+    }
+  }
+
+  // The group of entries begin..end that share `word` of their key at
+  // `depth`: the key's next word, or the next key once the key has ended.
+  // A group just split from others (`measured`) is likely to split again
+  // at once, so its next word is read without looking for its agreement.
+  Group Next(int key, std::size_t depth, std::uint32_t begin, std::uint32_t end, std::uint64_t word,
+             bool measured) const {
+    if (((word ^ flip_) & 0xFF) < kOrderWordGoesOn) return {begin, end, key + 1, 0, false};
+    return {begin, end, key, depth + kOrderWordChars, measured};
+  }
+
+  // Full ties: file order, never reversed.
+  void OrderByGameNumber(const Group& group) {
+    const auto first = entries_.begin() + group.begin;
+    const auto last = entries_.begin() + group.end;
+    for (auto entry = first; entry != last; ++entry) {
+      const auto number = static_cast<std::uint16_t>(records_[entry->at]->game_number ^ 0x8000);
+      entry->word = (std::uint64_t{number} << 32) | entry->at;
+    }
+    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
+  }
+
+  const SortKeyTable& table_;
+  const std::vector<const IndexRec*>& records_;
+  // Reverses every word's order when the keys are inverted.
+  const std::uint64_t flip_;
+  std::vector<Entry> entries_;
+  std::vector<Group> groups_;
+};
+
+std::vector<std::uint32_t> SortedOrder(const SortKeyTable& table,
+                                       const std::vector<const IndexRec*>& records) {
+  return RecordSorter(table, records).Order();
 }
 
 }  // namespace
@@ -85,16 +241,20 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
   if (first > last) return;
   const auto begin = index.refs.begin() + (first - 1);
   const auto end = index.refs.begin() + last;
-  // Checked once up front: the sort itself may not compare every pair, and a
-  // hole in the table must never go unnoticed.
+  // Checked once up front: the sort itself may not look at every record,
+  // and a hole in the table must never go unnoticed.
   if (std::any_of(begin, end, [](const auto& ref) { return ref == nullptr; })) {
     error.Set("Nil sort structure");
     return;
   }
-  std::sort(begin, end,
-            [&](const std::unique_ptr<IndexRec>& a, const std::unique_ptr<IndexRec>& b) {
-              return Precedes(table, a.get(), b.get(), error);
-            });
+  std::vector<const IndexRec*> records;
+  records.reserve(static_cast<std::size_t>(end - begin));
+  for (auto ref = begin; ref != end; ++ref) records.push_back(ref->get());
+  const std::vector<std::uint32_t> order = SortedOrder(table, records);
+  std::vector<std::unique_ptr<IndexRec>> sorted;
+  sorted.reserve(order.size());
+  for (const std::uint32_t at : order) sorted.push_back(std::move(begin[at]));
+  std::move(sorted.begin(), sorted.end(), begin);
 }
 
 }  // namespace quillon

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,6 +87,41 @@ TEST(KeyStringTest, ComparisonsReadLineBreaksOfGameTextsAsBlanks) {
     EXPECT_EQ((order > 0) - (order < 0), c.expected) << c.other.str();
     const int reverse = CompareKeyStrings(c.other, in_text);
     EXPECT_EQ((reverse > 0) - (reverse < 0), -c.expected) << c.other.str();
+  }
+}
+
+TEST(KeyStringTest, CommonLengthCountsCharactersThatReadAlike) {
+  // Differences before, at and after a multiple of eight characters; a CR
+  // and a blank, read alike only in a game text; case is not folded.
+  // Long enough for stretches skipped as whole blocks.
+  std::string moves;
+  for (int i = 0; i < 8; ++i) moves += "1.e4 e5\r2.Nf3 Nc6\r3.Bb5 a6\r4.Ba4 Nf6 5.O-O Be7\r";
+  std::string blanks = moves;
+  std::replace(blanks.begin(), blanks.end(), '\r', ' ');
+  std::vector<KeyString> keys = {"", moves, blanks, "1.E4 e5 2.Nf3",
+                                 "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf5"};
+  for (std::size_t cut = 0; cut < moves.size(); cut += 13) {
+    keys.push_back(KeyString::InGameText(moves, 0, moves.size() - cut));
+    keys.push_back(KeyString::InGameText(blanks, 0, blanks.size() - cut));
+    std::string changed = blanks;
+    changed[cut] = '!';
+    keys.emplace_back(changed);
+  }
+  for (const KeyString& a : keys) {
+    for (const KeyString& b : keys) {
+      std::size_t expected = 0;
+      while (expected < std::min(a.size(), b.size()) && a[expected] == b[expected]) ++expected;
+      EXPECT_EQ(CommonLength(a, b), expected) << a << " | " << b;
+      // From a later position on, and up to a limit.
+      for (const std::size_t from : {std::size_t{3}, std::size_t{150}}) {
+        for (const std::size_t limit : {std::size_t{9}, std::size_t{140}, std::size_t{400}}) {
+          const std::size_t end = std::min({a.size(), b.size(), limit});
+          std::size_t cut = std::min(from, end);
+          while (cut < end && a[cut] == b[cut]) ++cut;
+          EXPECT_EQ(CommonLength(a, b, from, limit), cut) << a << " | " << b << " " << from;
+        }
+      }
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -130,6 +132,149 @@ TEST(SortIndexTableTest, OrderIsTheSameWhateverTheInputOrder) {
     EXPECT_FALSE(Precedes(table, &reference.at(i + 1), &reference.at(i), error));
   }
   EXPECT_FALSE(error);
+}
+
+// Random tables of keys that are hard to order: exact copies, prefixes of
+// each other, case differences, CR against blank (in a game text and in a
+// key of its own), NULs, bytes above 127, absent keys and long common
+// openings, so every shortcut of the sort is taken and checked.
+class TrickyTables {
+ public:
+  explicit TrickyTables(unsigned seed) : random_(seed) {}
+
+  IndexTable Table(int games, bool repeated_numbers) {
+    // A few texts per table that most keys repeat, so records often agree
+    // on the first keys and the later ones get to decide.
+    pool_.clear();
+    for (int n = 1 + Below(6); n > 0; --n) pool_.push_back(Below(2) == 0 ? Short() : Opening());
+    IndexTable index;
+    std::vector<int> numbers(static_cast<std::size_t>(games));
+    for (int i = 0; i < games; ++i) numbers[static_cast<std::size_t>(i)] = i + 1;
+    std::shuffle(numbers.begin(), numbers.end(), random_);
+    for (int i = 0; i < games; ++i) {
+      auto record = std::make_unique<IndexRec>();
+      const int number = numbers[static_cast<std::size_t>(i)];
+      record->game_number = static_cast<std::int16_t>(repeated_numbers ? number / 3 : number);
+      for (KeyString& key : record->keys) key = Key();
+      index.refs.push_back(std::move(record));
+    }
+    return index;
+  }
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+ private:
+  KeyString Key() {
+    std::string text;
+    switch (Below(6)) {
+      case 0:
+        break;  // absent
+      case 1:
+        text = Short();
+        break;
+      case 2:
+        text = Opening();
+        break;
+      default:
+        text = pool_[static_cast<std::size_t>(Below(static_cast<int>(pool_.size())))];
+    }
+    if (text.empty() || Below(2) == 0) return text;
+    // Kept in a "game text" behind a header, as the move text keys are.
+    texts_.push_back("[Event \"x\"]\r\r" + text + "\r");
+    return KeyString::InGameText(texts_.back(), texts_.back().size() - 1 - text.size(),
+                                 text.size());
+  }
+
+  std::string Short() {
+    static const std::string kBytes = std::string("aAbB \r\0[{z\xE1", 12);
+    std::string text;
+    for (int n = Below(6); n > 0; --n) text += kBytes[static_cast<std::size_t>(Below(12))];
+    return text;
+  }
+
+  // A long move text cut somewhere near its end, with a few characters
+  // changed or added.
+  std::string Opening() {
+    static const std::string kMoves =
+        "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6\r4.Ba4 Nf6 5.O-O Be7 6.Re1 b5 7.Bb3 d6\r8.c3 O-O "
+        "9.h3 Nb8 10.d4 Nbd7\r11.c4 c6 12.cxb5 axb5 13.Nc3 Bb7 14.Bg5 b4\r15.Nb1 h6 "
+        "16.Bh4 c5 17.dxe5 Nxe4 18.Bxe7 Qxe7 19.exd6 Qf6 20.Nbd2 Nxd6 21.Nc4 Nxc4 "
+        "22.Bxc4 Nb6 23.Ne5 Rae8 24.Bxf7+ Rxf7 25.Nxf7 Rxe1+ 26.Qxe1 Kxf7 27.Qe3 Qg5";
+    std::string text = kMoves.substr(0, kMoves.size() - static_cast<std::size_t>(Below(200)));
+    for (int n = Below(3); n > 0; --n) {
+      const auto at = static_cast<std::size_t>(Below(static_cast<int>(text.size())));
+      switch (Below(4)) {
+        case 0:
+          text[at] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[at])));
+          break;
+        case 1:
+          text[at] = text[at] == ' ' ? '\r' : text[at] == '\r' ? ' ' : text[at];
+          break;
+        case 2:
+          text += Short();
+          break;
+        default:
+          text[at] = "aAbB \r"[Below(6)];
+      }
+    }
+    return text;
+  }
+
+  std::mt19937 random_;
+  std::deque<std::string> texts_;
+  std::vector<std::string> pool_;
+};
+
+// The order rule spelt out on plain strings: keys folded and compared in
+// turn, absent first, each reversed when inverting; then the game number.
+bool PlainBefore(const SortKeyTable& table, const IndexRec* a, const IndexRec* b) {
+  const auto plain = [](const KeyString& key) {
+    std::string text = key.str();
+    for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return std::vector<unsigned char>(text.begin(), text.end());
+  };
+  for (int k = 1; k <= table.key_count; ++k) {
+    const std::vector<unsigned char> x = plain(a->key(k));
+    const std::vector<unsigned char> y = plain(b->key(k));
+    if (x == y) continue;
+    return table.invert ? y < x : x < y;
+  }
+  return a->game_number < b->game_number;
+}
+
+TEST(SortIndexTableTest, OrdersAsThePlainRuleOverTrickyTables) {
+  TrickyTables tables(11);
+  for (int round = 0; round < 400; ++round) {
+    const int games = tables.Below(round % 10 == 0 ? 400 : 40);
+    IndexTable index = tables.Table(games, round % 7 == 3);
+    SortKeyTable table;
+    table.key_count = static_cast<std::int16_t>(tables.Below(kMaxSortKeys + 1));
+    table.invert = tables.Below(2) == 0;
+    // Mostly the whole table, sometimes a stretch, or bounds beyond it.
+    int first = 1;
+    int last = games;
+    if (round % 3 == 0) {
+      first = tables.Below(games + 3) - 1;
+      last = tables.Below(games + 3) - 1;
+    }
+    std::vector<const IndexRec*> expected;
+    for (const auto& ref : index.refs) expected.push_back(ref.get());
+    const int from = std::max(first, 1);
+    const int to = std::min(last, games);
+    if (from < to) {
+      std::stable_sort(
+          expected.begin() + (from - 1), expected.begin() + to,
+          [&](const IndexRec* a, const IndexRec* b) { return PlainBefore(table, a, b); });
+    }
+    InternalError error;
+    SortIndexTable(table, index, first, last, error);
+    EXPECT_FALSE(error);
+    std::vector<const IndexRec*> sorted;
+    for (const auto& ref : index.refs) sorted.push_back(ref.get());
+    ASSERT_EQ(sorted, expected) << "round " << round << ", " << games << " games, keys "
+                                << table.key_count << (table.invert ? " inverted" : "")
+                                << ", positions " << first << " to " << last;
+  }
 }
 
 TEST(SortIndexTableTest, SortsOnlyTheGivenStretch) {

@@ -1,0 +1,74 @@
+#pragma once
+// A key string read seven characters at a time as 64-bit words whose
+// unsigned order is the order of CompareKeyStrings, so a sort can settle most
+// comparisons with one integer compare instead of a walk over two texts.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "sorting/key_string.h"
+#include "text/byte_words.h"
+
+namespace quillon {
+
+// Characters of a key that one order word holds.
+constexpr std::size_t kOrderWordChars = 7;
+// The lowest byte of an order word whose key goes on past its characters.
+constexpr std::uint64_t kOrderWordGoesOn = kOrderWordChars + 1;
+
+namespace order_words_detail {
+
+constexpr std::uint64_t kHighBits = ~kLowSeven;
+
+// Every byte "a" to "z" of the word in upper case, all others as they are.
+// The sums work on seven bits of each byte, so they cannot carry into the
+// next byte; bytes above 127 are left out by the last mask.
+inline std::uint64_t FoldLetters(std::uint64_t word) {
+  const std::uint64_t low = word & kLowSeven;
+  const std::uint64_t from_a = low + kEveryByte * (0x80 - 'a');
+  const std::uint64_t past_z = low + kEveryByte * (0x80 - 'z' - 1);
+  const std::uint64_t lower = from_a & ~past_z & ~word & kHighBits;
+  return word - (lower >> 2);  // 0x80 >> 2 is the case bit 0x20
+}
+
+// Every CR of the word as a blank.
+inline std::uint64_t BreaksAsBlanks(std::uint64_t word) {
+  return word + (BytesEqual(word, '\r') >> 7) * (' ' - '\r');
+}
+
+}  // namespace order_words_detail
+
+// Characters depth .. depth + 6 of `key` as CompareKeyStrings reads them (a-z
+// folded to upper case, a game text's CR as a blank), the first in the
+// highest byte, missing ones as 0; the lowest byte holds how many characters
+// are left from depth on, at most kOrderWordGoesOn. For keys that read alike
+// before depth, the words' order is the keys' order; equal words whose count
+// is below kOrderWordGoesOn mean equal keys. An absent key gives 0.
+inline std::uint64_t OrderWord(const KeyString& key, std::size_t depth) {
+  using order_words_detail::BreaksAsBlanks;
+  using order_words_detail::FoldLetters;
+  const std::string_view bytes = key.bytes();
+  if (depth >= bytes.size()) return 0;
+  const std::size_t left = bytes.size() - depth;
+  std::uint64_t word = 0;
+  // A full word is loaded whole (a fixed-size copy is one load) and its
+  // eighth character dropped.
+  if (left > kOrderWordChars) {
+    std::memcpy(&word, bytes.data() + depth, sizeof word);
+    word &= ~(std::uint64_t{0xFF} << (8 * kOrderWordChars));
+  } else {
+    // Byte by byte: a copy of a varying size would be a library call.
+    for (std::size_t j = 0; j < left; ++j) {
+      word |= std::uint64_t{static_cast<unsigned char>(bytes[depth + j])} << (8 * j);
+    }
+  }
+  if (key.breaks_are_blanks()) word = BreaksAsBlanks(word);
+  // Byte j of the loaded word is character depth + j: reversed, the first
+  // character is the most significant, and byte 0 is free for the count.
+  word = __builtin_bswap64(FoldLetters(word));
+  return word | std::min<std::uint64_t>(left, kOrderWordGoesOn);
+}
+
+}  // namespace quillon
