@@ -41,11 +41,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string TagValue(const std::string& name, const std::string& header) {
+std::string TagValue(const std::string& name, std::string_view header) {
   // Finds "[" + name in any case: every "[" is tried in turn against the
   // name folded to upper case. This is called for every tag key of every
   // game, so it folds only the characters it compares.
-  const std::string_view seen = std::string_view(header).substr(0, kShortStringLength);
+  const std::string_view seen = header.substr(0, kShortStringLength);
   const std::string_view wanted = std::string_view(name).substr(0, kNameLength);
   const std::size_t length = seen.size();
   std::size_t found = std::string_view::npos;
@@ -70,7 +70,7 @@ std::string TagValue(const std::string& name, const std::string& header) {
   // The value is start .. stop - 1; a quote right after the opening one
   // leaves it empty.
   if (stop <= start) return std::string();
-  std::string value = header.substr(start, stop - start);
+  std::string value(header.substr(start, stop - start));
   Squeeze(value);
   if (value == "?") return std::string();
   return value;

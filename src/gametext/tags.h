@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "gametext/game_table.h"
 #include "platform/console.h"
@@ -12,7 +13,7 @@ namespace quillon {
 
 // The value of the first tag whose name begins with `name` (any case) in a
 // header string of at most 255 characters; empty when absent or "?".
-std::string TagValue(const std::string& name, const std::string& header);
+std::string TagValue(const std::string& name, std::string_view header);
 
 // Replaces the exact line [Name "old"] by [Name "new"] in the game's text
 // (Name as capital first letter) and recomputes the game's lengths. False

@@ -39,16 +39,14 @@ bool HasBlankInsideBrackets(std::string_view s) {
   return found != 0;
 }
 
-// Copies `in` into `out` trimmed and with blank runs collapsed, tabs (and,
-// with `breaks_as_blanks`, line breaks) counting as blanks. Stored game
-// lines are squeezed already, so usually only the line breaks change.
-void SqueezeInto(std::string_view in, std::string& out, bool breaks_as_blanks) {
+// Copies `in` into `out` trimmed and with blank runs collapsed, tabs and
+// line breaks counting as blanks. Stored game lines are squeezed already,
+// so usually only the line breaks change.
+void SqueezeInto(std::string_view in, std::string& out) {
   out.assign(in);
-  if (breaks_as_blanks) {
-    for (char& c : out) c = (c == '\r' || c == '\n') ? ' ' : c;
-  }
-  // A window or a 255-character cut often ends in a blank; dropping it here
-  // keeps the full squeeze for the rare text that needs more.
+  for (char& c : out) c = (c == '\r' || c == '\n') ? ' ' : c;
+  // A window often ends in a blank; dropping it here keeps the full squeeze
+  // for the rare text that needs more.
   while (!out.empty() && out.back() == ' ') out.pop_back();
   if (!IsSqueezed(out)) Squeeze(out);
 }
@@ -103,7 +101,7 @@ KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& wo
   if (ReadsSqueezed(window)) {
     return KeyString::InGameText(game.text, static_cast<std::size_t>(start), window.size());
   }
-  SqueezeInto(window, work, true);
+  SqueezeInto(window, work);
   return std::string(work);
 }
 
@@ -126,7 +124,7 @@ std::string HeaderKey(const GameEntry& game, const SortKey& key) {
       raw.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
 }
 
-std::string TagKey(const std::string& header_text, const SortKey& key, const SortKeyTable& table,
+std::string TagKey(std::string_view header_text, const SortKey& key, const SortKeyTable& table,
                    InternalError& error) {
   std::string value;
   // A partial-duplicate run started from the first prompt sorts on the place
@@ -159,30 +157,52 @@ void AllocateIndexTable(IndexTable& index, int game_count) {
   for (int i = 0; i < game_count; ++i) index.refs.push_back(std::make_unique<IndexRec>());
 }
 
-void IndexHeaderTextInto(const GameEntry& game, std::string& header) {
-  SqueezeInto(std::string_view(game.text).substr(0, kIndexHeaderLength), header, false);
+std::string_view IndexHeaderView(const GameEntry& game, std::string& buffer) {
+  // A stored text is squeezed line by line, so its start nearly always is
+  // the header text as it stands: then it is not copied at all.
+  std::string_view header = std::string_view(game.text).substr(0, kIndexHeaderLength);
+  bool in_buffer = false;
+  auto to_buffer = [&] {
+    if (in_buffer) return;
+    buffer.assign(header);
+    in_buffer = true;
+  };
+  // A 255-character cut often ends in a blank; dropping it here keeps the
+  // full squeeze for the rare text that needs more.
+  while (!header.empty() && header.back() == ' ') header.remove_suffix(1);
+  if (!IsSqueezed(header)) {
+    to_buffer();
+    Squeeze(buffer);
+  }
+  if (in_buffer) header = buffer;
   const std::size_t last_close = header.rfind(']');
   const std::size_t last_open = header.rfind('[');
-  if (last_close != std::string::npos && last_open != std::string::npos && last_close < last_open) {
+  if (last_close != std::string_view::npos && last_open != std::string_view::npos &&
+      last_close < last_open) {
     // The cut fell inside a tag: close it so the part that is there counts.
-    header[header.size() - 2] = '"';
-    header[header.size() - 1] = ']';
+    to_buffer();
+    buffer[buffer.size() - 2] = '"';
+    buffer[buffer.size() - 1] = ']';
+    header = buffer;
   } else {
-    header.resize(last_close == std::string::npos ? 0 : last_close + 1);
+    header = header.substr(0, last_close == std::string_view::npos ? 0 : last_close + 1);
   }
   if (HasBlankInsideBrackets(header)) {
-    ReplaceAllInText(header, "[ ", "[");
-    ReplaceAllInText(header, " ]", "]");
+    to_buffer();
+    buffer.resize(header.size());
+    ReplaceAllInText(buffer, "[ ", "[");
+    ReplaceAllInText(buffer, " ]", "]");
+    header = buffer;
   }
-}
-
-std::string IndexHeaderText(const GameEntry& game) {
-  std::string header;
-  IndexHeaderTextInto(game, header);
   return header;
 }
 
-KeyString ExtractKey(const GameEntry& game, const std::string& header_text, const SortKey& key,
+std::string IndexHeaderText(const GameEntry& game) {
+  std::string buffer;
+  return std::string(IndexHeaderView(game, buffer));
+}
+
+KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const SortKey& key,
                      const SortKeyTable& table, std::mt19937& random, std::string& work,
                      InternalError& error) {
   if (key.tag_name == "NOTA") return MoveTextKey(game, key, work, error);
@@ -216,9 +236,9 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
                        bool moves_only) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
-  // One buffer for every game's header text, like the key work buffer.
-  std::string header_text;
-  header_text.reserve(kIndexHeaderLength);
+  // One buffer for the header texts that cannot be read in place.
+  std::string header_buffer;
+  header_buffer.reserve(kIndexHeaderLength);
   // The moves-only reading has the shape of a stored game, so move-text keys
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves;
@@ -227,7 +247,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
-    IndexHeaderTextInto(game, header_text);
+    const std::string_view header_text = IndexHeaderView(game, header_buffer);
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;

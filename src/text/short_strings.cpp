@@ -80,7 +80,7 @@ void TrimRight(std::string& s) {
   }
 }
 
-bool IsSqueezed(const std::string& s) {
+bool IsSqueezed(std::string_view s) {
   if (s.empty()) return true;
   if (s.front() == kBlank || s.back() == kBlank) return false;
   // Eight characters at a time: a tab, or a blank after a blank, spoils it.

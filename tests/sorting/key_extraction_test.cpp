@@ -211,6 +211,12 @@ TEST(IndexHeaderTextTest, CutsAfterTheLastTagOrClosesACutTag) {
       // is closed ("[Bla" becomes "[B\"]").
       {"[Annotator \"" + long_value + "\"]\r[Black \"Kasparov\"]\r1.e4 *",
        "[Annotator \"" + long_value + "\"]\r[B\"]"},
+      // An edited text may need the squeeze, and then the blanks inside
+      // brackets go as well.
+      {"[White  \"Tal\"]\t[ Black \"K\" ]\r1.e4 *", "[White \"Tal\"] [Black \"K\"]"},
+      // Squeezed, then cut inside a tag whose "[ " the closing marks replace.
+      {"[Annotator  \"" + long_value + "\"]\r[ Black \"Kasparov\"]\r1.e4 *",
+       "[Annotator \"" + long_value + "\"]\r[\"]"},
   };
   for (const Case& c : cases) {
     GameEntry game;
