@@ -5,6 +5,7 @@
 
 #include "gametext/moves_only.h"
 #include "gametext/tags.h"
+#include "text/byte_words.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -27,16 +28,62 @@ std::size_t TokenEnd(const std::string& text, std::size_t offset) {
 // terminator and the blank in front of it).
 int MoveTextEnd(const GameEntry& game) { return game.header_length + game.move_text_length - 1; }
 
-// True when s holds "[ " or " ]". No early exit, so the loop runs as wide
-// vector operations: nearly every header holds neither, and searching for " ]" would stop
-// at every blank.
-bool HasBlankInsideBrackets(std::string_view s) {
-  unsigned found = 0;
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    found |= (static_cast<unsigned>(s[i] == '[') & static_cast<unsigned>(s[i + 1] == ' ')) |
-             (static_cast<unsigned>(s[i] == ' ') & static_cast<unsigned>(s[i + 1] == ']'));
+// What the index header text needs to know of a game's start, found in one
+// pass of 16-byte blocks.
+struct HeaderMarks {
+  // No tab and no two blanks together (the ends are looked at apart).
+  bool squeezed = true;
+  std::size_t last_open = std::string_view::npos;   // the last "["
+  std::size_t last_close = std::string_view::npos;  // the last "]"
+  // Where the first "[ " or " ]" ends (its second character).
+  std::size_t first_pair_end = std::string_view::npos;
+};
+
+std::size_t LastBit(unsigned mask) { return 31 - static_cast<std::size_t>(__builtin_clz(mask)); }
+
+HeaderMarks ScanHeader(std::string_view s) {
+  HeaderMarks marks;
+  unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
+  unsigned open_before = 0;
+  for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
+    const std::size_t count = std::min(s.size() - i, ByteBlock::kSize);
+    // A short last block is padded with NULs, which match nothing.
+    const ByteBlock block =
+        count == ByteBlock::kSize ? ByteBlock(s.data() + i) : ByteBlock(s.data() + i, count);
+    const unsigned blanks = block.Equal(' ');
+    const unsigned opens = block.Equal('[');
+    const unsigned closes = block.Equal(']');
+    const unsigned after_blank = (blanks << 1) | blank_before;
+    if ((block.Equal('\t') | (blanks & after_blank)) != 0) marks.squeezed = false;
+    const unsigned pairs = (((opens << 1) | open_before) & blanks) | (after_blank & closes);
+    if (pairs != 0 && marks.first_pair_end == std::string_view::npos) {
+      marks.first_pair_end = i + static_cast<std::size_t>(__builtin_ctz(pairs));
+    }
+    if (opens != 0) marks.last_open = i + LastBit(opens);
+    if (closes != 0) marks.last_close = i + LastBit(closes);
+    blank_before = (blanks >> 15) & 1;
+    open_before = (opens >> 15) & 1;
   }
-  return found != 0;
+  return marks;
+}
+
+// The index header text of a game start (trailing blanks gone) built step
+// by step in `header`: squeezed, cut after the last tag or with a cut tag
+// closed, and without blanks inside brackets.
+void BuildHeaderText(std::string_view start, std::string& header) {
+  header.assign(start);
+  Squeeze(header);
+  const std::size_t last_close = header.rfind(']');
+  const std::size_t last_open = header.rfind('[');
+  if (last_close != std::string::npos && last_open != std::string::npos && last_close < last_open) {
+    // The cut fell inside a tag: close it so the part that is there counts.
+    header[header.size() - 2] = '"';
+    header[header.size() - 1] = ']';
+  } else {
+    header.resize(last_close == std::string::npos ? 0 : last_close + 1);
+  }
+  ReplaceAllInText(header, "[ ", "[");
+  ReplaceAllInText(header, " ]", "]");
 }
 
 // Copies `in` into `out` trimmed and with blank runs collapsed, tabs and
@@ -158,43 +205,22 @@ void AllocateIndexTable(IndexTable& index, int game_count) {
 }
 
 std::string_view IndexHeaderView(const GameEntry& game, std::string& buffer) {
-  // A stored text is squeezed line by line, so its start nearly always is
-  // the header text as it stands: then it is not copied at all.
   std::string_view header = std::string_view(game.text).substr(0, kIndexHeaderLength);
-  bool in_buffer = false;
-  auto to_buffer = [&] {
-    if (in_buffer) return;
-    buffer.assign(header);
-    in_buffer = true;
-  };
-  // A 255-character cut often ends in a blank; dropping it here keeps the
-  // full squeeze for the rare text that needs more.
+  // A 255-character cut often ends in a blank, which goes in every case.
   while (!header.empty() && header.back() == ' ') header.remove_suffix(1);
-  if (!IsSqueezed(header)) {
-    to_buffer();
-    Squeeze(buffer);
+  // A stored text is squeezed line by line, so its start nearly always is
+  // the header text as it stands up to its last tag: then it is not copied.
+  const HeaderMarks marks = ScanHeader(header);
+  const bool cut_in_tag = marks.last_close != std::string_view::npos &&
+                          marks.last_open != std::string_view::npos &&
+                          marks.last_close < marks.last_open;
+  if (marks.squeezed && !cut_in_tag && (header.empty() || header.front() != ' ')) {
+    const std::size_t length =
+        marks.last_close == std::string_view::npos ? 0 : marks.last_close + 1;
+    if (marks.first_pair_end >= length) return header.substr(0, length);
   }
-  if (in_buffer) header = buffer;
-  const std::size_t last_close = header.rfind(']');
-  const std::size_t last_open = header.rfind('[');
-  if (last_close != std::string_view::npos && last_open != std::string_view::npos &&
-      last_close < last_open) {
-    // The cut fell inside a tag: close it so the part that is there counts.
-    to_buffer();
-    buffer[buffer.size() - 2] = '"';
-    buffer[buffer.size() - 1] = ']';
-    header = buffer;
-  } else {
-    header = header.substr(0, last_close == std::string_view::npos ? 0 : last_close + 1);
-  }
-  if (HasBlankInsideBrackets(header)) {
-    to_buffer();
-    buffer.resize(header.size());
-    ReplaceAllInText(buffer, "[ ", "[");
-    ReplaceAllInText(buffer, " ]", "]");
-    header = buffer;
-  }
-  return header;
+  BuildHeaderText(header, buffer);
+  return buffer;
 }
 
 std::string IndexHeaderText(const GameEntry& game) {
@@ -205,10 +231,12 @@ std::string IndexHeaderText(const GameEntry& game) {
 KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const SortKey& key,
                      const SortKeyTable& table, std::mt19937& random, std::string& work,
                      InternalError& error) {
-  if (key.tag_name == "NOTA") return MoveTextKey(game, key, work, error);
-  if (key.tag_name == "RAND") return RandomKey(random);
-  if (key.tag_name == "HEAD") return HeaderKey(game, key);
-  if (key.tag_name == "INVE") return std::string();
+  // Compared as views: the lengths first, then four bytes at once.
+  const std::string_view name = key.tag_name;
+  if (name == "NOTA") return MoveTextKey(game, key, work, error);
+  if (name == "RAND") return RandomKey(random);
+  if (name == "HEAD") return HeaderKey(game, key);
+  if (name == "INVE") return std::string();
   return TagKey(header_text, key, table, error);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "sorting/key_entry.h"
 #include "support/game_fixture.h"
 #include "support/test_support.h"
+#include "text/strings.h"
 
 namespace quillon {
 namespace {
@@ -222,6 +224,55 @@ TEST(IndexHeaderTextTest, CutsAfterTheLastTagOrClosesACutTag) {
     GameEntry game;
     game.text = c.text;
     EXPECT_EQ(IndexHeaderText(game), c.expected) << c.text.substr(0, 40);
+  }
+}
+
+// The header text step by step: the first 255 characters squeezed, cut
+// after the last "]" (or a cut tag closed), blanks inside brackets removed.
+std::string PlainHeaderText(const std::string& text) {
+  std::string header = text.substr(0, kIndexHeaderLength);
+  SqueezeText(header);
+  const std::size_t last_close = header.rfind(']');
+  const std::size_t last_open = header.rfind('[');
+  if (last_close != std::string::npos && last_open != std::string::npos && last_close < last_open) {
+    header.replace(header.size() - 2, 2, "\"]");
+  } else {
+    header.resize(last_close == std::string::npos ? 0 : last_close + 1);
+  }
+  for (const char* pair : {"[ ", " ]"}) {
+    for (std::size_t at = header.find(pair); at != std::string::npos; at = header.find(pair, at)) {
+      header.erase(pair[0] == '[' ? at + 1 : at, 1);
+    }
+  }
+  return header;
+}
+
+// The in-place reading against the plain steps, on starts that are squeezed
+// or not, cut anywhere by the 255 limit, with brackets and blanks at every
+// place relative to the 16-byte blocks.
+TEST(IndexHeaderTextTest, MatchesThePlainSteps) {
+  std::mt19937 random(4);
+  const std::string pieces[] = {"[White \"Tal\"]",
+                                "\r",
+                                " ",
+                                "  ",
+                                "\t",
+                                "[ ",
+                                " ]",
+                                "[",
+                                "]",
+                                "\"",
+                                std::string(40, 'x'),
+                                "1.e4 ",
+                                "[Date \"1990.??.??\"]\r"};
+  for (int round = 0; round < 3000; ++round) {
+    GameEntry game;
+    const int parts = static_cast<int>(random() % 30);
+    for (int k = 0; k < parts; ++k) game.text += pieces[random() % std::size(pieces)];
+    // Every other start squeezed already, as the reader stores them.
+    if (round % 2 == 0) SqueezeText(game.text);
+    ASSERT_EQ(IndexHeaderText(game), PlainHeaderText(game.text))
+        << ::testing::PrintToString(game.text);
   }
 }
 
