@@ -57,6 +57,15 @@ constexpr std::array<bool, 256> kTerminatorEnds = [] {
   for (const Terminator& t : kTerminators) ends[static_cast<unsigned char>(t.word.back())] = true;
   return ends;
 }();
+// The bytes some terminator starts with: a move ("Qg5+", "exd4") ends like
+// one, but starts with a letter none of them starts with.
+constexpr std::array<bool, 256> kTerminatorStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const Terminator& t : kTerminators) {
+    starts[static_cast<unsigned char>(t.word.front())] = true;
+  }
+  return starts;
+}();
 
 // Why a game could not be stored.
 enum class GameError { kNone, kBlankEnd, kTooLong, kTrailingText, kNoMoveOne };
@@ -399,7 +408,8 @@ bool FindTerminator(std::string_view line, std::int16_t& result_code, int& termi
   if (window.size() > 8) window = window.substr(window.size() - 9);
   std::size_t blank = window.rfind(' ');
   std::string_view candidate = blank == std::string_view::npos ? window : window.substr(blank + 1);
-  if (candidate.empty() || candidate.size() > static_cast<std::size_t>(kLongestTerminator)) {
+  if (candidate.empty() || candidate.size() > static_cast<std::size_t>(kLongestTerminator) ||
+      !kTerminatorStarts[static_cast<unsigned char>(candidate.front())]) {
     return false;
   }
   for (const Terminator& t : kTerminators) {

@@ -68,8 +68,17 @@ std::string PlainGameFileBytes(const std::string& text) {
 // bytes.
 TEST(GameFileBytesTest, MatchesThePlainConversion) {
   std::mt19937 random(16);
-  const std::string pieces[] = {"]\r1", "\r", "\r\r", "]", "1", "e4 ", "\n", std::string(1, '\0'),
-                                "\xFF", "[Event \"x\"]", "abcdefghijklmnopq"};
+  const std::string pieces[] = {"]\r1",
+                                "\r",
+                                "\r\r",
+                                "]",
+                                "1",
+                                "e4 ",
+                                "\n",
+                                std::string(1, '\0'),
+                                "\xFF",
+                                "[Event \"x\"]",
+                                "abcdefghijklmnopq"};
   for (int round = 0; round < 2000; ++round) {
     std::string text;
     const int parts = static_cast<int>(random() % 12);
