@@ -56,25 +56,20 @@ class ChunkLineSource : public LineSource {
  public:
   ChunkLineSource() : buffer_(kChunkSize + kBlockSize) {}
 
-  bool AtEnd() override { return !Fill(); }
+  // Both run once a line: their usual case, an unread byte in the chunk,
+  // is decided here, the rest in Fill and SpareLineView out of line.
+  bool AtEnd() override { return Ready() ? false : !Fill(); }
   int ReadError() const override { return error_; }
 
   std::string_view ReadLineView(std::string& spare, std::size_t max_chars,
                                 bool& truncated) override {
     // A line that ends inside the buffered chunk, the usual case, is handed
     // out in place; one that runs on into the next chunk is copied.
-    if (Fill()) {
+    if (Ready()) {
       const std::size_t end = FindLineEnd(buffer_.data(), pos_, len_);
-      if (end < len_) {
-        const char* const start = buffer_.data() + pos_;
-        const std::size_t n = end - pos_;
-        PassLineEnd(end);
-        truncated = n > max_chars;
-        return std::string_view(start, truncated ? max_chars : n);
-      }
+      if (end < len_) return TakeLine(end, max_chars, truncated);
     }
-    ReadLine(spare, max_chars, truncated);
-    return spare;
+    return SpareLineView(spare, max_chars, truncated);
   }
 
   void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
@@ -104,6 +99,31 @@ class ChunkLineSource : public LineSource {
   virtual long ReadAt(std::int64_t offset, char* data, std::size_t size) = 0;
 
  private:
+  // True when the next byte to read is buffered and no LF waits to be
+  // passed over.
+  bool Ready() const { return pos_ < len_ && !skip_feed_; }
+
+  // The line from the read position to the CR or LF at `end`, which is
+  // passed over.
+  std::string_view TakeLine(std::size_t end, std::size_t max_chars, bool& truncated) {
+    const char* const start = buffer_.data() + pos_;
+    const std::size_t n = end - pos_;
+    PassLineEnd(end);
+    truncated = n > max_chars;
+    return std::string_view(start, truncated ? max_chars : n);
+  }
+
+  // ReadLineView when a chunk must be read first or the line runs past it.
+  [[gnu::noinline]] std::string_view SpareLineView(std::string& spare, std::size_t max_chars,
+                                                   bool& truncated) {
+    if (Fill()) {
+      const std::size_t end = FindLineEnd(buffer_.data(), pos_, len_);
+      if (end < len_) return TakeLine(end, max_chars, truncated);
+    }
+    ReadLine(spare, max_chars, truncated);
+    return spare;
+  }
+
   // Moves past the CR or LF at `end`. CR LF, the usual pair, is one line
   // end; a LF in the next chunk is left to Fill.
   void PassLineEnd(std::size_t end) {
@@ -118,7 +138,7 @@ class ChunkLineSource : public LineSource {
 
   // True when an unread byte is buffered (a line feed after a CR line end
   // is passed over here, so it may sit in the next chunk).
-  bool Fill() {
+  [[gnu::noinline]] bool Fill() {
     for (;;) {
       if (pos_ < len_) {
         if (skip_feed_) {
