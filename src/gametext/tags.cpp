@@ -39,20 +39,33 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Where a tag value that goes on at `from` ends: the first quote or "]" at
+// or after it, or the end of the header. Two library searches, as values
+// are a few dozen characters at most.
+std::size_t ValueEnd(std::string_view header, std::size_t from) {
+  const std::size_t quote = header.find('"', from);
+  const std::size_t end = quote == std::string_view::npos ? header.size() : quote;
+  const std::size_t close = header.substr(0, end).find(']', from);
+  return close == std::string_view::npos ? end : close;
+}
+
 }  // namespace
 
 std::string TagValue(const std::string& name, std::string_view header) {
   // Finds "[" + name in any case: every "[" is tried in turn against the
   // name folded to upper case. This is called for every tag key of every
-  // game, so it folds only the characters it compares.
+  // game, so it folds only the characters it compares, and a "[" whose
+  // next character differs is passed over at once.
   const std::string_view seen = header.substr(0, kShortStringLength);
   const std::string_view wanted = std::string_view(name).substr(0, kNameLength);
   const std::size_t length = seen.size();
+  const char first = wanted.empty() ? '\0' : UpperOf(wanted.front());
   std::size_t found = std::string_view::npos;
   for (std::size_t open = seen.find('['); open != std::string_view::npos;
        open = seen.find('[', open + 1)) {
     if (length - open - 1 < wanted.size()) break;
-    if (EqualNoCase(seen.substr(open + 1, wanted.size()), wanted)) {
+    if (wanted.empty() || (UpperOf(seen[open + 1]) == first &&
+                           EqualNoCase(seen.substr(open + 1, wanted.size()), wanted))) {
       found = open;
       break;
     }
@@ -61,16 +74,15 @@ std::string TagValue(const std::string& name, std::string_view header) {
 
   // `start` is the first character after the name.
   std::size_t start = found + 1 + wanted.size();
-  while (start < length && header[start] == ' ') ++start;
-  if (start >= length || header[start] == ']') return std::string();
+  while (start < length && seen[start] == ' ') ++start;
+  if (start >= length || seen[start] == ']') return std::string();
 
-  std::size_t stop = start + 1;
-  while (stop < length && header[stop] != '"' && header[stop] != ']') ++stop;
-  if (header[start] == '"') ++start;
+  const std::size_t stop = ValueEnd(seen, start + 1);
+  if (seen[start] == '"') ++start;
   // The value is start .. stop - 1; a quote right after the opening one
   // leaves it empty.
   if (stop <= start) return std::string();
-  std::string value(header.substr(start, stop - start));
+  std::string value(seen.substr(start, stop - start));
   Squeeze(value);
   if (value == "?") return std::string();
   return value;

@@ -46,10 +46,8 @@ HeaderMarks ScanHeader(std::string_view s) {
   unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
   unsigned open_before = 0;
   for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
-    const std::size_t count = std::min(s.size() - i, ByteBlock::kSize);
     // A short last block is padded with NULs, which match nothing.
-    const ByteBlock block =
-        count == ByteBlock::kSize ? ByteBlock(s.data() + i) : ByteBlock(s.data() + i, count);
+    const ByteBlock block = ByteBlock::Of(s, i);
     const unsigned blanks = block.Equal(' ');
     const unsigned opens = block.Equal('[');
     const unsigned closes = block.Equal(']');
@@ -100,22 +98,23 @@ void SqueezeInto(std::string_view in, std::string& out) {
 
 // True when the window reads as a squeezed text once its line breaks are
 // blanks: no tab, no line feed, no blank or break at either end, no two of
-// them together. Such a window is its own key. No early exit, so the loop
-// runs as wide vector operations: it is asked of every game's move text.
+// them together. Such a window is its own key. Asked of every game's move
+// text, so it looks at 16 bytes a step.
 bool ReadsSqueezed(std::string_view s) {
   if (s.empty()) return false;
   const auto gap = [](char c) { return c == ' ' || c == '\r'; };
   if (gap(s.front()) || gap(s.back())) return false;
-  unsigned bad = 0;
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    const unsigned here = static_cast<unsigned>(s[i] == ' ') | static_cast<unsigned>(s[i] == '\r');
-    const unsigned next =
-        static_cast<unsigned>(s[i + 1] == ' ') | static_cast<unsigned>(s[i + 1] == '\r');
-    bad |=
-        static_cast<unsigned>(s[i] == '\t') | static_cast<unsigned>(s[i] == '\n') | (here & next);
+  unsigned gap_before = 0;  // bit 0 set when the byte before the block is a gap
+  for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
+    // A short last block is padded with NULs, which match nothing.
+    const ByteBlock block = ByteBlock::Of(s, i);
+    const unsigned gaps = block.Equal(' ') | block.Equal('\r');
+    if ((block.Equal('\t') | block.Equal('\n') | (gaps & ((gaps << 1) | gap_before))) != 0) {
+      return false;
+    }
+    gap_before = (gaps >> 15) & 1;
   }
-  return (bad | static_cast<unsigned>(s.back() == '\t') |
-          static_cast<unsigned>(s.back() == '\n')) == 0;
+  return true;
 }
 
 KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& work,

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace quillon {
 
@@ -51,6 +52,13 @@ class ByteBlock {
     return Gather(BytesEqual(low, byte)) | (Gather(BytesEqual(high, byte)) << 8);
 #endif
   }
+  // The 16 bytes of s from offset i (< s.size()) on, padded with NULs past
+  // its end.
+  static ByteBlock Of(std::string_view s, std::size_t i) {
+    const std::size_t count = s.size() - i;
+    return count >= kSize ? ByteBlock(s.data() + i) : ByteBlock(s.data() + i, count);
+  }
+
   // Copies the 16 bytes to out.
   void Store(char* out) const { std::memcpy(out, bytes_, kSize); }
 

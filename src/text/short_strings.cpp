@@ -87,10 +87,8 @@ bool IsSqueezed(std::string_view s) {
   // spoils it.
   unsigned blank_before = 0;  // bit 0 set when the character before the block is a blank
   for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
-    const std::size_t count = std::min(s.size() - i, ByteBlock::kSize);
     // A short last block is padded with NULs, which match nothing.
-    const ByteBlock block =
-        count == ByteBlock::kSize ? ByteBlock(s.data() + i) : ByteBlock(s.data() + i, count);
+    const ByteBlock block = ByteBlock::Of(s, i);
     const unsigned blanks = block.Equal(kBlank);
     if ((block.Equal(kTab) | (blanks & ((blanks << 1) | blank_before))) != 0) return false;
     blank_before = (blanks >> 15) & 1;
