@@ -30,14 +30,11 @@ char* PutLineEnd(char* out) {
 // that CR. Lines are a few dozen bytes, so this beats a search and a copy
 // per line.
 char* WriteGameFileBytes(std::string_view text, char* out) {
-  // The CR that ends the last header line right before move 1 gets an empty
-  // line after it, separating the header from the move text.
-  const std::size_t header_end = text.find("]\r1");
-  const std::size_t gap = header_end == std::string_view::npos ? text.size() : header_end + 1;
   out = PutLineEnd(out);
   const char* const p = text.data();
   const std::size_t n = text.size();
   std::size_t i = 0;
+  bool gap_made = false;
   while (i < n) {
     const std::size_t count = std::min(n - i, ByteBlock::kSize);
     const ByteBlock block = count == ByteBlock::kSize ? ByteBlock(p + i) : ByteBlock(p + i, count);
@@ -49,10 +46,16 @@ char* WriteGameFileBytes(std::string_view text, char* out) {
       i += count;
       continue;
     }
-    const auto cr = static_cast<std::size_t>(__builtin_ctz(crs));
-    out = PutLineEnd(out + cr);
-    if (i + cr == gap) out = PutLineEnd(out);
-    i += cr + 1;
+    const std::size_t cr = i + static_cast<std::size_t>(__builtin_ctz(crs));
+    out = PutLineEnd(out + (cr - i));
+    // The CR that ends the last header line right before move 1, the first
+    // one between "]" and "1", gets an empty line after it, separating the
+    // header from the move text.
+    if (!gap_made && cr > 0 && text[cr - 1] == ']' && cr + 1 < n && text[cr + 1] == '1') {
+      out = PutLineEnd(out);
+      gap_made = true;
+    }
+    i = cr + 1;
   }
   return PutLineEnd(out);
 }
