@@ -67,6 +67,14 @@ constexpr std::array<bool, 256> kTerminatorStarts = [] {
   return starts;
 }();
 
+// False when the line's last byte rules out a result word at its end: most
+// lines end in a move, a tag (the "]" of a header line never ends a game) or
+// a comment.
+bool MayEndInTerminator(std::string_view line) {
+  return !line.empty() && line.back() != ']' &&
+         kTerminatorEnds[static_cast<unsigned char>(line.back())];
+}
+
 // Why a game could not be stored.
 enum class GameError { kNone, kBlankEnd, kTooLong, kTrailingText, kNoMoveOne };
 
@@ -284,7 +292,9 @@ class GameReader {
       ++line_counter_;
       end = AppendKeptLine(line_text, end, line);
       // The tail may lie in the line: look at it before the source reads on.
-      found = line.squeezed_length != 0 && FindTerminator(line.tail, result, terminator_length);
+      // Most lines are ruled out without the call.
+      found = line.squeezed_length != 0 && MayEndInTerminator(line.tail) &&
+              FindTerminator(line.tail, result, terminator_length);
       // Only now: looking for the end may read on, over the line's bytes.
       at_end = source_.AtEnd();
       if (line.squeezed_length == 0 && !at_end) continue;
@@ -402,8 +412,7 @@ bool ReadGameText(Console& console, const std::string& content, const std::strin
 
 bool FindTerminator(std::string_view line, std::int16_t& result_code, int& terminator_length) {
   result_code = kResultUnfinished;
-  if (line.empty() || line.back() == ']') return false;
-  if (!kTerminatorEnds[static_cast<unsigned char>(line.back())]) return false;
+  if (!MayEndInTerminator(line)) return false;
   std::string_view window = line;
   if (window.size() > 8) window = window.substr(window.size() - 9);
   std::size_t blank = window.rfind(' ');
