@@ -49,13 +49,13 @@ std::size_t ValueEnd(std::string_view header, std::size_t from) {
   return close == std::string_view::npos ? end : close;
 }
 
-}  // namespace
-
-std::string TagValue(const std::string& name, std::string_view header) {
-  // Finds "[" + name in any case: every "[" is tried in turn against the
-  // name folded to upper case. This is called for every tag key of every
-  // game, so it folds only the characters it compares, and a "[" whose
-  // next character differs is passed over at once.
+// The characters of the first tag whose name begins with `name` (any
+// case) as they stand in the header, before the squeeze; empty when absent.
+std::string_view RawTagValue(const std::string& name, std::string_view header) {
+  // Every "[" is tried in turn against the name folded to upper case. This
+  // is called for every tag key of every game, so it folds only the
+  // characters it compares, and a "[" whose next character differs is
+  // passed over at once.
   const std::string_view seen = header.substr(0, kShortStringLength);
   const std::string_view wanted = std::string_view(name).substr(0, kNameLength);
   const std::size_t length = seen.size();
@@ -70,22 +70,38 @@ std::string TagValue(const std::string& name, std::string_view header) {
       break;
     }
   }
-  if (found == std::string_view::npos) return std::string();
+  if (found == std::string_view::npos) return {};
 
   // `start` is the first character after the name.
   std::size_t start = found + 1 + wanted.size();
   while (start < length && seen[start] == ' ') ++start;
-  if (start >= length || seen[start] == ']') return std::string();
+  if (start >= length || seen[start] == ']') return {};
 
   const std::size_t stop = ValueEnd(seen, start + 1);
   if (seen[start] == '"') ++start;
   // The value is start .. stop - 1; a quote right after the opening one
   // leaves it empty.
-  if (stop <= start) return std::string();
-  std::string value(seen.substr(start, stop - start));
+  if (stop <= start) return {};
+  return seen.substr(start, stop - start);
+}
+
+}  // namespace
+
+std::string TagValue(const std::string& name, std::string_view header) {
+  std::string value(RawTagValue(name, header));
   Squeeze(value);
   if (value == "?") return std::string();
   return value;
+}
+
+std::string TagValueOfSqueezed(const std::string& name, std::string_view header) {
+  // No tab and no two blanks together: the squeeze of a value can only take
+  // a single blank from either end.
+  std::string_view value = RawTagValue(name, header);
+  if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  if (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  if (value == "?") return std::string();
+  return std::string(value);
 }
 
 bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_value,

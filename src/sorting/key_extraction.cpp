@@ -177,10 +177,11 @@ std::string TagKey(std::string_view header_text, const SortKey& key, const SortK
   // and the event together, so games of one event at one site stay apart
   // from others of the same site.
   if (table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S') {
-    value = TagValue("Site", header_text) + " " + TagValue("Event", header_text);
+    value =
+        TagValueOfSqueezed("Site", header_text) + " " + TagValueOfSqueezed("Event", header_text);
     TrimRight(value);
   } else {
-    value = TagValue(key.tag_name, header_text);
+    value = TagValueOfSqueezed(key.tag_name, header_text);
   }
   const int length = static_cast<int>(value.size());
   if (value.empty() || key.from > length || key.to < 1) return std::string();

@@ -44,8 +44,9 @@ std::string IndexHeaderText(const GameEntry& game);
 std::string_view IndexHeaderView(const GameEntry& game, std::string& buffer);
 
 // The key string of one key for one game; empty when the game yields
-// nothing for it. Move-text windows are built in `work`; RAND draws from
-// `random`. A range that runs backwards gives an empty key and sets `error`
+// nothing for it. Tag keys are read from `header_text`, the game's index
+// header text (squeezed, so its values are not squeezed again). Move-text windows are built in
+// `work`; RAND draws from `random`. A range that runs backwards gives an empty key and sets `error`
 // as for BuildIndexRecords. A move-text key may refer to the game's text,
 // which must then outlive it.
 KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const SortKey& key,

@@ -271,8 +271,10 @@ TEST(IndexHeaderTextTest, MatchesThePlainSteps) {
     for (int k = 0; k < parts; ++k) game.text += pieces[random() % std::size(pieces)];
     // Every other start squeezed already, as the reader stores them.
     if (round % 2 == 0) SqueezeText(game.text);
-    ASSERT_EQ(IndexHeaderText(game), PlainHeaderText(game.text))
-        << ::testing::PrintToString(game.text);
+    const std::string header = IndexHeaderText(game);
+    ASSERT_EQ(header, PlainHeaderText(game.text)) << ::testing::PrintToString(game.text);
+    // Tag keys rely on it: their values are not squeezed again.
+    ASSERT_TRUE(IsSqueezed(header)) << ::testing::PrintToString(header);
   }
 }
 
