@@ -127,10 +127,10 @@ std::size_t KeepSqueezedPart(std::string_view raw, char*& out) {
       return i;
     }
     const unsigned periods = block.Equal('.');
-    const unsigned period_after =
-        i + ByteBlock::kSize < n && raw[i + ByteBlock::kSize] == '.' ? 1u << 15 : 0;
-    const unsigned dropped =
-        blanks & ((periods << 1) | period_before | (periods >> 1) | period_after);
+    // A blank that ended the block before, kept there, goes when this block
+    // starts with a period.
+    if ((blank_before & periods) != 0 && out[-1] == ' ') --out;
+    const unsigned dropped = blanks & ((periods << 1) | period_before | (periods >> 1));
     if (dropped == 0) {
       block.Store(out);
       out += count;
