@@ -18,10 +18,33 @@ void ReplaceAllInText(std::string& text, std::string_view from, std::string_view
 }
 
 // Offset of the first character after the move token that starts at
-// `offset`: the next CR or blank, or the end of the text.
+// `offset`: the next CR or blank, or the end of the text. Tokens are a few
+// characters, so a plain loop beats a search for either of two bytes.
 std::size_t TokenEnd(const std::string& text, std::size_t offset) {
-  const std::size_t stop = text.find_first_of("\r ", offset);
-  return stop == std::string::npos ? text.size() : stop;
+  std::size_t stop = offset;
+  while (stop < text.size() && text[stop] != '\r' && text[stop] != ' ') ++stop;
+  return stop;
+}
+
+// Offset of the first `pattern` in `text` at or after `from`, or npos. A
+// move number ("21.") is searched for by its last two characters, a digit
+// and a period, 16 places at a time: together they are far rarer than its
+// first digit alone, at which a plain search stops every few moves.
+std::size_t FindFrom(std::string_view text, std::string_view pattern, std::size_t from) {
+  const std::size_t k = pattern.size();
+  // NULs pad the blocks, so patterns ending in one take the plain way.
+  if (k < 2 || pattern[k - 2] == '\0' || pattern[k - 1] == '\0') return text.find(pattern, from);
+  const std::string_view head = pattern.substr(0, k - 2);
+  // i is where a candidate pair may start: its head must fit before it.
+  for (std::size_t i = from + k - 2; i + 1 < text.size(); i += ByteBlock::kSize) {
+    unsigned pairs = ByteBlock::Of(text, i).Equal(pattern[k - 2]) &
+                     ByteBlock::Of(text, i + 1).Equal(pattern[k - 1]);
+    for (; pairs != 0; pairs &= pairs - 1) {
+      const std::size_t start = i + static_cast<std::size_t>(__builtin_ctz(pairs)) - head.size();
+      if (text.substr(start, head.size()) == head) return start;
+    }
+  }
+  return std::string_view::npos;
 }
 
 // Offset of the last character of the move text (the text before the
@@ -246,7 +269,7 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
   const std::string number = ply_label.substr(0, ply_label.size() - 1) + ".";
   const std::string& text = game.text;
   const std::size_t move_start = static_cast<std::size_t>(std::max<int>(game.header_length, 0));
-  const std::size_t found = text.find(number, move_start);
+  const std::size_t found = FindFrom(text, number, move_start);
   if (found == std::string::npos) return -1;
   if (!black) return static_cast<int>(found);
 

@@ -318,6 +318,30 @@ TEST(FindMoveTest, WhiteAndBlackMoves) {
   }
 }
 
+// White's move is where the move number first stands after the header:
+// the search by the number's last two characters against a plain search,
+// on texts dense with digits and periods and numbers at every place
+// relative to the 16-byte blocks.
+TEST(FindMoveTest, FindsTheFirstMoveNumberAsAPlainSearchDoes) {
+  std::mt19937 random(21);
+  const std::string pieces[] = {"1", "2", "12", ".", "1.", "21.", "e4 ", "\r", " ", "N", "..."};
+  const std::string labels[] = {"1w", "2w", "12w", "21w", "121w", ".w", "w", "1.w"};
+  for (int round = 0; round < 3000; ++round) {
+    GameEntry game;
+    const int parts = static_cast<int>(random() % 40);
+    for (int k = 0; k < parts; ++k) game.text += pieces[random() % std::size(pieces)];
+    game.header_length = static_cast<std::int16_t>(random() % (game.text.size() + 2));
+    for (const std::string& label : labels) {
+      const std::string number = label.substr(0, label.size() - 1) + ".";
+      const std::size_t plain =
+          game.text.find(number, static_cast<std::size_t>(game.header_length));
+      ASSERT_EQ(FindMove(game, label), plain == std::string::npos ? -1 : static_cast<int>(plain))
+          << label << " in " << ::testing::PrintToString(game.text) << " from "
+          << game.header_length;
+    }
+  }
+}
+
 TEST(FindMoveTest, TagValuesAreNotSearched) {
   const GameTable games = ReadGames("[Round \"17.2\"]\n\n1.e4 e5 *\n");
   EXPECT_EQ(FindMove(games.game(1), "17w"), -1);
