@@ -9,6 +9,7 @@
 
 #include "gametext/game_table.h"
 #include "platform/console.h"
+#include "support/test_support.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -60,13 +61,12 @@ TEST(TagValueTest, Table) {
 // a line break or a missing quote, and names that are prefixes of others.
 TEST(TagValueTest, SqueezedHeadersGiveTheSameValues) {
   std::mt19937 random(22);
-  const std::string pieces[] = {"[White \"", "[Date ", "[WhiteElo \"", "\"]", "]",   "\"", " ",
-                                "?",         "Tal",    "\r",           "[",   "a b", "\t", "  "};
+  const std::vector<std::string> pieces = {"[White \"", "[Date ", "[WhiteElo \"", "\"]", "]", "\"",
+                                           " ",         "?",      "Tal",          "\r",  "[", "a b",
+                                           "\t",        "  "};
   const std::string names[] = {"WHITE", "Date", "whiteelo", "Black", "W", ""};
   for (int round = 0; round < 3000; ++round) {
-    std::string header;
-    const int parts = static_cast<int>(random() % 16);
-    for (int k = 0; k < parts; ++k) header += pieces[random() % std::size(pieces)];
+    std::string header = testing::RandomPieces(random, pieces, 16);
     SqueezeText(header);
     for (const std::string& name : names) {
       ASSERT_EQ(TagValueOfSqueezed(name, header), TagValue(name, header))

@@ -68,21 +68,20 @@ std::string PlainGameFileBytes(const std::string& text) {
 // bytes.
 TEST(GameFileBytesTest, MatchesThePlainConversion) {
   std::mt19937 random(16);
-  const std::string pieces[] = {"]\r1",
-                                "\r",
-                                "\r\r",
-                                "]",
-                                "1",
-                                "e4 ",
-                                "\n",
-                                std::string(1, '\0'),
-                                "\xFF",
-                                "[Event \"x\"]",
-                                "abcdefghijklmnopq"};
+  using namespace std::string_literals;
+  const std::vector<std::string> pieces = {"]\r1",
+                                           "\r",
+                                           "\r\r",
+                                           "]",
+                                           "1",
+                                           "e4 ",
+                                           "\n",
+                                           "\0"s,
+                                           "\xFF",
+                                           "[Event \"x\"]",
+                                           "abcdefghijklmnopq"};
   for (int round = 0; round < 2000; ++round) {
-    std::string text;
-    const int parts = static_cast<int>(random() % 12);
-    for (int k = 0; k < parts; ++k) text += pieces[random() % std::size(pieces)];
+    const std::string text = testing::RandomPieces(random, pieces, 12);
     ASSERT_EQ(GameFileBytes(text), PlainGameFileBytes(text)) << ::testing::PrintToString(text);
   }
 }

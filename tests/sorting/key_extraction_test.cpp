@@ -252,23 +252,13 @@ std::string PlainHeaderText(const std::string& text) {
 // place relative to the 16-byte blocks.
 TEST(IndexHeaderTextTest, MatchesThePlainSteps) {
   std::mt19937 random(4);
-  const std::string pieces[] = {"[White \"Tal\"]",
-                                "\r",
-                                " ",
-                                "  ",
-                                "\t",
-                                "[ ",
-                                " ]",
-                                "[",
-                                "]",
-                                "\"",
-                                std::string(40, 'x'),
-                                "1.e4 ",
-                                "[Date \"1990.??.??\"]\r"};
+  const std::string filler(40, 'x');
+  const std::vector<std::string> pieces = {
+      "[White \"Tal\"]",        "\r", " ", "  ", "\t", "[ ", " ]", "[", "]", "\"", filler, "1.e4 ",
+      "[Date \"1990.??.??\"]\r"};
   for (int round = 0; round < 3000; ++round) {
     GameEntry game;
-    const int parts = static_cast<int>(random() % 30);
-    for (int k = 0; k < parts; ++k) game.text += pieces[random() % std::size(pieces)];
+    game.text = testing::RandomPieces(random, pieces, 30);
     // Every other start squeezed already, as the reader stores them.
     if (round % 2 == 0) SqueezeText(game.text);
     const std::string header = IndexHeaderText(game);
@@ -324,12 +314,12 @@ TEST(FindMoveTest, WhiteAndBlackMoves) {
 // relative to the 16-byte blocks.
 TEST(FindMoveTest, FindsTheFirstMoveNumberAsAPlainSearchDoes) {
   std::mt19937 random(21);
-  const std::string pieces[] = {"1", "2", "12", ".", "1.", "21.", "e4 ", "\r", " ", "N", "..."};
+  const std::vector<std::string> pieces = {"1",   "2",  "12", ".", "1.", "21.",
+                                           "e4 ", "\r", " ",  "N", "..."};
   const std::string labels[] = {"1w", "2w", "12w", "21w", "121w", ".w", "w", "1.w"};
   for (int round = 0; round < 3000; ++round) {
     GameEntry game;
-    const int parts = static_cast<int>(random() % 40);
-    for (int k = 0; k < parts; ++k) game.text += pieces[random() % std::size(pieces)];
+    game.text = testing::RandomPieces(random, pieces, 40);
     game.header_length = static_cast<std::int16_t>(random() % (game.text.size() + 2));
     for (const std::string& label : labels) {
       const std::string number = label.substr(0, label.size() - 1) + ".";
