@@ -33,10 +33,20 @@ class ByteBlock {
 
   // The 16 bytes at p.
   explicit ByteBlock(const char* p) { std::memcpy(bytes_, p, kSize); }
-  // The first `count` (< 16) bytes at p, padded with NULs.
+  // The first `count` (< 16) bytes at p, padded with NULs. Copied by two
+  // fixed-size moves that may overlap, not a library call: short tails are
+  // read once a line.
   ByteBlock(const char* p, std::size_t count) {
     std::memset(bytes_, 0, kSize);
-    std::memcpy(bytes_, p, count);
+    if (count >= 8) {
+      std::memcpy(bytes_, p, 8);
+      std::memcpy(bytes_ + count - 8, p + count - 8, 8);
+    } else if (count >= 4) {
+      std::memcpy(bytes_, p, 4);
+      std::memcpy(bytes_ + count - 4, p + count - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) bytes_[i] = p[i];
+    }
   }
 
   unsigned Equal(char c) const {
