@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gametext/reader.h"
+#include "text/byte_words.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -40,13 +41,35 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 // Where a tag value that goes on at `from` ends: the first quote or "]" at
-// or after it, or the end of the header. Two library searches, as values
-// are a few dozen characters at most.
+// or after it, or the end of the header. Values are short: one or two
+// blocks of 16 bytes hold the end.
 std::size_t ValueEnd(std::string_view header, std::size_t from) {
-  const std::size_t quote = header.find('"', from);
-  const std::size_t end = quote == std::string_view::npos ? header.size() : quote;
-  const std::size_t close = header.substr(0, end).find(']', from);
-  return close == std::string_view::npos ? end : close;
+  for (std::size_t i = from; i < header.size(); i += ByteBlock::kSize) {
+    // A short last block is padded with NULs, which match nothing.
+    const ByteBlock block = ByteBlock::Of(header, i);
+    const unsigned ends = block.Equal('"') | block.Equal(']');
+    if (ends != 0) return i + static_cast<std::size_t>(__builtin_ctz(ends));
+  }
+  return header.size();
+}
+
+// Where the first "[" followed by `wanted` (any case) is in `seen`, or npos.
+// The brackets are found 16 places at a time, and one whose next letter
+// differs is passed over at once.
+std::size_t FindTagOpen(std::string_view seen, std::string_view wanted) {
+  const char first = wanted.empty() ? '\0' : UpperOf(wanted.front());
+  for (std::size_t i = 0; i < seen.size(); i += ByteBlock::kSize) {
+    for (unsigned opens = ByteBlock::Of(seen, i).Equal('['); opens != 0; opens &= opens - 1) {
+      const std::size_t open = i + static_cast<std::size_t>(__builtin_ctz(opens));
+      // Every later bracket is as short of room.
+      if (seen.size() - open - 1 < wanted.size()) return std::string_view::npos;
+      if (wanted.empty() || (UpperOf(seen[open + 1]) == first &&
+                             EqualNoCase(seen.substr(open + 1, wanted.size()), wanted))) {
+        return open;
+      }
+    }
+  }
+  return std::string_view::npos;
 }
 
 // The characters of the first tag whose name begins with `name` (any
@@ -54,22 +77,11 @@ std::size_t ValueEnd(std::string_view header, std::size_t from) {
 std::string_view RawTagValue(const std::string& name, std::string_view header) {
   // Every "[" is tried in turn against the name folded to upper case. This
   // is called for every tag key of every game, so it folds only the
-  // characters it compares, and a "[" whose next character differs is
-  // passed over at once.
+  // characters it compares.
   const std::string_view seen = header.substr(0, kShortStringLength);
   const std::string_view wanted = std::string_view(name).substr(0, kNameLength);
   const std::size_t length = seen.size();
-  const char first = wanted.empty() ? '\0' : UpperOf(wanted.front());
-  std::size_t found = std::string_view::npos;
-  for (std::size_t open = seen.find('['); open != std::string_view::npos;
-       open = seen.find('[', open + 1)) {
-    if (length - open - 1 < wanted.size()) break;
-    if (wanted.empty() || (UpperOf(seen[open + 1]) == first &&
-                           EqualNoCase(seen.substr(open + 1, wanted.size()), wanted))) {
-      found = open;
-      break;
-    }
-  }
+  const std::size_t found = FindTagOpen(seen, wanted);
   if (found == std::string_view::npos) return {};
 
   // `start` is the first character after the name.
