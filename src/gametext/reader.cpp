@@ -19,6 +19,9 @@ namespace {
 constexpr std::size_t kLineBufferLength = 65534;
 constexpr int kLongestTerminator = 7;
 constexpr std::size_t kTagRoom = 64;
+// The game text buffer: a game within the limit, the line that may take it
+// over (with its CR) and the block a line's last store may spill.
+constexpr std::size_t kGameTextRoom = kGameTextLimit + kLineBufferLength + 2 * ByteBlock::kSize;
 
 struct Terminator {
   std::string_view word;
@@ -54,6 +57,23 @@ constexpr std::array<bool, 256> kTerminatorEnds = [] {
   for (const Terminator& t : kTerminators) ends[static_cast<unsigned char>(t.word.back())] = true;
   return ends;
 }();
+// The bytes some terminator starts with: a move ("Qg5+", "exd4") ends like
+// one, but starts with a letter none of them starts with.
+constexpr std::array<bool, 256> kTerminatorStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const Terminator& t : kTerminators) {
+    starts[static_cast<unsigned char>(t.word.front())] = true;
+  }
+  return starts;
+}();
+
+// False when the line's last byte rules out a result word at its end: most
+// lines end in a move, a tag (the "]" of a header line never ends a game) or
+// a comment.
+bool MayEndInTerminator(std::string_view line) {
+  return !line.empty() && line.back() != ']' &&
+         kTerminatorEnds[static_cast<unsigned char>(line.back())];
+}
 
 // Why a game could not be stored.
 enum class GameError { kNone, kBlankEnd, kTooLong, kTrailingText, kNoMoveOne };
@@ -72,36 +92,33 @@ struct SqueezedLine {
   // Length of the squeezed line before the period rule; the game text limit
   // counts these.
   std::size_t squeezed_length = 0;
-  // Its last (at most 9) characters, where a result word is looked for.
-  char tail[9];
-  std::size_t tail_length = 0;
-  std::string_view Tail() const { return std::string_view(tail, tail_length); }
+  // Its last (at most 9) characters, where a result word is looked for:
+  // in the raw line when that was squeezed already, else in `built`.
+  std::string_view tail;
+  char built[9];
 };
 
-// The common case, eight bytes at a time, as long as the line is squeezed
-// already (no tab, no blank at either end, no two blanks together): then
-// only the blanks next to periods go. Writes the kept characters of the
-// line from its start to `out` and returns the offset in `raw` where that
-// stopped being true (raw.size() when it never did). At that offset no
-// blank is pending: the bytes before it are final and the byte before it
-// is not a blank.
+// The common case, a block of 16 bytes at a time, as long as the line is
+// squeezed already (no tab, no blank at either end, no two blanks
+// together): then only the blanks next to periods go. Writes the kept
+// characters of the line from its start to `out` and returns the offset in
+// `raw` where that stopped being true (raw.size() when it never did). At
+// that offset no blank is pending: the bytes before it are final and the
+// byte before it is not a blank. May store up to 16 bytes beyond what it
+// keeps.
 std::size_t KeepSqueezedPart(std::string_view raw, char*& out) {
   const std::size_t n = raw.size();
   if (n == 0 || IsBlankOrTab(raw.front()) || IsBlankOrTab(raw.back())) return 0;
-  std::uint64_t blank_before = 0;  // 0x80 when the byte before the word is a blank
-  std::uint64_t period_before = 0;
-  for (std::size_t i = 0; i < n; i += 8) {
-    const std::size_t count = n - i < 8 ? n - i : 8;
-    std::uint64_t word = 0;  // a short last word is padded with NULs, which match nothing
-    // A whole word by a fixed-size copy, which is a single load.
-    if (count == 8) {
-      std::memcpy(&word, raw.data() + i, 8);
-    } else {
-      std::memcpy(&word, raw.data() + i, count);
-    }
-    const std::uint64_t blanks = BytesEqual(word, ' ');
-    if ((BytesEqual(word, '\t') | (blanks & ((blanks << 8) | blank_before))) != 0) {
-      // Hand over at the start of this word. A blank just before it was
+  unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
+  unsigned period_before = 0;
+  for (std::size_t i = 0; i < n; i += ByteBlock::kSize) {
+    const std::size_t count = n - i < ByteBlock::kSize ? n - i : ByteBlock::kSize;
+    // A short last block is padded with NULs, which match nothing.
+    const ByteBlock block =
+        count == ByteBlock::kSize ? ByteBlock(raw.data() + i) : ByteBlock(raw.data() + i, count);
+    const unsigned blanks = block.Equal(' ');
+    if ((block.Equal('\t') | (blanks & ((blanks << 1) | blank_before))) != 0) {
+      // Hand over at the start of this block. A blank just before it was
       // kept or dropped on the guess that it stood alone; take it back.
       if (blank_before != 0) {
         if (out[-1] == ' ') --out;
@@ -109,35 +126,30 @@ std::size_t KeepSqueezedPart(std::string_view raw, char*& out) {
       }
       return i;
     }
-    const std::uint64_t periods = BytesEqual(word, '.');
-    const std::uint64_t period_after =
-        i + 8 < n && raw[i + 8] == '.' ? std::uint64_t{0x80} << 56 : 0;
-    const std::uint64_t dropped =
-        blanks & ((periods << 8) | period_before | (periods >> 8) | period_after);
+    const unsigned periods = block.Equal('.');
+    // A blank that ended the block before, kept there, goes when this block
+    // starts with a period.
+    if ((blank_before & periods) != 0 && out[-1] == ' ') --out;
+    const unsigned dropped = blanks & ((periods << 1) | period_before | (periods >> 1));
     if (dropped == 0) {
-      std::memcpy(out, &word, 8);
+      block.Store(out);
       out += count;
     } else {
       for (std::size_t j = 0; j < count; ++j) {
-        *out = static_cast<char>(word >> (8 * j));
-        out += ((dropped >> (8 * j + 7)) & 1) ^ 1;
+        *out = raw[i + j];
+        out += ((dropped >> j) & 1) ^ 1;
       }
     }
-    blank_before = blanks >> 56;
-    period_before = periods >> 56;
+    blank_before = (blanks >> 15) & 1;
+    period_before = (periods >> 15) & 1;
   }
   return n;
 }
 
-// Appends the kept form of `raw` to `text` and describes its squeezed form.
-void AppendKeptLine(std::string_view raw, std::string& text, SqueezedLine& line) {
-  const std::size_t old_size = text.size();
-  // Every input character gives at most one output character (a kept blank
-  // stands for the run it replaces); the word-wise part may store up to 8
-  // characters beyond what it keeps.
-  text.resize(old_size + raw.size() + 8);
-  char* const first = text.data() + old_size;
-  char* out = first;
+// Writes the kept form of `raw` at `out` and describes its squeezed form;
+// returns the end of what it wrote. `out` must have room for raw.size() + 16
+// bytes.
+char* AppendKeptLine(std::string_view raw, char* out, SqueezedLine& line) {
   const std::size_t start = KeepSqueezedPart(raw, out);
   // The rest, byte by byte. Without branches on the characters: blanks come
   // every few characters in move text, so branching on them would be
@@ -158,18 +170,15 @@ void AppendKeptLine(std::string_view raw, std::string& text, SqueezedLine& line)
     previous = blank ? previous : c;
     pending_blank = blank && squeezed > 0;
   }
-  text.resize(old_size + static_cast<std::size_t>(out - first));
   line.squeezed_length = squeezed;
 
-  // The tail of the squeezed line. A line the word-wise part kept whole was
+  // The tail of the squeezed line. A line the block-wise part kept whole was
   // squeezed already, so its tail is the raw line's; otherwise it is read
   // backwards from the raw line's end.
-  constexpr std::size_t kTailLength = sizeof line.tail;
+  constexpr std::size_t kTailLength = sizeof line.built;
   if (start > 0 && start == raw.size()) {
-    const std::size_t kept = raw.size() < kTailLength ? raw.size() : kTailLength;
-    std::memcpy(line.tail, raw.data() + raw.size() - kept, kept);
-    line.tail_length = kept;
-    return;
+    line.tail = raw.substr(raw.size() < kTailLength ? 0 : raw.size() - kTailLength);
+    return out;
   }
   char tail[kTailLength];
   std::size_t kept = 0;
@@ -184,8 +193,9 @@ void AppendKeptLine(std::string_view raw, std::string& text, SqueezedLine& line)
       tail[kept++] = raw[--i];
     }
   }
-  for (std::size_t j = 0; j < kept; ++j) line.tail[j] = tail[kept - 1 - j];
-  line.tail_length = kept;
+  for (std::size_t j = 0; j < kept; ++j) line.built[j] = tail[kept - 1 - j];
+  line.tail = std::string_view(line.built, kept);
+  return out;
 }
 
 // Whether the string starting with the "1" of a candidate looks like a first
@@ -214,8 +224,10 @@ bool IsFirstMove(std::string_view s, bool at_start, char before) {
 
 class GameReader {
  public:
-  GameReader(Console& console, LineSource& source) : console_(console), source_(source) {
-    game_text_.reserve(kGameTextLimit + 64);
+  GameReader(Console& console, LineSource& source)
+      : console_(console),
+        source_(source),
+        game_text_(std::make_unique_for_overwrite<char[]>(kGameTextRoom)) {
     line_.reserve(kLineBufferLength + 1);
   }
 
@@ -265,7 +277,8 @@ class GameReader {
 
  private:
   GameError ReadOneGame(GameEntry& entry, bool& at_end) {
-    game_text_.clear();
+    char* const text = game_text_.get();
+    char* end = text;
     // Length of the game as squeezed lines joined by CRs, before blanks next
     // to periods are removed: the game text limit applies to this.
     std::size_t squeezed_total = 0;
@@ -277,32 +290,34 @@ class GameReader {
       bool truncated = false;
       const std::string_view line_text = source_.ReadLineView(line_, kLineBufferLength, truncated);
       ++line_counter_;
-      const std::size_t kept_before = game_text_.size();
-      AppendKeptLine(line_text, game_text_, line);
+      end = AppendKeptLine(line_text, end, line);
+      // The tail may lie in the line: look at it before the source reads on.
+      // Most lines are ruled out without the call.
+      found = line.squeezed_length != 0 && MayEndInTerminator(line.tail) &&
+              FindTerminator(line.tail, result, terminator_length);
       // Only now: looking for the end may read on, over the line's bytes.
       at_end = source_.AtEnd();
       if (line.squeezed_length == 0 && !at_end) continue;
-      found = FindTerminator(line.Tail(), result, terminator_length);
       squeezed_total += line.squeezed_length + (found ? 0 : 1);
       // A line cut at the buffer is longer than any game may be.
       if (truncated || squeezed_total > static_cast<std::size_t>(kGameTextLimit)) {
-        game_text_.resize(kept_before);
         return GameError::kTooLong;
       }
-      if (!found) game_text_.push_back('\r');
+      if (!found) *end++ = '\r';
       if (at_end || found) break;
     }
+    const std::string_view game(text, static_cast<std::size_t>(end - text));
     if (!found) {
-      if (game_text_.empty() || game_text_[0] == '\r') return GameError::kBlankEnd;
+      if (game.empty() || game[0] == '\r') return GameError::kBlankEnd;
       return GameError::kTrailingText;
     }
-    int header = FindMoveOne(game_text_);
+    int header = FindMoveOne(game);
     if (header < 0) return GameError::kNoMoveOne;
-    int move_length = static_cast<int>(game_text_.size()) - header - terminator_length - 1;
+    int move_length = static_cast<int>(game.size()) - header - terminator_length - 1;
     // A little room beyond the text lets the tags that mark copies (two
     // conflict tags at most) go in without a new block.
-    entry.text.reserve(game_text_.size() + kTagRoom);
-    entry.text.assign(game_text_);
+    entry.text.reserve(game.size() + kTagRoom);
+    entry.text.assign(game);
     entry.header_length = static_cast<std::int16_t>(header);
     entry.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
     entry.result_code = result;
@@ -319,7 +334,8 @@ class GameReader {
   Console& console_;
   LineSource& source_;
   std::string line_;
-  std::string game_text_;
+  // The game being read, assembled in place.
+  std::unique_ptr<char[]> game_text_;
   std::int64_t line_counter_ = 0;
 };
 
@@ -396,13 +412,13 @@ bool ReadGameText(Console& console, const std::string& content, const std::strin
 
 bool FindTerminator(std::string_view line, std::int16_t& result_code, int& terminator_length) {
   result_code = kResultUnfinished;
-  if (line.empty() || line.back() == ']') return false;
-  if (!kTerminatorEnds[static_cast<unsigned char>(line.back())]) return false;
+  if (!MayEndInTerminator(line)) return false;
   std::string_view window = line;
   if (window.size() > 8) window = window.substr(window.size() - 9);
   std::size_t blank = window.rfind(' ');
   std::string_view candidate = blank == std::string_view::npos ? window : window.substr(blank + 1);
-  if (candidate.empty() || candidate.size() > static_cast<std::size_t>(kLongestTerminator)) {
+  if (candidate.empty() || candidate.size() > static_cast<std::size_t>(kLongestTerminator) ||
+      !kTerminatorStarts[static_cast<unsigned char>(candidate.front())]) {
     return false;
   }
   for (const Terminator& t : kTerminators) {
@@ -417,11 +433,11 @@ bool FindTerminator(std::string_view line, std::int16_t& result_code, int& termi
   return false;
 }
 
-int FindMoveOne(const std::string& text) {
+int FindMoveOne(std::string_view text) {
   std::size_t p = 0;
   for (;;) {
     std::size_t one = text.find('1', p);
-    if (one == std::string::npos) return -1;
+    if (one == std::string_view::npos) return -1;
     char next = one + 1 < text.size() ? text[one + 1] : '\0';
     if (next == ' ' || next == '.' || next == '\t') {
       char after = one + 2 < text.size() ? text[one + 2] : '\0';
@@ -429,14 +445,14 @@ int FindMoveOne(const std::string& text) {
       char before = at_start ? '\0' : text[one - 1];
       bool first_move;
       if (IsBlankOrTab(after)) {
-        std::string copy = text.substr(one, 30);
+        std::string copy(text.substr(one, 30));
         SqueezeText(copy);
         std::size_t dot_blank = copy.find(". ");
         if (dot_blank != std::string::npos) copy.erase(dot_blank + 1, 1);
         first_move = copy.size() > 1 && (copy[1] == ' ' || copy[1] == '.') &&
                      IsFirstMove(copy, at_start, before);
       } else {
-        first_move = IsFirstMove(std::string_view(text).substr(one), at_start, before);
+        first_move = IsFirstMove(text.substr(one), at_start, before);
       }
       if (first_move) return static_cast<int>(one);
     }

@@ -37,7 +37,7 @@ bool ReadGameText(Console& console, const std::string& content, const std::strin
 bool FindTerminator(std::string_view line, std::int16_t& result_code, int& terminator_length);
 
 // Offset of the "1" that starts move 1 of a game text, or -1.
-int FindMoveOne(const std::string& text);
+int FindMoveOne(std::string_view text);
 
 // After a game's text changed: recomputes its header and move text lengths.
 // A text that does not end in "*", "0", "1" or "2" keeps its lengths and gets

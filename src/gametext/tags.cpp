@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gametext/reader.h"
+#include "text/byte_words.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -39,41 +40,80 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace
+// Where a tag value that goes on at `from` ends: the first quote or "]" at
+// or after it, or the end of the header. Values are short: one or two
+// blocks of 16 bytes hold the end.
+std::size_t ValueEnd(std::string_view header, std::size_t from) {
+  for (std::size_t i = from; i < header.size(); i += ByteBlock::kSize) {
+    // A short last block is padded with NULs, which match nothing.
+    const ByteBlock block = ByteBlock::Of(header, i);
+    const unsigned ends = block.Equal('"') | block.Equal(']');
+    if (ends != 0) return i + static_cast<std::size_t>(__builtin_ctz(ends));
+  }
+  return header.size();
+}
 
-std::string TagValue(const std::string& name, const std::string& header) {
-  // Finds "[" + name in any case: every "[" is tried in turn against the
-  // name folded to upper case. This is called for every tag key of every
-  // game, so it folds only the characters it compares.
-  const std::string_view seen = std::string_view(header).substr(0, kShortStringLength);
-  const std::string_view wanted = std::string_view(name).substr(0, kNameLength);
-  const std::size_t length = seen.size();
-  std::size_t found = std::string_view::npos;
-  for (std::size_t open = seen.find('['); open != std::string_view::npos;
-       open = seen.find('[', open + 1)) {
-    if (length - open - 1 < wanted.size()) break;
-    if (EqualNoCase(seen.substr(open + 1, wanted.size()), wanted)) {
-      found = open;
-      break;
+// Where the first "[" followed by `wanted` (any case) is in `seen`, or npos.
+// The brackets are found 16 places at a time, and one whose next letter
+// differs is passed over at once.
+std::size_t FindTagOpen(std::string_view seen, std::string_view wanted) {
+  const char first = wanted.empty() ? '\0' : UpperOf(wanted.front());
+  for (std::size_t i = 0; i < seen.size(); i += ByteBlock::kSize) {
+    for (unsigned opens = ByteBlock::Of(seen, i).Equal('['); opens != 0; opens &= opens - 1) {
+      const std::size_t open = i + static_cast<std::size_t>(__builtin_ctz(opens));
+      // Every later bracket is as short of room.
+      if (seen.size() - open - 1 < wanted.size()) return std::string_view::npos;
+      if (wanted.empty() || (UpperOf(seen[open + 1]) == first &&
+                             EqualNoCase(seen.substr(open + 1, wanted.size()), wanted))) {
+        return open;
+      }
     }
   }
-  if (found == std::string_view::npos) return std::string();
+  return std::string_view::npos;
+}
+
+// The characters of the first tag whose name begins with `name` (any
+// case) as they stand in the header, before the squeeze; empty when absent.
+std::string_view RawTagValue(const std::string& name, std::string_view header) {
+  // Every "[" is tried in turn against the name folded to upper case. This
+  // is called for every tag key of every game, so it folds only the
+  // characters it compares.
+  const std::string_view seen = header.substr(0, kShortStringLength);
+  const std::string_view wanted = std::string_view(name).substr(0, kNameLength);
+  const std::size_t length = seen.size();
+  const std::size_t found = FindTagOpen(seen, wanted);
+  if (found == std::string_view::npos) return {};
 
   // `start` is the first character after the name.
   std::size_t start = found + 1 + wanted.size();
-  while (start < length && header[start] == ' ') ++start;
-  if (start >= length || header[start] == ']') return std::string();
+  while (start < length && seen[start] == ' ') ++start;
+  if (start >= length || seen[start] == ']') return {};
 
-  std::size_t stop = start + 1;
-  while (stop < length && header[stop] != '"' && header[stop] != ']') ++stop;
-  if (header[start] == '"') ++start;
+  const std::size_t stop = ValueEnd(seen, start + 1);
+  if (seen[start] == '"') ++start;
   // The value is start .. stop - 1; a quote right after the opening one
   // leaves it empty.
-  if (stop <= start) return std::string();
-  std::string value = header.substr(start, stop - start);
+  if (stop <= start) return {};
+  return seen.substr(start, stop - start);
+}
+
+}  // namespace
+
+std::string TagValue(const std::string& name, std::string_view header) {
+  std::string value(RawTagValue(name, header));
   Squeeze(value);
   if (value == "?") return std::string();
   return value;
+}
+
+std::string TagValueOfSqueezed(const std::string& name, std::string_view header) {
+  // No tab and no two blanks together: the squeeze of a value can only take
+  // a single blank from either end.
+  std::string_view value = RawTagValue(name, header);
+  if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  if (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  if (value == "?") return std::string();
+  return std::string(value);
 }
 
 bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_value,

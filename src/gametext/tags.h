@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "gametext/game_table.h"
 #include "platform/console.h"
@@ -12,7 +13,10 @@ namespace quillon {
 
 // The value of the first tag whose name begins with `name` (any case) in a
 // header string of at most 255 characters; empty when absent or "?".
-std::string TagValue(const std::string& name, const std::string& header);
+std::string TagValue(const std::string& name, std::string_view header);
+// The same for a header that is squeezed already (no tab, no two blanks
+// together, as the index header text is): the value is not squeezed again.
+std::string TagValueOfSqueezed(const std::string& name, std::string_view header);
 
 // Replaces the exact line [Name "old"] by [Name "new"] in the game's text
 // (Name as capital first letter) and recomputes the game's lengths. False

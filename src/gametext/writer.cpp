@@ -1,38 +1,72 @@
 #include "gametext/writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "text/byte_words.h"
 
 namespace quillon {
 
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 // Games are handed to the file once this much is held.
 constexpr std::size_t kWriteBlock = 1 << 16;
+
+// The most bytes WriteGameFileBytes may store for a text of n bytes: every
+// byte a CR, the line ends and the gap, and the block its last store spills.
+std::size_t MostGameFileBytes(std::size_t n) { return 2 * n + 6 + ByteBlock::kSize; }
+
+char* PutLineEnd(char* out) {
+  out[0] = '\r';
+  out[1] = '\n';
+  return out + 2;
+}
+
+// Writes the bytes of GameFileBytes(text) at `out` and returns their end;
+// `out` must have room for MostGameFileBytes(text.size()). The text is
+// copied a block of 16 bytes at a time: a block goes out whole up to its
+// first CR, which is followed by its LF, and the next block starts after
+// that CR. Lines are a few dozen bytes, so this beats a search and a copy
+// per line.
+char* WriteGameFileBytes(std::string_view text, char* out) {
+  out = PutLineEnd(out);
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  bool gap_made = false;
+  while (i < n) {
+    const std::size_t count = std::min(n - i, ByteBlock::kSize);
+    const ByteBlock block = count == ByteBlock::kSize ? ByteBlock(p + i) : ByteBlock(p + i, count);
+    block.Store(out);
+    // Bits past a short block's end stand for its NUL padding, never a CR.
+    const unsigned crs = block.Equal('\r');
+    if (crs == 0) {
+      out += count;
+      i += count;
+      continue;
+    }
+    const std::size_t cr = i + static_cast<std::size_t>(__builtin_ctz(crs));
+    out = PutLineEnd(out + (cr - i));
+    // The CR that ends the last header line right before move 1, the first
+    // one between "]" and "1", gets an empty line after it, separating the
+    // header from the move text.
+    if (!gap_made && cr > 0 && text[cr - 1] == ']' && cr + 1 < n && text[cr + 1] == '1') {
+      out = PutLineEnd(out);
+      gap_made = true;
+    }
+    i = cr + 1;
+  }
+  return PutLineEnd(out);
+}
 
 }  // namespace
 
 void AppendGameFileBytes(std::string_view text, std::string& out) {
-  // The CR that ends the last header line right before move 1 gets an empty
-  // line after it, separating the header from the move text.
-  const std::size_t header_end = text.find("]\r1");
-  const char* const gap =
-      header_end == std::string_view::npos ? nullptr : text.data() + header_end + 1;
-  out += kLineEnd;
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  for (;;) {
-    const void* found = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
-    if (found == nullptr) break;
-    const char* cr = static_cast<const char*>(found);
-    out.append(p, static_cast<std::size_t>(cr - p));
-    out += kLineEnd;
-    if (cr == gap) out += kLineEnd;
-    p = cr + 1;
-  }
-  out.append(p, static_cast<std::size_t>(end - p));
-  out += kLineEnd;
+  const std::size_t old_size = out.size();
+  out.resize(old_size + MostGameFileBytes(text.size()));
+  char* const end = WriteGameFileBytes(text, out.data() + old_size);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string GameFileBytes(const std::string& text) {
@@ -42,15 +76,20 @@ std::string GameFileBytes(const std::string& text) {
 }
 
 int GameWriter::Write(const std::string& text) {
-  AppendGameFileBytes(text, held_);
-  return held_.size() >= kWriteBlock ? Flush() : 0;
+  // The buffer is made once, large enough for a block and the game that
+  // completes it, and grows only for a longer game; its bytes are written
+  // over, never cleared.
+  const std::size_t most = MostGameFileBytes(text.size());
+  if (held_.size() < used_ + most) held_.resize(std::max(used_ + most, kWriteBlock + most));
+  used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.data() + used_) - held_.data());
+  return used_ >= kWriteBlock ? Flush() : 0;
 }
 
 int GameWriter::Flush() {
-  if (held_.empty()) return 0;
+  if (used_ == 0) return 0;
   int error = 0;
-  const bool written = file_.Write(held_, error);
-  held_.clear();
+  const bool written = file_.Write(std::string_view(held_.data(), used_), error);
+  used_ = 0;
   if (written) return 0;
   return error != 0 ? error : EIO;
 }

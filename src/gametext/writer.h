@@ -30,7 +30,9 @@ class GameWriter {
 
  private:
   OutputFile& file_;
+  // The bytes of held_[0, used_) wait to be written.
   std::string held_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace quillon

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +17,32 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 constexpr std::size_t kChunkSize = 1 << 16;
+// The chunk buffer is this much longer than a chunk, so the line end search
+// may load a whole block at the last bytes of a full chunk.
+constexpr std::size_t kBlockSize = 16;
+
+// Offset of the first CR or LF in data[from, len), or len when there is
+// none. Lines are short, so both bytes are looked for in one pass a block at
+// a time instead of one library search for each. `data` must be readable up
+// to len + kBlockSize - 1; the bytes past len are never taken.
+std::size_t FindLineEnd(const char* data, std::size_t from, std::size_t len) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (std::size_t i = from; i < len; i += kBlockSize) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+    if (mask != 0) return std::min(len, i + static_cast<std::size_t>(__builtin_ctz(mask)));
+  }
+  return len;
+#else
+  for (std::size_t i = from; i < len; ++i) {
+    if (data[i] == '\r' || data[i] == '\n') return i;
+  }
+  return len;
+#endif
+}
 
 // What may follow a Ctrl-Z that ends the text: nothing there would be read
 // as anything but blanks or empty lines.
@@ -24,63 +54,37 @@ bool IsBlankFiller(char c) {
 // the bytes come from.
 class ChunkLineSource : public LineSource {
  public:
-  ChunkLineSource() : buffer_(kChunkSize) {}
+  ChunkLineSource() : buffer_(kChunkSize + kBlockSize) {}
 
-  bool AtEnd() override { return !Fill(); }
+  // Both run once a line: their usual case, an unread byte in the chunk,
+  // is decided here, the rest in Fill and SpareLineView out of line.
+  bool AtEnd() override { return Ready() ? false : !Fill(); }
   int ReadError() const override { return error_; }
 
   std::string_view ReadLineView(std::string& spare, std::size_t max_chars,
                                 bool& truncated) override {
     // A line that ends inside the buffered chunk, the usual case, is handed
     // out in place; one that runs on into the next chunk is copied.
-    if (Fill()) {
-      const std::size_t feed = Next('\n', feed_at_);
-      const std::size_t cr = Next('\r', cr_at_);
-      const std::size_t end = feed < cr ? feed : cr;
-      if (end < len_) {
-        const char* const start = buffer_.data() + pos_;
-        const std::size_t n = end - pos_;
-        pos_ = end + 1;
-        if (end == cr) {
-          if (pos_ < len_ && buffer_[pos_] == '\n') {
-            ++pos_;
-          } else {
-            skip_feed_ = true;
-          }
-        }
-        truncated = n > max_chars;
-        return std::string_view(start, truncated ? max_chars : n);
-      }
+    if (Ready()) {
+      const std::size_t end = FindLineEnd(buffer_.data(), pos_, len_);
+      if (end < len_) return TakeLine(end, max_chars, truncated);
     }
-    ReadLine(spare, max_chars, truncated);
-    return spare;
+    return SpareLineView(spare, max_chars, truncated);
   }
 
   void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
     line.clear();
     std::size_t raw_length = 0;
     while (Fill()) {
-      // A line ends at the first CR or LF; a LF right after a CR belongs to
-      // the same line end and is passed over by Fill.
-      const std::size_t feed = Next('\n', feed_at_);
-      const std::size_t cr = Next('\r', cr_at_);
-      const std::size_t end = feed < cr ? feed : cr;
+      // A line ends at the first CR or LF.
+      const std::size_t end = FindLineEnd(buffer_.data(), pos_, len_);
       const std::size_t n = end - pos_;
       const std::size_t room = max_chars > line.size() ? max_chars - line.size() : 0;
       line.append(buffer_.data() + pos_, n < room ? n : room);
       raw_length += n;
       pos_ = end;
       if (end < len_) {
-        ++pos_;
-        if (end == cr) {
-          // CR LF, the usual pair, is passed over here; a LF in the next
-          // chunk is left to Fill.
-          if (pos_ < len_ && buffer_[pos_] == '\n') {
-            ++pos_;
-          } else {
-            skip_feed_ = true;
-          }
-        }
+        PassLineEnd(end);
         break;
       }
     }
@@ -95,22 +99,46 @@ class ChunkLineSource : public LineSource {
   virtual long ReadAt(std::int64_t offset, char* data, std::size_t size) = 0;
 
  private:
-  // True when an unread byte is buffered (a line feed after a CR line end
-  // is passed over here, so it may sit in the next chunk).
-  // Where the next `c` at or after the read position is in the chunk (len_
-  // when it holds none). `at` remembers the last answer, so each byte is
-  // searched once, however short the lines of the other ending are.
-  std::size_t Next(char c, std::size_t& at) {
-    if (at < pos_ || at > len_) {
-      const void* found = std::memchr(buffer_.data() + pos_, c, len_ - pos_);
-      at = found == nullptr
-               ? len_
-               : static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
-    }
-    return at;
+  // True when the next byte to read is buffered and no LF waits to be
+  // passed over.
+  bool Ready() const { return pos_ < len_ && !skip_feed_; }
+
+  // The line from the read position to the CR or LF at `end`, which is
+  // passed over.
+  std::string_view TakeLine(std::size_t end, std::size_t max_chars, bool& truncated) {
+    const char* const start = buffer_.data() + pos_;
+    const std::size_t n = end - pos_;
+    PassLineEnd(end);
+    truncated = n > max_chars;
+    return std::string_view(start, truncated ? max_chars : n);
   }
 
-  bool Fill() {
+  // ReadLineView when a chunk must be read first or the line runs past it.
+  [[gnu::noinline]] std::string_view SpareLineView(std::string& spare, std::size_t max_chars,
+                                                   bool& truncated) {
+    if (Fill()) {
+      const std::size_t end = FindLineEnd(buffer_.data(), pos_, len_);
+      if (end < len_) return TakeLine(end, max_chars, truncated);
+    }
+    ReadLine(spare, max_chars, truncated);
+    return spare;
+  }
+
+  // Moves past the CR or LF at `end`. CR LF, the usual pair, is one line
+  // end; a LF in the next chunk is left to Fill.
+  void PassLineEnd(std::size_t end) {
+    pos_ = end + 1;
+    if (buffer_[end] != '\r') return;
+    if (pos_ < len_ && buffer_[pos_] == '\n') {
+      ++pos_;
+    } else {
+      skip_feed_ = true;
+    }
+  }
+
+  // True when an unread byte is buffered (a line feed after a CR line end
+  // is passed over here, so it may sit in the next chunk).
+  [[gnu::noinline]] bool Fill() {
     for (;;) {
       if (pos_ < len_) {
         if (skip_feed_) {
@@ -123,14 +151,13 @@ class ChunkLineSource : public LineSource {
         return true;
       }
       if (ended_) return false;
-      long got = ReadNext(buffer_.data(), buffer_.size());
+      long got = ReadNext(buffer_.data(), kChunkSize);
       if (got < 0) {
         error_ = errno;
         got = 0;
       }
       pos_ = 0;
       len_ = static_cast<std::size_t>(got);
-      feed_at_ = cr_at_ = kUnknown;
       chunk_start_ = next_offset_;
       next_offset_ += got;
       if (len_ == 0) {
@@ -198,9 +225,6 @@ class ChunkLineSource : public LineSource {
   std::int64_t next_offset_ = 0;  // input offset after the buffered chunk
   // An offset known to hold text: every Ctrl-Z before it is a blank.
   std::int64_t text_known_at_ = -1;
-  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-  std::size_t feed_at_ = kUnknown;
-  std::size_t cr_at_ = kUnknown;
   bool ended_ = false;
   bool skip_feed_ = false;
   int error_ = 0;

@@ -5,6 +5,7 @@
 
 #include "gametext/moves_only.h"
 #include "gametext/tags.h"
+#include "text/byte_words.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -17,60 +18,126 @@ void ReplaceAllInText(std::string& text, std::string_view from, std::string_view
 }
 
 // Offset of the first character after the move token that starts at
-// `offset`: the next CR or blank, or the end of the text.
+// `offset`: the next CR or blank, or the end of the text. Tokens are a few
+// characters, so a plain loop beats a search for either of two bytes.
 std::size_t TokenEnd(const std::string& text, std::size_t offset) {
-  const std::size_t stop = text.find_first_of("\r ", offset);
-  return stop == std::string::npos ? text.size() : stop;
+  std::size_t stop = offset;
+  while (stop < text.size() && text[stop] != '\r' && text[stop] != ' ') ++stop;
+  return stop;
+}
+
+// Offset of the first `pattern` in `text` at or after `from`, or npos. A
+// move number ("21.") is searched for by its last two characters, a digit
+// and a period, 16 places at a time: together they are far rarer than its
+// first digit alone, at which a plain search stops every few moves.
+std::size_t FindFrom(std::string_view text, std::string_view pattern, std::size_t from) {
+  const std::size_t k = pattern.size();
+  // NULs pad the blocks, so patterns ending in one take the plain way.
+  if (k < 2 || pattern[k - 2] == '\0' || pattern[k - 1] == '\0') return text.find(pattern, from);
+  const std::string_view head = pattern.substr(0, k - 2);
+  // i is where a candidate pair may start: its head must fit before it.
+  for (std::size_t i = from + k - 2; i + 1 < text.size(); i += ByteBlock::kSize) {
+    unsigned pairs = ByteBlock::Of(text, i).Equal(pattern[k - 2]) &
+                     ByteBlock::Of(text, i + 1).Equal(pattern[k - 1]);
+    for (; pairs != 0; pairs &= pairs - 1) {
+      const std::size_t start = i + static_cast<std::size_t>(__builtin_ctz(pairs)) - head.size();
+      if (text.substr(start, head.size()) == head) return start;
+    }
+  }
+  return std::string_view::npos;
 }
 
 // Offset of the last character of the move text (the text before the
 // terminator and the blank in front of it).
 int MoveTextEnd(const GameEntry& game) { return game.header_length + game.move_text_length - 1; }
 
-// True when s holds "[ " or " ]". No early exit, so the loop runs as wide
-// vector operations: nearly every header holds neither, and searching for " ]" would stop
-// at every blank.
-bool HasBlankInsideBrackets(std::string_view s) {
-  unsigned found = 0;
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    found |= (static_cast<unsigned>(s[i] == '[') & static_cast<unsigned>(s[i + 1] == ' ')) |
-             (static_cast<unsigned>(s[i] == ' ') & static_cast<unsigned>(s[i + 1] == ']'));
+// What the index header text needs to know of a game's start, found in one
+// pass of 16-byte blocks.
+struct HeaderMarks {
+  // No tab and no two blanks together (the ends are looked at apart).
+  bool squeezed = true;
+  std::size_t last_open = std::string_view::npos;   // the last "["
+  std::size_t last_close = std::string_view::npos;  // the last "]"
+  // Where the first "[ " or " ]" ends (its second character).
+  std::size_t first_pair_end = std::string_view::npos;
+};
+
+std::size_t LastBit(unsigned mask) { return 31 - static_cast<std::size_t>(__builtin_clz(mask)); }
+
+HeaderMarks ScanHeader(std::string_view s) {
+  HeaderMarks marks;
+  unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
+  unsigned open_before = 0;
+  for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
+    // A short last block is padded with NULs, which match nothing.
+    const ByteBlock block = ByteBlock::Of(s, i);
+    const unsigned blanks = block.Equal(' ');
+    const unsigned opens = block.Equal('[');
+    const unsigned closes = block.Equal(']');
+    const unsigned after_blank = (blanks << 1) | blank_before;
+    if ((block.Equal('\t') | (blanks & after_blank)) != 0) marks.squeezed = false;
+    const unsigned pairs = (((opens << 1) | open_before) & blanks) | (after_blank & closes);
+    if (pairs != 0 && marks.first_pair_end == std::string_view::npos) {
+      marks.first_pair_end = i + static_cast<std::size_t>(__builtin_ctz(pairs));
+    }
+    if (opens != 0) marks.last_open = i + LastBit(opens);
+    if (closes != 0) marks.last_close = i + LastBit(closes);
+    blank_before = (blanks >> 15) & 1;
+    open_before = (opens >> 15) & 1;
   }
-  return found != 0;
+  return marks;
 }
 
-// Copies `in` into `out` trimmed and with blank runs collapsed, tabs (and,
-// with `breaks_as_blanks`, line breaks) counting as blanks. Stored game
-// lines are squeezed already, so usually only the line breaks change.
-void SqueezeInto(std::string_view in, std::string& out, bool breaks_as_blanks) {
-  out.assign(in);
-  if (breaks_as_blanks) {
-    for (char& c : out) c = (c == '\r' || c == '\n') ? ' ' : c;
+// The index header text of a game start (trailing blanks gone) built step
+// by step in `header`: squeezed, cut after the last tag or with a cut tag
+// closed, and without blanks inside brackets.
+void BuildHeaderText(std::string_view start, std::string& header) {
+  header.assign(start);
+  Squeeze(header);
+  const std::size_t last_close = header.rfind(']');
+  const std::size_t last_open = header.rfind('[');
+  if (last_close != std::string::npos && last_open != std::string::npos && last_close < last_open) {
+    // The cut fell inside a tag: close it so the part that is there counts.
+    header[header.size() - 2] = '"';
+    header[header.size() - 1] = ']';
+  } else {
+    header.resize(last_close == std::string::npos ? 0 : last_close + 1);
   }
-  // A window or a 255-character cut often ends in a blank; dropping it here
-  // keeps the full squeeze for the rare text that needs more.
+  ReplaceAllInText(header, "[ ", "[");
+  ReplaceAllInText(header, " ]", "]");
+}
+
+// Copies `in` into `out` trimmed and with blank runs collapsed, tabs and
+// line breaks counting as blanks. Stored game lines are squeezed already,
+// so usually only the line breaks change.
+void SqueezeInto(std::string_view in, std::string& out) {
+  out.assign(in);
+  for (char& c : out) c = (c == '\r' || c == '\n') ? ' ' : c;
+  // A window often ends in a blank; dropping it here keeps the full squeeze
+  // for the rare text that needs more.
   while (!out.empty() && out.back() == ' ') out.pop_back();
   if (!IsSqueezed(out)) Squeeze(out);
 }
 
 // True when the window reads as a squeezed text once its line breaks are
 // blanks: no tab, no line feed, no blank or break at either end, no two of
-// them together. Such a window is its own key. No early exit, so the loop
-// runs as wide vector operations: it is asked of every game's move text.
+// them together. Such a window is its own key. Asked of every game's move
+// text, so it looks at 16 bytes a step.
 bool ReadsSqueezed(std::string_view s) {
   if (s.empty()) return false;
   const auto gap = [](char c) { return c == ' ' || c == '\r'; };
   if (gap(s.front()) || gap(s.back())) return false;
-  unsigned bad = 0;
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    const unsigned here = static_cast<unsigned>(s[i] == ' ') | static_cast<unsigned>(s[i] == '\r');
-    const unsigned next =
-        static_cast<unsigned>(s[i + 1] == ' ') | static_cast<unsigned>(s[i + 1] == '\r');
-    bad |=
-        static_cast<unsigned>(s[i] == '\t') | static_cast<unsigned>(s[i] == '\n') | (here & next);
+  unsigned gap_before = 0;  // bit 0 set when the byte before the block is a gap
+  for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
+    // A short last block is padded with NULs, which match nothing.
+    const ByteBlock block = ByteBlock::Of(s, i);
+    const unsigned gaps = block.Equal(' ') | block.Equal('\r');
+    if ((block.Equal('\t') | block.Equal('\n') | (gaps & ((gaps << 1) | gap_before))) != 0) {
+      return false;
+    }
+    gap_before = (gaps >> 15) & 1;
   }
-  return (bad | static_cast<unsigned>(s.back() == '\t') |
-          static_cast<unsigned>(s.back() == '\n')) == 0;
+  return true;
 }
 
 KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& work,
@@ -103,7 +170,7 @@ KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& wo
   if (ReadsSqueezed(window)) {
     return KeyString::InGameText(game.text, static_cast<std::size_t>(start), window.size());
   }
-  SqueezeInto(window, work, true);
+  SqueezeInto(window, work);
   return std::string(work);
 }
 
@@ -126,17 +193,18 @@ std::string HeaderKey(const GameEntry& game, const SortKey& key) {
       raw.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
 }
 
-std::string TagKey(const std::string& header_text, const SortKey& key, const SortKeyTable& table,
+std::string TagKey(std::string_view header_text, const SortKey& key, const SortKeyTable& table,
                    InternalError& error) {
   std::string value;
   // A partial-duplicate run started from the first prompt sorts on the place
   // and the event together, so games of one event at one site stay apart
   // from others of the same site.
   if (table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S') {
-    value = TagValue("Site", header_text) + " " + TagValue("Event", header_text);
+    value =
+        TagValueOfSqueezed("Site", header_text) + " " + TagValueOfSqueezed("Event", header_text);
     TrimRight(value);
   } else {
-    value = TagValue(key.tag_name, header_text);
+    value = TagValueOfSqueezed(key.tag_name, header_text);
   }
   const int length = static_cast<int>(value.size());
   if (value.empty() || key.from > length || key.to < 1) return std::string();
@@ -159,36 +227,39 @@ void AllocateIndexTable(IndexTable& index, int game_count) {
   for (int i = 0; i < game_count; ++i) index.refs.push_back(std::make_unique<IndexRec>());
 }
 
-void IndexHeaderTextInto(const GameEntry& game, std::string& header) {
-  SqueezeInto(std::string_view(game.text).substr(0, kIndexHeaderLength), header, false);
-  const std::size_t last_close = header.rfind(']');
-  const std::size_t last_open = header.rfind('[');
-  if (last_close != std::string::npos && last_open != std::string::npos && last_close < last_open) {
-    // The cut fell inside a tag: close it so the part that is there counts.
-    header[header.size() - 2] = '"';
-    header[header.size() - 1] = ']';
-  } else {
-    header.resize(last_close == std::string::npos ? 0 : last_close + 1);
+std::string_view IndexHeaderView(const GameEntry& game, std::string& buffer) {
+  std::string_view header = std::string_view(game.text).substr(0, kIndexHeaderLength);
+  // A 255-character cut often ends in a blank, which goes in every case.
+  while (!header.empty() && header.back() == ' ') header.remove_suffix(1);
+  // A stored text is squeezed line by line, so its start nearly always is
+  // the header text as it stands up to its last tag: then it is not copied.
+  const HeaderMarks marks = ScanHeader(header);
+  const bool cut_in_tag = marks.last_close != std::string_view::npos &&
+                          marks.last_open != std::string_view::npos &&
+                          marks.last_close < marks.last_open;
+  if (marks.squeezed && !cut_in_tag && (header.empty() || header.front() != ' ')) {
+    const std::size_t length =
+        marks.last_close == std::string_view::npos ? 0 : marks.last_close + 1;
+    if (marks.first_pair_end >= length) return header.substr(0, length);
   }
-  if (HasBlankInsideBrackets(header)) {
-    ReplaceAllInText(header, "[ ", "[");
-    ReplaceAllInText(header, " ]", "]");
-  }
+  BuildHeaderText(header, buffer);
+  return buffer;
 }
 
 std::string IndexHeaderText(const GameEntry& game) {
-  std::string header;
-  IndexHeaderTextInto(game, header);
-  return header;
+  std::string buffer;
+  return std::string(IndexHeaderView(game, buffer));
 }
 
-KeyString ExtractKey(const GameEntry& game, const std::string& header_text, const SortKey& key,
+KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const SortKey& key,
                      const SortKeyTable& table, std::mt19937& random, std::string& work,
                      InternalError& error) {
-  if (key.tag_name == "NOTA") return MoveTextKey(game, key, work, error);
-  if (key.tag_name == "RAND") return RandomKey(random);
-  if (key.tag_name == "HEAD") return HeaderKey(game, key);
-  if (key.tag_name == "INVE") return std::string();
+  // Compared as views: the lengths first, then four bytes at once.
+  const std::string_view name = key.tag_name;
+  if (name == "NOTA") return MoveTextKey(game, key, work, error);
+  if (name == "RAND") return RandomKey(random);
+  if (name == "HEAD") return HeaderKey(game, key);
+  if (name == "INVE") return std::string();
   return TagKey(header_text, key, table, error);
 }
 
@@ -198,7 +269,7 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
   const std::string number = ply_label.substr(0, ply_label.size() - 1) + ".";
   const std::string& text = game.text;
   const std::size_t move_start = static_cast<std::size_t>(std::max<int>(game.header_length, 0));
-  const std::size_t found = text.find(number, move_start);
+  const std::size_t found = FindFrom(text, number, move_start);
   if (found == std::string::npos) return -1;
   if (!black) return static_cast<int>(found);
 
@@ -216,9 +287,9 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
                        bool moves_only) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
-  // One buffer for every game's header text, like the key work buffer.
-  std::string header_text;
-  header_text.reserve(kIndexHeaderLength);
+  // One buffer for the header texts that cannot be read in place.
+  std::string header_buffer;
+  header_buffer.reserve(kIndexHeaderLength);
   // The moves-only reading has the shape of a stored game, so move-text keys
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves;
@@ -227,7 +298,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
-    IndexHeaderTextInto(game, header_text);
+    const std::string_view header_text = IndexHeaderView(game, header_buffer);
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "gametext/game_table.h"
 #include "sorting/index_record.h"
@@ -38,15 +39,17 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
 // characters, squeezed, cut after the last tag (a tag cut by the 255 limit is
 // closed with "\"]").
 std::string IndexHeaderText(const GameEntry& game);
-// The same into a buffer the caller keeps.
-void IndexHeaderTextInto(const GameEntry& game, std::string& header);
+// The same, in place in the game text when it needs no change, otherwise
+// built in `buffer`; valid while both stay unchanged.
+std::string_view IndexHeaderView(const GameEntry& game, std::string& buffer);
 
 // The key string of one key for one game; empty when the game yields
-// nothing for it. Move-text windows are built in `work`; RAND draws from
-// `random`. A range that runs backwards gives an empty key and sets `error`
+// nothing for it. Tag keys are read from `header_text`, the game's index
+// header text (squeezed, so its values are not squeezed again). Move-text windows are built in
+// `work`; RAND draws from `random`. A range that runs backwards gives an empty key and sets `error`
 // as for BuildIndexRecords. A move-text key may refer to the game's text,
 // which must then outlive it.
-KeyString ExtractKey(const GameEntry& game, const std::string& header_text, const SortKey& key,
+KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const SortKey& key,
                      const SortKeyTable& table, std::mt19937& random, std::string& work,
                      InternalError& error);
 

@@ -80,25 +80,18 @@ void TrimRight(std::string& s) {
   }
 }
 
-bool IsSqueezed(const std::string& s) {
+bool IsSqueezed(std::string_view s) {
   if (s.empty()) return true;
   if (s.front() == kBlank || s.back() == kBlank) return false;
-  // Eight characters at a time: a tab, or a blank after a blank, spoils it.
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  std::uint64_t blank_before = 0;  // 0x80 when the character before the word is a blank
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    const std::uint64_t blanks = BytesEqual(word, kBlank);
-    if ((BytesEqual(word, kTab) | (blanks & ((blanks << 8) | blank_before))) != 0) return false;
-    blank_before = blanks >> 56;
-  }
-  char previous = i > 0 ? s[i - 1] : '\0';
-  for (; i < n; ++i) {
-    const char c = s[i];
-    if (c == kTab || (c == kBlank && previous == kBlank)) return false;
-    previous = c;
+  // A block of 16 characters at a time: a tab, or a blank after a blank,
+  // spoils it.
+  unsigned blank_before = 0;  // bit 0 set when the character before the block is a blank
+  for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
+    // A short last block is padded with NULs, which match nothing.
+    const ByteBlock block = ByteBlock::Of(s, i);
+    const unsigned blanks = block.Equal(kBlank);
+    if ((block.Equal(kTab) | (blanks & ((blanks << 1) | blank_before))) != 0) return false;
+    blank_before = (blanks >> 15) & 1;
   }
   return true;
 }

@@ -31,7 +31,7 @@ void TrimLeft(std::string& s);
 void TrimRight(std::string& s);
 // True when s is empty, or has no tab, no blank at either end and no two
 // blanks in a row.
-bool IsSqueezed(const std::string& s);
+bool IsSqueezed(std::string_view s);
 // Tabs to blanks, blanks trimmed at both ends, runs of blanks made single.
 void Squeeze(std::string& s);
 // Runs of two or more blanks become one; single blanks at the ends stay.

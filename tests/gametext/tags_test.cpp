@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "gametext/game_table.h"
 #include "platform/console.h"
+#include "support/test_support.h"
+#include "text/strings.h"
 
 namespace quillon {
 namespace {
@@ -47,6 +50,28 @@ TEST(TagValueTest, Table) {
   };
   for (const auto& k : cases) {
     EXPECT_EQ(TagValue(k.name, k.header), k.expected) << k.name << " in " << k.header;
+    if (IsSqueezed(k.header)) {
+      EXPECT_EQ(TagValueOfSqueezed(k.name, k.header), k.expected) << k.name << " in " << k.header;
+    }
+  }
+}
+
+// On squeezed headers the value needs no second squeeze: both readings
+// agree on values with blanks at their ends, "?" with blanks, values cut by
+// a line break or a missing quote, and names that are prefixes of others.
+TEST(TagValueTest, SqueezedHeadersGiveTheSameValues) {
+  std::mt19937 random(22);
+  const std::vector<std::string> pieces = {"[White \"", "[Date ", "[WhiteElo \"", "\"]", "]", "\"",
+                                           " ",         "?",      "Tal",          "\r",  "[", "a b",
+                                           "\t",        "  "};
+  const std::string names[] = {"WHITE", "Date", "whiteelo", "Black", "W", ""};
+  for (int round = 0; round < 3000; ++round) {
+    std::string header = testing::RandomPieces(random, pieces, 16);
+    SqueezeText(header);
+    for (const std::string& name : names) {
+      ASSERT_EQ(TagValueOfSqueezed(name, header), TagValue(name, header))
+          << name << " in " << ::testing::PrintToString(header);
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+
 #include "gametext/writer.h"
 #include "settings/settings_file.h"
 #include "support/faulty_files.h"
@@ -44,6 +46,44 @@ TEST(GameFileBytesTest, HeaderGapAndLineEnds) {
       {"[E \"x\"]\r1.e4 {a]\r1} \xFF\n *", "\r\n[E \"x\"]\r\n\r\n1.e4 {a]\r\n1} \xFF\n *\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(GameFileBytes(c.text), c.bytes) << c.text;
+}
+
+// GameFileBytes a byte at a time, as the format describes it.
+std::string PlainGameFileBytes(const std::string& text) {
+  const std::size_t header_end = text.find("]\r1");
+  std::string bytes = "\r\n";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      bytes += text[i];
+      continue;
+    }
+    bytes += "\r\n";
+    if (header_end != std::string::npos && i == header_end + 1) bytes += "\r\n";
+  }
+  return bytes + "\r\n";
+}
+
+// The block-wise copy against the plain one: line breaks and the header end
+// at every place relative to the 16-byte blocks, runs of CRs, NULs and high
+// bytes.
+TEST(GameFileBytesTest, MatchesThePlainConversion) {
+  std::mt19937 random(16);
+  using namespace std::string_literals;
+  const std::vector<std::string> pieces = {"]\r1",
+                                           "\r",
+                                           "\r\r",
+                                           "]",
+                                           "1",
+                                           "e4 ",
+                                           "\n",
+                                           "\0"s,
+                                           "\xFF",
+                                           "[Event \"x\"]",
+                                           "abcdefghijklmnopq"};
+  for (int round = 0; round < 2000; ++round) {
+    const std::string text = testing::RandomPieces(random, pieces, 12);
+    ASSERT_EQ(GameFileBytes(text), PlainGameFileBytes(text)) << ::testing::PrintToString(text);
+  }
 }
 
 class WriterTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "sorting/key_entry.h"
 #include "support/game_fixture.h"
 #include "support/test_support.h"
+#include "text/strings.h"
 
 namespace quillon {
 namespace {
@@ -211,11 +213,58 @@ TEST(IndexHeaderTextTest, CutsAfterTheLastTagOrClosesACutTag) {
       // is closed ("[Bla" becomes "[B\"]").
       {"[Annotator \"" + long_value + "\"]\r[Black \"Kasparov\"]\r1.e4 *",
        "[Annotator \"" + long_value + "\"]\r[B\"]"},
+      // An edited text may need the squeeze, and then the blanks inside
+      // brackets go as well.
+      {"[White  \"Tal\"]\t[ Black \"K\" ]\r1.e4 *", "[White \"Tal\"] [Black \"K\"]"},
+      // Squeezed, then cut inside a tag whose "[ " the closing marks replace.
+      {"[Annotator  \"" + long_value + "\"]\r[ Black \"Kasparov\"]\r1.e4 *",
+       "[Annotator \"" + long_value + "\"]\r[\"]"},
   };
   for (const Case& c : cases) {
     GameEntry game;
     game.text = c.text;
     EXPECT_EQ(IndexHeaderText(game), c.expected) << c.text.substr(0, 40);
+  }
+}
+
+// The header text step by step: the first 255 characters squeezed, cut
+// after the last "]" (or a cut tag closed), blanks inside brackets removed.
+std::string PlainHeaderText(const std::string& text) {
+  std::string header = text.substr(0, kIndexHeaderLength);
+  SqueezeText(header);
+  const std::size_t last_close = header.rfind(']');
+  const std::size_t last_open = header.rfind('[');
+  if (last_close != std::string::npos && last_open != std::string::npos && last_close < last_open) {
+    header.replace(header.size() - 2, 2, "\"]");
+  } else {
+    header.resize(last_close == std::string::npos ? 0 : last_close + 1);
+  }
+  for (const char* pair : {"[ ", " ]"}) {
+    for (std::size_t at = header.find(pair); at != std::string::npos; at = header.find(pair, at)) {
+      header.erase(pair[0] == '[' ? at + 1 : at, 1);
+    }
+  }
+  return header;
+}
+
+// The in-place reading against the plain steps, on starts that are squeezed
+// or not, cut anywhere by the 255 limit, with brackets and blanks at every
+// place relative to the 16-byte blocks.
+TEST(IndexHeaderTextTest, MatchesThePlainSteps) {
+  std::mt19937 random(4);
+  const std::string filler(40, 'x');
+  const std::vector<std::string> pieces = {
+      "[White \"Tal\"]",        "\r", " ", "  ", "\t", "[ ", " ]", "[", "]", "\"", filler, "1.e4 ",
+      "[Date \"1990.??.??\"]\r"};
+  for (int round = 0; round < 3000; ++round) {
+    GameEntry game;
+    game.text = testing::RandomPieces(random, pieces, 30);
+    // Every other start squeezed already, as the reader stores them.
+    if (round % 2 == 0) SqueezeText(game.text);
+    const std::string header = IndexHeaderText(game);
+    ASSERT_EQ(header, PlainHeaderText(game.text)) << ::testing::PrintToString(game.text);
+    // Tag keys rely on it: their values are not squeezed again.
+    ASSERT_TRUE(IsSqueezed(header)) << ::testing::PrintToString(header);
   }
 }
 
@@ -255,6 +304,30 @@ TEST(FindMoveTest, WhiteAndBlackMoves) {
       ASSERT_GE(at, game.header_length) << c.label;
       EXPECT_EQ(text.substr(static_cast<std::size_t>(at), c.starts_with.size()), c.starts_with)
           << c.label;
+    }
+  }
+}
+
+// White's move is where the move number first stands after the header:
+// the search by the number's last two characters against a plain search,
+// on texts dense with digits and periods and numbers at every place
+// relative to the 16-byte blocks.
+TEST(FindMoveTest, FindsTheFirstMoveNumberAsAPlainSearchDoes) {
+  std::mt19937 random(21);
+  const std::vector<std::string> pieces = {"1",   "2",  "12", ".", "1.", "21.",
+                                           "e4 ", "\r", " ",  "N", "..."};
+  const std::string labels[] = {"1w", "2w", "12w", "21w", "121w", ".w", "w", "1.w"};
+  for (int round = 0; round < 3000; ++round) {
+    GameEntry game;
+    game.text = testing::RandomPieces(random, pieces, 40);
+    game.header_length = static_cast<std::int16_t>(random() % (game.text.size() + 2));
+    for (const std::string& label : labels) {
+      const std::string number = label.substr(0, label.size() - 1) + ".";
+      const std::size_t plain =
+          game.text.find(number, static_cast<std::size_t>(game.header_length));
+      ASSERT_EQ(FindMove(game, label), plain == std::string::npos ? -1 : static_cast<int>(plain))
+          << label << " in " << ::testing::PrintToString(game.text) << " from "
+          << game.header_length;
     }
   }
 }

@@ -41,4 +41,11 @@ TempDir::~TempDir() {
   [[maybe_unused]] int rc = std::system(command.c_str());
 }
 
+std::string RandomPieces(std::mt19937& random, const std::vector<std::string>& pieces, int most) {
+  std::string text;
+  const auto count = static_cast<int>(random() % static_cast<unsigned>(most));
+  for (int k = 0; k < count; ++k) text += pieces[random() % pieces.size()];
+  return text;
+}
+
 }  // namespace quillon::testing

@@ -2,7 +2,9 @@
 // Shared helpers for the unit tests: where the real game files are, small
 // file utilities and a temporary folder that removes itself.
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace quillon::testing {
 
@@ -13,6 +15,9 @@ std::string CorpusPath(const std::string& name);
 // Path of a small fixture under tests/data/.
 std::string TestDataPath(const std::string& name);
 std::string ReadFileBytes(const std::string& path);
+// A text of fewer than `most` pieces drawn at random from `pieces`, for
+// holding a fast routine against a plain one on awkward inputs.
+std::string RandomPieces(std::mt19937& random, const std::vector<std::string>& pieces, int most);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 class TempDir {
