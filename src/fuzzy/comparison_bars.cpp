@@ -54,11 +54,22 @@ GameReplay& ReplayFor(FuzzySession& session, int place, const KeyString& key,
   GameReplay& slot = &slots[0] == keep ? slots[1] : slots[0];
   slot.place = place;
   slot.key = &key;
+  slot.replayed = false;
+  // Most pairs show two copies of one game: the same stored bytes read as
+  // the same text with the same last ply, so the other slot's are taken.
+  if (keep != nullptr && keep->key->breaks_are_blanks() == key.breaks_are_blanks() &&
+      keep->key->bytes() == key.bytes()) {
+    slot.text = keep->text;
+    slot.last_ply = keep->last_ply;
+    return slot;
+  }
   // The key may be kept in the game text, with line breaks for blanks; the
   // slot's own copy reuses its block from game to game.
   slot.text.assign(key.bytes());
-  if (key.breaks_are_blanks()) std::replace(slot.text.begin(), slot.text.end(), '\r', ' ');
-  slot.replayed = false;
+  if (key.breaks_are_blanks()) {
+    // Every byte is written, so the loop runs as wide vector operations.
+    for (char& c : slot.text) c = c == '\r' ? ' ' : c;
+  }
   slot.last_ply = LastPly(slot.text);
   return slot;
 }
