@@ -106,6 +106,16 @@ bool AnyMarkerIn(const Cell* row) {
   return ((words[0] & masks[0]) | (words[1] & masks[1]) | (words[2] & masks[2])) != 0;
 }
 
+void ClearMarkersIn(Cell* row) {
+  for (int file = 0; file < 8; ++file) {
+    Cell& cell = row[file];
+    if (cell.en_passant != 0) {
+      cell.colour = Colour::kNone;
+      cell.en_passant = 0;
+    }
+  }
+}
+
 }  // namespace
 
 void Board::ResetBoard() {
@@ -258,9 +268,16 @@ bool Board::ParseSuffix(std::string_view suffix) {
 }
 
 void Board::ApplyMove(ErrorReport& report) {
-  const Cells remembered = cells;
-  const bool from_known =
-      known_.valid && std::memcmp(known_.cells.data(), remembered.data(), sizeof(Cells)) == 0;
+  if (known_.valid && std::memcmp(known_.cells.data(), cells.data(), sizeof(Cells)) == 0) {
+    // The known position is a copy of the cells before the move already.
+    PlayMove(report, known_.cells, true);
+  } else {
+    const Cells before = cells;
+    PlayMove(report, before, false);
+  }
+}
+
+void Board::PlayMove(ErrorReport& report, const Cells& remembered, bool from_known) {
   const ChangedCells changed = PlaceMove();
   const MoveError code = CheckAfterMove(report, changed, from_known && changed.complete);
   if (code != MoveError::kNone || report.raised()) {
@@ -328,17 +345,10 @@ void Board::ClearMarkers() {
   // Markers only ever stand on ranks 3 and 6, the squares a double step
   // passes over. Most positions have none, which the flag bytes of each
   // rank, read a word at a time, tell at once.
-  for (int rank : {3, 6}) {
-    Cell* row = &At(1, rank);
-    if (!AnyMarkerIn(row)) continue;
-    for (int file = 0; file < 8; ++file) {
-      Cell& cell = row[file];
-      if (cell.en_passant != 0) {
-        cell.colour = Colour::kNone;
-        cell.en_passant = 0;
-      }
-    }
-  }
+  Cell* rank3 = &At(1, 3);
+  Cell* rank6 = &At(1, 6);
+  if (AnyMarkerIn(rank3)) ClearMarkersIn(rank3);
+  if (AnyMarkerIn(rank6)) ClearMarkersIn(rank6);
 }
 
 MoveError Board::CheckAfterMove(ErrorReport& report, const ChangedCells& changed, bool from_known) {

@@ -226,6 +226,9 @@ class Board {
     std::array<Square, 2> kings{};  // White, Black
     std::array<bool, 2> attacked{};
   };
+  // ApplyMove from the cells `remembered` hold, which are the known
+  // position when `from_known`; they must stay untouched until the end.
+  void PlayMove(ErrorReport& report, const Cells& remembered, bool from_known);
   // Moves the pieces of the resolved move (en passant capture, castling
   // rook, double-step marker, promotion) and lists the cells whose pieces
   // changed.

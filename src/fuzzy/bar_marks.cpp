@@ -191,17 +191,13 @@ PairBars BuildBars(Macro macro, int ply_a, int ply_b, std::span<const std::uint1
   const int short_length =
       hi > 0 ? static_cast<int>(std::lround(static_cast<double>(lo) / hi * width)) : 0;
 
-  const std::string full(kBarWidth, '-');
+  const auto full = static_cast<std::size_t>(kBarWidth);
+  const auto short_form = std::min(static_cast<std::size_t>(short_length), full);
   PairBars bars;
   // Equal lengths give the lower bar the short form, so the upper one is the
   // "longer" that receives the (then invisible) length marks.
-  if (ply_a < ply_b) {
-    bars.upper = full.substr(0, static_cast<std::size_t>(short_length));
-    bars.lower = full;
-  } else {
-    bars.upper = full;
-    bars.lower = full.substr(0, static_cast<std::size_t>(short_length));
-  }
+  bars.upper.assign(ply_a < ply_b ? short_form : full, '-');
+  bars.lower.assign(ply_a < ply_b ? full : short_form, '-');
 
   for (int x = kFirstTick; x <= hi; x += kTickSpacing) {
     const int column = BarColumn(x, hi, width);

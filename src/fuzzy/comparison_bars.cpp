@@ -90,12 +90,16 @@ bool Reaches(FuzzySession& session, GameReplay& replay, const GameReplay& other,
   return replay.plies_played >= plies;
 }
 
+// One bar line, put together first so the console is written once.
 void WriteBar(Console& console, const std::string& bar, int ply, const IndexRec& record) {
-  console.Write(" ");
-  console.Write(bar);
-  console.Write(PlyText(static_cast<std::int16_t>(ply)));
-  console.Write("  ");
-  console.WriteLine(std::to_string(record.game_number));
+  std::string line;
+  line.reserve(1 + bar.size() + 16);
+  line.push_back(' ');
+  line.append(bar);
+  line.append(PlyText(static_cast<std::int16_t>(ply)));
+  line.append("  ");
+  line.append(std::to_string(record.game_number));
+  console.WriteLine(line);
 }
 
 }  // namespace
