@@ -38,13 +38,16 @@ Square Board::KingSquare(Colour colour) {
   return RefreshKingCache(colour);
 }
 
-bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
+Square Board::TestedKing(ErrorReport& report, Colour colour) {
   attacker_count = 0;
   const Square king = KingSquare(colour);
-  if (king.file == 0) {
-    report.Raise("9---Logic Error", 999, 5019);
-    return false;
-  }
+  if (king.file == 0) report.Raise("9---Logic Error", 999, 5019);
+  return king;
+}
+
+bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
+  const Square king = TestedKing(report, colour);
+  if (king.file == 0) return false;
   const auto at = static_cast<std::size_t>(CellIndex(king.file, king.rank));
   const Colour enemy = Opponent(colour);
   // Without collect only the answer counts, and it does not depend on the
@@ -54,12 +57,8 @@ bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
 
 bool Board::KingAttackedAfterMove(ErrorReport& report, Colour colour, const ChangedCells& changed,
                                   bool from_known) {
-  attacker_count = 0;
-  const Square king = KingSquare(colour);
-  if (king.file == 0) {
-    report.Raise("9---Logic Error", 999, 5019);
-    return false;
-  }
+  const Square king = TestedKing(report, colour);
+  if (king.file == 0) return false;
   const auto at = static_cast<std::size_t>(CellIndex(king.file, king.rank));
   const Colour enemy = Opponent(colour);
   const int side = SideIndex(colour);

@@ -283,6 +283,9 @@ class Board {
   // The king of `colour` the attack tests look at: the cached one while its
   // cell still holds it, else the cache refreshed.
   Square KingSquare(Colour colour);
+  // The king the attack tests of `colour` look at, the attacker count
+  // reset; (0, 0) with 5019 raised in `report` when there is none.
+  Square TestedKing(ErrorReport& report, Colour colour);
   // Every attacker of the cell `at` by `enemy` in group order, as
   // IsKingAttacked collects them; true when there is one.
   bool CollectAttackers(std::size_t at, Colour enemy);
