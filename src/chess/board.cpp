@@ -106,14 +106,19 @@ bool AnyMarkerIn(const Cell* row) {
   return ((words[0] & masks[0]) | (words[1] & masks[1]) | (words[2] & masks[2])) != 0;
 }
 
-void ClearMarkersIn(Cell* row) {
+// Clears the markers of the eight cells from `row`; false when one of them
+// was on a cell holding a piece, whose colour that clears too.
+bool ClearMarkersIn(Cell* row) {
+  bool only_empty = true;
   for (int file = 0; file < 8; ++file) {
     Cell& cell = row[file];
     if (cell.en_passant != 0) {
+      only_empty = only_empty && cell.kind == Piece::kNone;
       cell.colour = Colour::kNone;
       cell.en_passant = 0;
     }
   }
+  return only_empty;
 }
 
 }  // namespace
@@ -313,7 +318,9 @@ Board::ChangedCells Board::PlaceMove() {
     passed.colour = Colour::kNone;
     changed.list[changed.count++] = CellIndex(to_file, to_rank - PawnStep(side));
   }
-  ClearMarkers();
+  // A flag on a cell holding a piece, which only a double step over a piece
+  // leaves, takes the piece's colour away unlisted.
+  changed.complete = ClearMarkers();
   Cell& origin = At(move.from_file, move.from_rank);
   Cell& target = At(to_file, to_rank);
   target = origin;
@@ -332,7 +339,7 @@ Board::ChangedCells Board::PlaceMove() {
   if (move.kind == Piece::kPawn) {
     if (to_rank - move.from_rank == 2 * PawnStep(side)) {
       Cell& passed_over = At(to_file, move.from_rank + PawnStep(side));
-      changed.complete = passed_over.kind == Piece::kNone;
+      changed.complete = changed.complete && passed_over.kind == Piece::kNone;
       passed_over.colour = side;
       passed_over.en_passant = 1;
     }
@@ -341,14 +348,16 @@ Board::ChangedCells Board::PlaceMove() {
   return changed;
 }
 
-void Board::ClearMarkers() {
+bool Board::ClearMarkers() {
   // Markers only ever stand on ranks 3 and 6, the squares a double step
   // passes over. Most positions have none, which the flag bytes of each
   // rank, read a word at a time, tell at once.
   Cell* rank3 = &At(1, 3);
   Cell* rank6 = &At(1, 6);
-  if (AnyMarkerIn(rank3)) ClearMarkersIn(rank3);
-  if (AnyMarkerIn(rank6)) ClearMarkersIn(rank6);
+  bool only_empty = true;
+  if (AnyMarkerIn(rank3)) only_empty = ClearMarkersIn(rank3);
+  if (AnyMarkerIn(rank6)) only_empty = ClearMarkersIn(rank6) && only_empty;
+  return only_empty;
 }
 
 MoveError Board::CheckAfterMove(ErrorReport& report, const ChangedCells& changed, bool from_known) {

@@ -212,7 +212,8 @@ class Board {
     int list[kMostChangedCells];
     int count = 0;
     // False when a piece changed on a cell not listed (a double step over
-    // a piece, which only a move record filled by hand can ask for).
+    // a piece, or a flag it left cleared later; only a move record filled
+    // by hand can ask for one).
     bool complete = true;
   };
   // What the attack tests found after the last move played: the position,
@@ -233,8 +234,9 @@ class Board {
   // rook, double-step marker, promotion) and lists the cells whose pieces
   // changed.
   ChangedCells PlaceMove();
-  // Takes every en passant marker off the board.
-  void ClearMarkers();
+  // Takes every en passant marker off the board; false when a flag stood on
+  // a cell holding a piece.
+  bool ClearMarkers();
   // The refusal the position after the move calls for: own king attacked,
   // or check and mate signs that do not match; kNone when it stands. With
   // `from_known` the position before the move is known_.cells. The kings
