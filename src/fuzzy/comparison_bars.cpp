@@ -90,11 +90,10 @@ bool Reaches(FuzzySession& session, GameReplay& replay, const GameReplay& other,
   return replay.plies_played >= plies;
 }
 
-// One bar line, put together first so the console is written once.
-void WriteBar(Console& console, const std::string& bar, int ply, const IndexRec& record) {
-  std::string line;
-  line.reserve(1 + bar.size() + 16);
-  line.push_back(' ');
+// One bar line, put together in `line` first so the console is written once.
+void WriteBar(Console& console, std::string& line, const std::string& bar, int ply,
+              const IndexRec& record) {
+  line.assign(" ");
   line.append(bar);
   line.append(PlyText(static_cast<std::int16_t>(ply)));
   line.append("  ");
@@ -156,8 +155,8 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
     second.trailing_conflicts = static_cast<std::int16_t>(TrailingMarks(bars.lower));
   }
 
-  WriteBar(session.console, bars.upper, ply_a, upper);
-  WriteBar(session.console, bars.lower, ply_b, lower);
+  WriteBar(session.console, session.line, bars.upper, ply_a, upper);
+  WriteBar(session.console, session.line, bars.lower, ply_b, lower);
 
   if (faulty) {
     Beep(session.console);

@@ -1,5 +1,6 @@
 #include "fuzzy/game_line.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -11,6 +12,13 @@ namespace {
 
 constexpr std::size_t kExcerptLength = 75;
 constexpr int kExcerptWords = 12;
+
+// The characters a cleaned-up field reads as blanks.
+constexpr auto kFieldBlanks = [] {
+  std::array<bool, 256> blanks{};
+  for (const unsigned char c : {',', '.', '\t', ' '}) blanks[c] = true;
+  return blanks;
+}();
 
 // Appends characters to a line as a cleaned-up field: commas and periods
 // become blanks, and runs of blanks and tabs one blank, none at either end
@@ -45,7 +53,7 @@ class CleanField {
   void Reserve(std::size_t n) { line_.resize(end_ + n + 1); }
   // Room for c is reserved already.
   void Write(char c) {
-    if (c == ',' || c == '.' || c == '\t' || c == ' ') {
+    if (kFieldBlanks[static_cast<unsigned char>(c)]) {
       blank_pending_ = end_ > start_;
       return;
     }

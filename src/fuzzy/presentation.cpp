@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kManyGames = 500;
 constexpr int kManyDuplicates = 250;
-constexpr std::size_t kUsualLineLength = 160;
 
 int CountGroup(const FuzzySession& session, int group, int place) {
   int size = 0;
@@ -32,10 +31,8 @@ void WriteExcerpt(Console& console, const IndexRec& record, int move_number) {
 void WriteGameLine(FuzzySession& session, const IndexRec& record, int position) {
   RuleSetEntry* entry = nullptr;
   if (session.auto_mode) entry = &session.auto_mode->entry(std::min(position, kRuleSetLimit));
-  // Room for a usual line, so the line is not moved while it grows.
-  std::string line;
-  line.reserve(kUsualLineLength);
-  line.push_back(' ');
+  std::string& line = session.line;
+  line.assign(" ");
   AppendGameLine(line, record, position, entry);
   session.console.WriteLine(line);
 }
