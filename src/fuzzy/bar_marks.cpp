@@ -220,7 +220,11 @@ PairBars BuildBars(Macro macro, int ply_a, int ply_b, std::span<const std::uint1
   }
 
   const std::size_t compared = std::min(upper_hashes.size(), lower_hashes.size());
-  for (std::size_t d = 0; d < compared; ++d) {
+  // Most pairs are copies of one game, whose positions agree throughout: one
+  // library comparison tells so before any ply is looked at.
+  const bool all_agree = compared == 0 || std::memcmp(upper_hashes.data(), lower_hashes.data(),
+                                                      compared * sizeof(std::uint16_t)) == 0;
+  for (std::size_t d = 0; d < (all_agree ? 0 : compared); ++d) {
     if (upper_hashes[d] != lower_hashes[d]) {
       const int column = BarColumn(static_cast<int>(d) + 1, hi, width);
       Mark(bars.upper, column, '*');
