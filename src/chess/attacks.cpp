@@ -62,7 +62,8 @@ bool Board::KingAttackedAfterMove(ErrorReport& report, Colour colour, const Chan
   const auto at = static_cast<std::size_t>(CellIndex(king.file, king.rank));
   const Colour enemy = Opponent(colour);
   const int side = SideIndex(colour);
-  bool stood_unattacked = from_known && known_.kings[side] == king && !known_.attacked[side];
+  bool stood_unattacked =
+      from_known && known_.found.kings[side] == king && !known_.found.attacked[side];
   for (int i = 0; i < changed.count; ++i) {
     if (changed.list[i] == static_cast<int>(at)) stood_unattacked = false;
   }

@@ -142,8 +142,8 @@ void Board::ResetBoard() {
   // Neither king of the initial position is attacked.
   known_.valid = true;
   known_.cells = cells;
-  known_.kings = {Square{5, 1}, Square{5, 8}};
-  known_.attacked = {false, false};
+  known_.found.kings = {Square{5, 1}, Square{5, 8}};
+  known_.found.attacked = {false, false};
 }
 
 bool Board::ParseMove(std::string_view text) {
@@ -299,8 +299,7 @@ void Board::PlayMove(ErrorReport& report, const Cells& remembered, bool from_kno
   RecordCastlingRights();
   known_.valid = true;
   known_.cells = cells;
-  known_.kings = tested_.kings;
-  known_.attacked = tested_.attacked;
+  known_.found = tested_;
 }
 
 Board::ChangedCells Board::PlaceMove() {

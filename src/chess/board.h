@@ -216,16 +216,20 @@ class Board {
     // by hand can ask for one).
     bool complete = true;
   };
-  // What the attack tests found after the last move played: the position,
-  // the king square each side's test used and whether that king was
-  // attacked. A move from exactly that position can only add an attack
-  // along a line or a jump through a cell it changed, so those are all
-  // that is looked at while the king stands where it stood unattacked.
+  // The king square each side's attack test used and whether it found that
+  // king attacked.
+  struct KingFindings {
+    std::array<Square, 2> kings{};  // White, Black
+    std::array<bool, 2> attacked{};
+  };
+  // What the attack tests found after the last move played, and the
+  // position they found it in. A move from exactly that position can only
+  // add an attack along a line or a jump through a cell it changed, so those
+  // are all that is looked at while a king stands where it stood unattacked.
   struct KnownAttacks {
     bool valid = false;
     Cells cells{};
-    std::array<Square, 2> kings{};  // White, Black
-    std::array<bool, 2> attacked{};
+    KingFindings found;
   };
   // ApplyMove from the cells `remembered` hold, which are the known
   // position when `from_known`; they must stay untouched until the end.
@@ -256,7 +260,7 @@ class Board {
 
   std::uint16_t hash_ = 0;
   KnownAttacks known_;
-  KnownAttacks tested_;  // of the move being played; cells unused
+  KingFindings tested_;  // of the move being played
 
   void ResolvePawnAdvance();
   void ResolvePawnCapture();
