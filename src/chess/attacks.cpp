@@ -27,30 +27,59 @@ Square Board::RefreshKingCache(Colour colour) {
   return Square{};
 }
 
-bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
-  using geometry::kTables;
-  attacker_count = 0;
+Square Board::KingSquare(Colour colour) {
   // The cache is checked before use and refreshed only when stale; a king
   // move never clears it.
-  Square king = king_cache[SideIndex(colour)];
-  const Cell* cached =
-      king.file != 0 ? &cells[static_cast<std::size_t>(CellIndex(king.file, king.rank))] : nullptr;
-  if (cached == nullptr || cached->kind != Piece::kKing || cached->colour != colour) {
-    king = RefreshKingCache(colour);
+  const Square king = king_cache[SideIndex(colour)];
+  if (king.file != 0) {
+    const Cell& cached = cells[static_cast<std::size_t>(CellIndex(king.file, king.rank))];
+    if (cached.kind == Piece::kKing && cached.colour == colour) return king;
   }
-  if (king.file == 0) {
-    report.Raise("9---Logic Error", 999, 5019);
-    return false;
-  }
+  return RefreshKingCache(colour);
+}
+
+Square Board::TestedKing(ErrorReport& report, Colour colour) {
+  attacker_count = 0;
+  const Square king = KingSquare(colour);
+  if (king.file == 0) report.Raise("9---Logic Error", 999, 5019);
+  return king;
+}
+
+bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
+  const Square king = TestedKing(report, colour);
+  if (king.file == 0) return false;
   const auto at = static_cast<std::size_t>(CellIndex(king.file, king.rank));
   const Colour enemy = Opponent(colour);
   // Without collect only the answer counts, and it does not depend on the
   // order of the groups: one pass over each line and the knight squares.
-  if (!collect) return AnyAttacker(at, enemy);
+  return collect ? CollectAttackers(at, enemy) : AnyAttacker(at, enemy);
+}
+
+bool Board::KingAttackedAfterMove(ErrorReport& report, Colour colour, const ChangedCells& changed,
+                                  bool from_known) {
+  const Square king = TestedKing(report, colour);
+  if (king.file == 0) return false;
+  const auto at = static_cast<std::size_t>(CellIndex(king.file, king.rank));
+  const Colour enemy = Opponent(colour);
+  const int side = SideIndex(colour);
+  bool stood_unattacked =
+      from_known && known_.found.kings[side] == king && !known_.found.attacked[side];
+  for (int i = 0; i < changed.count; ++i) {
+    if (changed.list[i] == static_cast<int>(at)) stood_unattacked = false;
+  }
+  const bool attacked =
+      stood_unattacked ? AttackedThrough(at, enemy, changed) : AnyAttacker(at, enemy);
+  tested_.kings[side] = king;
+  tested_.attacked[side] = attacked;
+  return attacked;
+}
+
+bool Board::CollectAttackers(std::size_t at, Colour enemy) {
+  using geometry::kTables;
   bool found = false;
   auto note = [&](const Cell& cell, int index) {
     found = true;
-    if (collect && attacker_count < kMaxAttackers) {
+    if (attacker_count < kMaxAttackers) {
       attackers[static_cast<std::size_t>(attacker_count++)] =
           Attacker{cell.kind, static_cast<std::int16_t>(geometry::FileOfCell(index)),
                    static_cast<std::int16_t>(geometry::RankOfCell(index))};
@@ -71,9 +100,7 @@ bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
   };
 
   search_lines(geometry::kFirstDiagonal, Piece::kBishop, Piece::kQueen);
-  if (found && !collect) return true;
   search_lines(geometry::kFirstStraight, Piece::kRook, Piece::kQueen);
-  if (found && !collect) return true;
   // The nearest square of a line is the neighbour in that direction.
   for (int d = geometry::kFirstStraight; d < geometry::kFirstStraight + 4; ++d) {
     const geometry::SquareList& line = lines[static_cast<std::size_t>(d)];
@@ -81,7 +108,6 @@ bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
     const Cell& cell = cells[line.cells[0]];
     if (cell.colour == enemy && cell.kind == Piece::kKing) note(cell, line.cells[0]);
   }
-  if (found && !collect) return true;
   // Diagonal neighbours in the order (+1, +1), (-1, +1), (-1, -1), (+1, -1).
   // A pawn attacks toward the king: a White pawn from one rank below it, a
   // Black pawn from one rank above.
@@ -97,7 +123,6 @@ bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
       note(cell, line.cells[0]);
     }
   }
-  if (found && !collect) return true;
   const geometry::SquareList& knights = kTables.knights[at];
   for (int i = 0; i < knights.count; ++i) {
     const int index = knights.cells[static_cast<std::size_t>(i)];
@@ -107,32 +132,46 @@ bool Board::IsKingAttacked(ErrorReport& report, Colour colour, bool collect) {
   return found;
 }
 
-bool Board::AnyAttacker(std::size_t at, Colour enemy) const {
-  using geometry::kTables;
-  const int pawn_rank_step = -PawnStep(enemy);
-  for (int d = 0; d < 8; ++d) {
-    const geometry::SquareList& line = kTables.lines[at][static_cast<std::size_t>(d)];
-    const bool diagonal = d < geometry::kFirstStraight;
-    for (int i = 0; i < line.count; ++i) {
-      const Cell& cell = cells[line.cells[static_cast<std::size_t>(i)]];
-      if (cell.kind == Piece::kNone) continue;
-      if (cell.colour != enemy) break;
-      if (cell.kind == Piece::kQueen) return true;
-      if (cell.kind == (diagonal ? Piece::kBishop : Piece::kRook)) return true;
-      if (i == 0) {
-        if (cell.kind == Piece::kKing) return true;
-        if (diagonal && cell.kind == Piece::kPawn &&
-            geometry::kLineSteps[d].rank == pawn_rank_step) {
-          return true;
-        }
-      }
-      break;
-    }
+bool Board::LineAttacker(std::size_t at, int d, Colour enemy) const {
+  const geometry::SquareList& line = geometry::kTables.lines[at][static_cast<std::size_t>(d)];
+  const bool diagonal = d < geometry::kFirstStraight;
+  for (int i = 0; i < line.count; ++i) {
+    const Cell& cell = cells[line.cells[static_cast<std::size_t>(i)]];
+    if (cell.kind == Piece::kNone) continue;
+    if (cell.colour != enemy) return false;
+    if (cell.kind == Piece::kQueen) return true;
+    if (cell.kind == (diagonal ? Piece::kBishop : Piece::kRook)) return true;
+    if (i != 0) return false;
+    // A neighbour: a king, or a pawn that attacks toward `at`.
+    return cell.kind == Piece::kKing || (diagonal && cell.kind == Piece::kPawn &&
+                                         geometry::kLineSteps[d].rank == -PawnStep(enemy));
   }
-  const geometry::SquareList& knights = kTables.knights[at];
+  return false;
+}
+
+bool Board::AnyAttacker(std::size_t at, Colour enemy) const {
+  for (int d = 0; d < 8; ++d) {
+    if (LineAttacker(at, d, enemy)) return true;
+  }
+  const geometry::SquareList& knights = geometry::kTables.knights[at];
   for (int i = 0; i < knights.count; ++i) {
     const Cell& cell = cells[knights.cells[static_cast<std::size_t>(i)]];
     if (cell.kind == Piece::kKnight && cell.colour == enemy) return true;
+  }
+  return false;
+}
+
+bool Board::AttackedThrough(std::size_t at, Colour enemy, const ChangedCells& changed) const {
+  const auto& reach = geometry::kTables.reach[at];
+  for (int i = 0; i < changed.count; ++i) {
+    const auto cell_index = static_cast<std::size_t>(changed.list[i]);
+    const int way = reach[cell_index];
+    if (way == geometry::kKnightJump) {
+      const Cell& cell = cells[cell_index];
+      if (cell.kind == Piece::kKnight && cell.colour == enemy) return true;
+    } else if (way != geometry::kNotReached && LineAttacker(at, way, enemy)) {
+      return true;
+    }
   }
   return false;
 }

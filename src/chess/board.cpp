@@ -90,6 +90,37 @@ constexpr std::uint16_t CellTerm(std::size_t k, const Cell& cell) {
   return kCellTerms[k][state];
 }
 
+// Whether a cell of the eight from `row` carries the en passant flag: the
+// 24 bytes are read as three words and masked to the flag bytes.
+bool AnyMarkerIn(const Cell* row) {
+  static constexpr auto kFlagMask = [] {
+    std::array<Cell, 8> mask{};
+    for (Cell& cell : mask) cell.en_passant = 0xFF;
+    return mask;
+  }();
+  std::uint64_t words[3];
+  std::uint64_t masks[3];
+  static_assert(sizeof(words) == 8 * sizeof(Cell));
+  std::memcpy(words, row, sizeof(words));
+  std::memcpy(masks, kFlagMask.data(), sizeof(masks));
+  return ((words[0] & masks[0]) | (words[1] & masks[1]) | (words[2] & masks[2])) != 0;
+}
+
+// Clears the markers of the eight cells from `row`; false when one of them
+// was on a cell holding a piece, whose colour that clears too.
+bool ClearMarkersIn(Cell* row) {
+  bool only_empty = true;
+  for (int file = 0; file < 8; ++file) {
+    Cell& cell = row[file];
+    if (cell.en_passant != 0) {
+      only_empty = only_empty && cell.kind == Piece::kNone;
+      cell.colour = Colour::kNone;
+      cell.en_passant = 0;
+    }
+  }
+  return only_empty;
+}
+
 }  // namespace
 
 void Board::ResetBoard() {
@@ -108,6 +139,11 @@ void Board::ResetBoard() {
   hash_ = CountHash();
   move.code = MoveError::kNone;
   move.error = false;
+  // Neither king of the initial position is attacked.
+  known_.valid = true;
+  known_.cells = cells;
+  known_.found.kings = {Square{5, 1}, Square{5, 8}};
+  known_.found.attacked = {false, false};
 }
 
 bool Board::ParseMove(std::string_view text) {
@@ -237,10 +273,18 @@ bool Board::ParseSuffix(std::string_view suffix) {
 }
 
 void Board::ApplyMove(ErrorReport& report) {
-  const Cells remembered = cells;
-  int changed[kMostChangedCells];
-  const int changed_count = PlaceMove(changed);
-  const MoveError code = CheckAfterMove(report);
+  if (known_.valid && std::memcmp(known_.cells.data(), cells.data(), sizeof(Cells)) == 0) {
+    // The known position is a copy of the cells before the move already.
+    PlayMove(report, known_.cells, true);
+  } else {
+    const Cells before = cells;
+    PlayMove(report, before, false);
+  }
+}
+
+void Board::PlayMove(ErrorReport& report, const Cells& remembered, bool from_known) {
+  const ChangedCells changed = PlaceMove();
+  const MoveError code = CheckAfterMove(report, changed, from_known && changed.complete);
   if (code != MoveError::kNone || report.raised()) {
     if (report.raised()) {
       RefuseInconsistent();
@@ -250,37 +294,32 @@ void Board::ApplyMove(ErrorReport& report) {
     cells = remembered;
     return;
   }
-  UpdateHash(remembered, changed, changed_count);
+  UpdateHash(remembered, changed);
   ++ply_count;
   RecordCastlingRights();
+  known_.valid = true;
+  known_.cells = cells;
+  known_.found = tested_;
 }
 
-int Board::PlaceMove(int* changed) {
+Board::ChangedCells Board::PlaceMove() {
   const Colour side = move.side;
   const int to_file = move.to_file;
   const int to_rank = move.to_rank;
   // The cells whose pieces change; markers add nothing to the hash.
-  int count = 0;
-  changed[count++] = CellIndex(move.from_file, move.from_rank);
-  changed[count++] = CellIndex(to_file, to_rank);
+  ChangedCells changed;
+  changed.list[changed.count++] = CellIndex(move.from_file, move.from_rank);
+  changed.list[changed.count++] = CellIndex(to_file, to_rank);
   if (move.kind == Piece::kPawn && move.capture_marked && At(to_file, to_rank).en_passant != 0) {
     // En passant: the pawn that passed stands behind the marker.
     Cell& passed = At(to_file, to_rank - PawnStep(side));
     passed.kind = Piece::kNone;
     passed.colour = Colour::kNone;
-    changed[count++] = CellIndex(to_file, to_rank - PawnStep(side));
+    changed.list[changed.count++] = CellIndex(to_file, to_rank - PawnStep(side));
   }
-  // Markers only ever stand on ranks 3 and 6, the squares a double step
-  // passes over.
-  for (int rank : {3, 6}) {
-    for (int file = 1; file <= 8; ++file) {
-      Cell& cell = At(file, rank);
-      if (cell.en_passant != 0) {
-        cell.colour = Colour::kNone;
-        cell.en_passant = 0;
-      }
-    }
-  }
+  // A flag on a cell holding a piece, which only a double step over a piece
+  // leaves, takes the piece's colour away unlisted.
+  changed.complete = ClearMarkers();
   Cell& origin = At(move.from_file, move.from_rank);
   Cell& target = At(to_file, to_rank);
   target = origin;
@@ -293,25 +332,38 @@ int Board::PlaceMove(int* changed) {
     At(king_side ? 6 : 4, home) = corner;
     corner.kind = Piece::kNone;
     corner.colour = Colour::kNone;
-    changed[count++] = CellIndex(king_side ? 8 : 1, home);
-    changed[count++] = CellIndex(king_side ? 6 : 4, home);
+    changed.list[changed.count++] = CellIndex(king_side ? 8 : 1, home);
+    changed.list[changed.count++] = CellIndex(king_side ? 6 : 4, home);
   }
   if (move.kind == Piece::kPawn) {
     if (to_rank - move.from_rank == 2 * PawnStep(side)) {
       Cell& passed_over = At(to_file, move.from_rank + PawnStep(side));
+      changed.complete = changed.complete && passed_over.kind == Piece::kNone;
       passed_over.colour = side;
       passed_over.en_passant = 1;
     }
     if (move.promotion != Piece::kNone) target.kind = move.promotion;
   }
-  return count;
+  return changed;
 }
 
-MoveError Board::CheckAfterMove(ErrorReport& report) {
+bool Board::ClearMarkers() {
+  // Markers only ever stand on ranks 3 and 6, the squares a double step
+  // passes over. Most positions have none, which the flag bytes of each
+  // rank, read a word at a time, tell at once.
+  Cell* rank3 = &At(1, 3);
+  Cell* rank6 = &At(1, 6);
+  bool only_empty = true;
+  if (AnyMarkerIn(rank3)) only_empty = ClearMarkersIn(rank3);
+  if (AnyMarkerIn(rank6)) only_empty = ClearMarkersIn(rank6) && only_empty;
+  return only_empty;
+}
+
+MoveError Board::CheckAfterMove(ErrorReport& report, const ChangedCells& changed, bool from_known) {
   const Colour side = move.side;
   const Colour opponent = Opponent(side);
-  if (IsKingAttacked(report, side, false)) return MoveError::kKingAttacked;
-  const bool gives_check = IsKingAttacked(report, opponent, false);
+  if (KingAttackedAfterMove(report, side, changed, from_known)) return MoveError::kKingAttacked;
+  const bool gives_check = KingAttackedAfterMove(report, opponent, changed, from_known);
   if (gives_check && !move.check_marked) return MoveError::kCheckNotMarked;
   if (!gives_check && move.check_marked) return MoveError::kCheckNotGiven;
   if (!move.check_marked) return MoveError::kNone;
@@ -343,10 +395,10 @@ std::uint16_t Board::CountHash() const {
   return static_cast<std::uint16_t>(sum & 0xFFFFu);
 }
 
-void Board::UpdateHash(const Cells& before, const int* changed, int count) {
+void Board::UpdateHash(const Cells& before, const ChangedCells& changed) {
   unsigned sum = hash_;
-  for (int i = 0; i < count; ++i) {
-    const auto k = static_cast<std::size_t>(changed[i]);
+  for (int i = 0; i < changed.count; ++i) {
+    const auto k = static_cast<std::size_t>(changed.list[i]);
     sum += static_cast<unsigned>(CellTerm(k, cells[k])) - CellTerm(k, before[k]);
   }
   hash_ = static_cast<std::uint16_t>(sum & 0xFFFFu);

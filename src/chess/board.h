@@ -207,28 +207,70 @@ class Board {
  private:
   // Most cells a move changes: castling's king and rook squares.
   static constexpr int kMostChangedCells = 4;
+  // The cells a move changed, for the hash and the attack tests after it.
+  struct ChangedCells {
+    int list[kMostChangedCells];
+    int count = 0;
+    // False when a piece changed on a cell not listed (a double step over
+    // a piece, or a flag it left cleared later; only a move record filled
+    // by hand can ask for one).
+    bool complete = true;
+  };
+  // The king square each side's attack test used and whether it found that
+  // king attacked.
+  struct KingFindings {
+    std::array<Square, 2> kings{};  // White, Black
+    std::array<bool, 2> attacked{};
+  };
+  // What the attack tests found after the last move played, and the
+  // position they found it in. A move from exactly that position can only
+  // add an attack along a line or a jump through a cell it changed, so those
+  // are all that is looked at while a king stands where it stood unattacked.
+  struct KnownAttacks {
+    bool valid = false;
+    Cells cells{};
+    KingFindings found;
+  };
+  // ApplyMove from the cells `remembered` hold, which are the known
+  // position when `from_known`; they must stay untouched until the end.
+  void PlayMove(ErrorReport& report, const Cells& remembered, bool from_known);
   // Moves the pieces of the resolved move (en passant capture, castling
-  // rook, double-step marker, promotion); stores the cells whose pieces
-  // changed in `changed` and returns their number.
-  int PlaceMove(int* changed);
+  // rook, double-step marker, promotion) and lists the cells whose pieces
+  // changed.
+  ChangedCells PlaceMove();
+  // Takes every en passant marker off the board; false when a flag stood on
+  // a cell holding a piece.
+  bool ClearMarkers();
   // The refusal the position after the move calls for: own king attacked,
-  // or check and mate signs that do not match; kNone when it stands.
-  MoveError CheckAfterMove(ErrorReport& report);
+  // or check and mate signs that do not match; kNone when it stands. With
+  // `from_known` the position before the move is known_.cells. The kings
+  // and findings of the attack tests are left in `tested_`.
+  MoveError CheckAfterMove(ErrorReport& report, const ChangedCells& changed, bool from_known);
+  // IsKingAttacked without collecting, after a move that changed `changed`;
+  // notes the king square and the answer in `tested_`.
+  bool KingAttackedAfterMove(ErrorReport& report, Colour colour, const ChangedCells& changed,
+                             bool from_known);
   // Castled, king moved and rook moved flags after a move is made.
   void RecordCastlingRights();
   // The hash summed over all 64 cells.
   std::uint16_t CountHash() const;
   // Adds to the running hash what the cells at `changed` now add instead of
   // what they added in `before`.
-  void UpdateHash(const Cells& before, const int* changed, int count);
+  void UpdateHash(const Cells& before, const ChangedCells& changed);
 
   std::uint16_t hash_ = 0;
+  KnownAttacks known_;
+  KingFindings tested_;  // of the move being played
 
   void ResolvePawnAdvance();
   void ResolvePawnCapture();
   void ResolvePromotionRank();
   bool TargetAllowsPiece();
   void ResolvePiece(ErrorReport& report);
+  // Whether one of the lines from `target` flagged in `blocked_lines` (bit
+  // d for line d) holds a piece of the moving kind and side behind its
+  // first piece.
+  bool MoverBehindBlock(std::size_t target, unsigned blocked_lines) const;
   void DecideAmongCandidates(ErrorReport& report, const Square* found, int count,
                              bool seen_behind_block);
   void ResolveKing();
@@ -244,8 +286,23 @@ class Board {
   // The first king of `colour` in board order, stored in its cache; (0, 0)
   // when there is none.
   Square RefreshKingCache(Colour colour);
+  // The king of `colour` the attack tests look at: the cached one while its
+  // cell still holds it, else the cache refreshed.
+  Square KingSquare(Colour colour);
+  // The king the attack tests of `colour` look at, the attacker count
+  // reset; (0, 0) with 5019 raised in `report` when there is none.
+  Square TestedKing(ErrorReport& report, Colour colour);
+  // Every attacker of the cell `at` by `enemy` in group order, as
+  // IsKingAttacked collects them; true when there is one.
+  bool CollectAttackers(std::size_t at, Colour enemy);
   // Whether any piece of `enemy` attacks the cell `at`.
   bool AnyAttacker(std::size_t at, Colour enemy) const;
+  // Whether the first piece on line `d` (an index into the line steps) from
+  // `at` is one of `enemy` that attacks `at` along it.
+  bool LineAttacker(std::size_t at, int d, Colour enemy) const;
+  // Whether a piece of `enemy` attacks `at` along a line through one of the
+  // changed cells or by a jump from one.
+  bool AttackedThrough(std::size_t at, Colour enemy, const ChangedCells& changed) const;
   // Whether a piece of `colour` other than the king can move to or capture
   // on (file, rank), by the rules of the mate estimate.
   bool DefenderReaches(Colour colour, int file, int rank, bool capture) const;

@@ -33,10 +33,18 @@ struct SquareList {
   std::array<std::uint8_t, 8> cells{};
 };
 
+// How one square is reached from another: along line d (an index into
+// kLineSteps), by a knight jump, or not at all.
+constexpr std::int8_t kNotReached = -1;
+constexpr std::int8_t kKnightJump = 8;
+
 struct Tables {
   std::array<std::array<SquareList, 8>, kBoardCells> lines{};  // per line step
   std::array<SquareList, kBoardCells> knights{};               // in jump order
   std::array<SquareList, kBoardCells> kings{};                 // in king step order
+  // reach[from][to]: the line from `from` that passes `to`, kKnightJump or
+  // kNotReached; from itself is not reached.
+  std::array<std::array<std::int8_t, kBoardCells>, kBoardCells> reach{};
 };
 
 constexpr Tables MakeTables() {
@@ -61,6 +69,19 @@ constexpr Tables MakeTables() {
     };
     jumps(kKnightSteps, t.knights[static_cast<std::size_t>(cell)]);
     jumps(kKingSteps, t.kings[static_cast<std::size_t>(cell)]);
+  }
+  for (int cell = 0; cell < kBoardCells; ++cell) {
+    auto& reach = t.reach[static_cast<std::size_t>(cell)];
+    reach.fill(kNotReached);
+    for (int d = 0; d < 8; ++d) {
+      const SquareList& line = t.lines[static_cast<std::size_t>(cell)][static_cast<std::size_t>(d)];
+      for (int i = 0; i < line.count; ++i) {
+        reach[line.cells[static_cast<std::size_t>(i)]] = static_cast<std::int8_t>(d);
+      }
+    }
+    const SquareList& knights = t.knights[static_cast<std::size_t>(cell)];
+    for (int i = 0; i < knights.count; ++i)
+      reach[knights.cells[static_cast<std::size_t>(i)]] = kKnightJump;
   }
   return t;
 }

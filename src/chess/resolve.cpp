@@ -142,33 +142,28 @@ void Board::ResolvePiece(ErrorReport& report) {
   const auto target = static_cast<std::size_t>(CellIndex(move.to_file, move.to_rank));
   Square found[kMaxCandidates];
   int count = 0;
-  bool seen_behind_block = false;
   auto add = [&](int index) {
     if (count < kMaxCandidates) {
       found[count] = MakeSquare(geometry::FileOfCell(index), geometry::RankOfCell(index));
     }
     ++count;
   };
-  // A line ends at its first candidate; a piece of the moving kind behind
-  // another piece is only noted as seen.
+  // A line ends at its first piece, a candidate when it is of the moving
+  // kind and side; the lines blocked by another piece are noted.
+  unsigned blocked_lines = 0;
   auto search_lines = [&](int first) {
     for (int d = first; d < first + 4; ++d) {
       const geometry::SquareList& line = kTables.lines[target][static_cast<std::size_t>(d)];
-      bool blocked = false;
       for (int i = 0; i < line.count; ++i) {
         const int index = line.cells[static_cast<std::size_t>(i)];
         const Cell& cell = cells[static_cast<std::size_t>(index)];
         if (cell.kind == Piece::kNone) continue;
-        const bool mover = cell.kind == kind && cell.colour == side;
-        if (mover && !blocked) {
+        if (cell.kind == kind && cell.colour == side) {
           add(index);
-          break;
+        } else {
+          blocked_lines |= 1u << d;
         }
-        if (mover) {
-          seen_behind_block = true;
-          break;
-        }
-        blocked = true;
+        break;
       }
     }
   };
@@ -183,7 +178,25 @@ void Board::ResolvePiece(ErrorReport& report) {
     if (kind == Piece::kBishop || kind == Piece::kQueen) search_lines(geometry::kFirstDiagonal);
     if (kind == Piece::kRook || kind == Piece::kQueen) search_lines(geometry::kFirstStraight);
   }
+  // Only a move without candidates asks whether a piece of the moving kind
+  // stands behind a block, so only then are the blocked lines walked on.
+  const bool seen_behind_block = count == 0 && MoverBehindBlock(target, blocked_lines);
   DecideAmongCandidates(report, found, count, seen_behind_block);
+}
+
+bool Board::MoverBehindBlock(std::size_t target, unsigned blocked_lines) const {
+  for (int d = 0; d < 8; ++d) {
+    if ((blocked_lines & (1u << d)) == 0) continue;
+    const geometry::SquareList& line = geometry::kTables.lines[target][static_cast<std::size_t>(d)];
+    bool blocked = false;
+    for (int i = 0; i < line.count; ++i) {
+      const Cell& cell = cells[line.cells[static_cast<std::size_t>(i)]];
+      if (cell.kind == Piece::kNone) continue;
+      if (blocked && cell.kind == move.kind && cell.colour == move.side) return true;
+      blocked = true;
+    }
+  }
+  return false;
 }
 
 void Board::DecideAmongCandidates(ErrorReport& report, const Square* found, int count,

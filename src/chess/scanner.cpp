@@ -13,14 +13,18 @@ namespace {
 constexpr bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsNumberChar(char c) { return IsDigitChar(c) || c == '.'; }
 
+// The characters that open a comment, a variation or a glyph.
+constexpr char kAnnotationStarts[] = {'$', '{', '(', '['};
+
 // Comments, variations (one depth for all three kinds of bracket) and "$"
 // glyphs become blanks. A closing bracket always becomes a blank, even one
 // that takes the depth below 0.
 void BlankAnnotations(std::string& text) {
-  if (std::none_of(text.begin(), text.end(),
-                   [](char c) { return c == '$' || c == '{' || c == '(' || c == '['; })) {
-    return;
-  }
+  // Most move texts have no annotation at all; a library search per opening
+  // character tells that faster than one walk testing all four.
+  const bool annotated = std::any_of(std::begin(kAnnotationStarts), std::end(kAnnotationStarts),
+                                     [&](char c) { return text.find(c) != std::string::npos; });
+  if (!annotated) return;
   int depth = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char& c = text[i];

@@ -191,17 +191,13 @@ PairBars BuildBars(Macro macro, int ply_a, int ply_b, std::span<const std::uint1
   const int short_length =
       hi > 0 ? static_cast<int>(std::lround(static_cast<double>(lo) / hi * width)) : 0;
 
-  const std::string full(kBarWidth, '-');
+  const auto full = static_cast<std::size_t>(kBarWidth);
+  const auto short_form = std::min(static_cast<std::size_t>(short_length), full);
   PairBars bars;
   // Equal lengths give the lower bar the short form, so the upper one is the
   // "longer" that receives the (then invisible) length marks.
-  if (ply_a < ply_b) {
-    bars.upper = full.substr(0, static_cast<std::size_t>(short_length));
-    bars.lower = full;
-  } else {
-    bars.upper = full;
-    bars.lower = full.substr(0, static_cast<std::size_t>(short_length));
-  }
+  bars.upper.assign(ply_a < ply_b ? short_form : full, '-');
+  bars.lower.assign(ply_a < ply_b ? full : short_form, '-');
 
   for (int x = kFirstTick; x <= hi; x += kTickSpacing) {
     const int column = BarColumn(x, hi, width);
@@ -224,7 +220,11 @@ PairBars BuildBars(Macro macro, int ply_a, int ply_b, std::span<const std::uint1
   }
 
   const std::size_t compared = std::min(upper_hashes.size(), lower_hashes.size());
-  for (std::size_t d = 0; d < compared; ++d) {
+  // Most pairs are copies of one game, whose positions agree throughout: one
+  // library comparison tells so before any ply is looked at.
+  const bool all_agree = compared == 0 || std::memcmp(upper_hashes.data(), lower_hashes.data(),
+                                                      compared * sizeof(std::uint16_t)) == 0;
+  for (std::size_t d = 0; d < (all_agree ? 0 : compared); ++d) {
     if (upper_hashes[d] != lower_hashes[d]) {
       const int column = BarColumn(static_cast<int>(d) + 1, hi, width);
       Mark(bars.upper, column, '*');

@@ -54,11 +54,22 @@ GameReplay& ReplayFor(FuzzySession& session, int place, const KeyString& key,
   GameReplay& slot = &slots[0] == keep ? slots[1] : slots[0];
   slot.place = place;
   slot.key = &key;
+  slot.replayed = false;
+  // Most pairs show two copies of one game: the same stored bytes read as
+  // the same text with the same last ply, so the other slot's are taken.
+  if (keep != nullptr && keep->key->breaks_are_blanks() == key.breaks_are_blanks() &&
+      keep->key->bytes() == key.bytes()) {
+    slot.text = keep->text;
+    slot.last_ply = keep->last_ply;
+    return slot;
+  }
   // The key may be kept in the game text, with line breaks for blanks; the
   // slot's own copy reuses its block from game to game.
   slot.text.assign(key.bytes());
-  if (key.breaks_are_blanks()) std::replace(slot.text.begin(), slot.text.end(), '\r', ' ');
-  slot.replayed = false;
+  if (key.breaks_are_blanks()) {
+    // Every byte is written, so the loop runs as wide vector operations.
+    for (char& c : slot.text) c = c == '\r' ? ' ' : c;
+  }
   slot.last_ply = LastPly(slot.text);
   return slot;
 }
@@ -79,12 +90,15 @@ bool Reaches(FuzzySession& session, GameReplay& replay, const GameReplay& other,
   return replay.plies_played >= plies;
 }
 
-void WriteBar(Console& console, const std::string& bar, int ply, const IndexRec& record) {
-  console.Write(" ");
-  console.Write(bar);
-  console.Write(PlyText(static_cast<std::int16_t>(ply)));
-  console.Write("  ");
-  console.WriteLine(std::to_string(record.game_number));
+// One bar line, put together in `line` first so the console is written once.
+void WriteBar(Console& console, std::string& line, const std::string& bar, int ply,
+              const IndexRec& record) {
+  line.assign(" ");
+  line.append(bar);
+  line.append(PlyText(static_cast<std::int16_t>(ply)));
+  line.append("  ");
+  line.append(std::to_string(record.game_number));
+  console.WriteLine(line);
 }
 
 }  // namespace
@@ -141,8 +155,8 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
     second.trailing_conflicts = static_cast<std::int16_t>(TrailingMarks(bars.lower));
   }
 
-  WriteBar(session.console, bars.upper, ply_a, upper);
-  WriteBar(session.console, bars.lower, ply_b, lower);
+  WriteBar(session.console, session.line, bars.upper, ply_a, upper);
+  WriteBar(session.console, session.line, bars.lower, ply_b, lower);
 
   if (faulty) {
     Beep(session.console);

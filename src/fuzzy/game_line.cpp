@@ -1,5 +1,6 @@
 #include "fuzzy/game_line.h"
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -12,14 +13,60 @@ namespace {
 constexpr std::size_t kExcerptLength = 75;
 constexpr int kExcerptWords = 12;
 
-// Commas and periods become blanks, then blanks are squeezed.
-std::string CleanedUp(std::string text) {
-  for (char& c : text) {
-    if (c == ',' || c == '.') c = ' ';
+// The characters a cleaned-up field reads as blanks.
+constexpr auto kFieldBlanks = [] {
+  std::array<bool, 256> blanks{};
+  for (const unsigned char c : {',', '.', '\t', ' '}) blanks[c] = true;
+  return blanks;
+}();
+
+// Appends characters to a line as a cleaned-up field: commas and periods
+// become blanks, and runs of blanks and tabs one blank, none at either end
+// of the field. Written straight into the line, so no field is copied; the
+// line is grown once per key and cut to what was written by Finish, which
+// must come before anything else is appended to it.
+class CleanField {
+ public:
+  explicit CleanField(std::string& line) : line_(line), start_(line.size()), end_(start_) {}
+
+  void Add(char c) {
+    Reserve(1);
+    Write(c);
   }
-  Squeeze(text);
-  return text;
-}
+  // The key's characters, line breaks of a game text read as blanks.
+  void Add(const KeyString& key) {
+    const std::string_view bytes = key.bytes();
+    Reserve(bytes.size());
+    if (key.breaks_are_blanks()) {
+      for (const char c : bytes) Write(c == '\r' ? ' ' : c);
+    } else {
+      for (const char c : bytes) Write(c);
+    }
+  }
+  void Finish() { line_.resize(end_); }
+  // The field as written so far.
+  std::string_view text() const { return std::string_view(line_).substr(start_, end_ - start_); }
+  std::size_t start() const { return start_; }
+
+ private:
+  // Room for n more characters and a blank still pending from before.
+  void Reserve(std::size_t n) { line_.resize(end_ + n + 1); }
+  // Room for c is reserved already.
+  void Write(char c) {
+    if (kFieldBlanks[static_cast<unsigned char>(c)]) {
+      blank_pending_ = end_ > start_;
+      return;
+    }
+    if (blank_pending_) line_[end_++] = ' ';
+    blank_pending_ = false;
+    line_[end_++] = c;
+  }
+
+  std::string& line_;
+  std::size_t start_;
+  std::size_t end_;
+  bool blank_pending_ = false;
+};
 
 std::int16_t NumberOrZero(const std::string& text) {
   if (text.empty() || !IsAllDigits(text)) return 0;
@@ -28,7 +75,7 @@ std::int16_t NumberOrZero(const std::string& text) {
 }
 
 // 1 White won, 2 draw, 3 Black won, read from the third character.
-std::uint8_t ResultCodeOf(const std::string& result) {
+std::uint8_t ResultCodeOf(std::string_view result) {
   if (result.size() < 3) return 0;
   switch (result[2]) {
     case '0':
@@ -42,34 +89,72 @@ std::uint8_t ResultCodeOf(const std::string& result) {
   }
 }
 
-std::string PositionLabel(int position) {
-  std::string label = std::to_string(position);
-  if (label.size() < 2) label = "#" + label;
-  return label;
+void AppendPositionLabel(std::string& line, int position) {
+  const std::string label = std::to_string(position);
+  if (label.size() < 2) line.push_back('#');
+  line.append(label);
 }
+
+// The first kRuleTextLength bytes of a field, as the rules keep it.
+std::string_view RuleText(std::string_view field) { return field.substr(0, kRuleTextLength); }
 
 }  // namespace
 
-std::string GameLine(const IndexRec& record, int position, RuleSetEntry* entry) {
-  const std::string white = CleanedUp(record.key(kPartialKeyWhite).str());
-  const std::string black = CleanedUp(record.key(kPartialKeyBlack).str());
-  const std::string year = FirstChars(CleanedUp(record.key(kPartialKeyDate).str()), 4);
-  std::string result = record.key(kPartialKeyResult).str();
-  if (result.find("1/2") != std::string::npos) result = "1/2";
-  const std::string round_key = record.key(kPartialKeyRound).str();
-  const std::string round = round_key.empty() ? "(\?\?)" : CleanedUp("(" + round_key + ")");
-  const std::string site = CleanedUp(record.key(kPartialKeySite).str());
+void AppendGameLine(std::string& line, const IndexRec& record, int position, RuleSetEntry* entry) {
+  AppendPositionLabel(line, position);
+  line.push_back(' ');
+  CleanField white(line);
+  white.Add(record.key(kPartialKeyWhite));
+  white.Finish();
+  line.push_back('-');
+  CleanField black(line);
+  black.Add(record.key(kPartialKeyBlack));
+  black.Finish();
+  line.append(", ");
+
+  CleanField date(line);
+  date.Add(record.key(kPartialKeyDate));
+  // The year is the date's first four characters, never part of one.
+  line.resize(date.start() + FirstChars(date.text(), 4).size());
+  const std::string year(std::string_view(line).substr(date.start()));
+  line.push_back(' ');
+
+  const std::size_t result_start = line.size();
+  const std::string result_key = record.key(kPartialKeyResult).str();
+  line.append(result_key.find("1/2") != std::string::npos ? std::string_view("1/2")
+                                                          : std::string_view(result_key));
+  const std::uint8_t result_code = ResultCodeOf(std::string_view(line).substr(result_start));
+  line.push_back(' ');
+
+  const KeyString& round_key = record.key(kPartialKeyRound);
+  if (round_key.empty()) {
+    line.append("(\?\?)");
+  } else {
+    CleanField round(line);
+    round.Add('(');
+    round.Add(round_key);
+    round.Add(')');
+    round.Finish();
+  }
+  line.push_back(' ');
+  CleanField site(line);
+  site.Add(record.key(kPartialKeySite));
+  site.Finish();
 
   if (entry != nullptr) {
-    entry->white = white.substr(0, kRuleTextLength);
-    entry->black = black.substr(0, kRuleTextLength);
+    entry->white = RuleText(white.text());
+    entry->black = RuleText(black.text());
     entry->year = NumberOrZero(year);
-    entry->result_code = ResultCodeOf(result);
-    entry->round = NumberOrZero(round_key);
-    entry->site = site.substr(0, kRuleTextLength);
+    entry->result_code = result_code;
+    entry->round = NumberOrZero(round_key.str());
+    entry->site = RuleText(site.text());
   }
-  return PositionLabel(position) + " " + white + "-" + black + ", " + year + " " + result + " " +
-         round + " " + site;
+}
+
+std::string GameLine(const IndexRec& record, int position, RuleSetEntry* entry) {
+  std::string line;
+  AppendGameLine(line, record, position, entry);
+  return line;
 }
 
 std::string NotationExcerpt(const IndexRec& record, int move_number) {

@@ -15,6 +15,9 @@ namespace quillon {
 // are stored in it.
 std::string GameLine(const IndexRec& record, int position, RuleSetEntry* entry);
 
+// GameLine appended to `line`, so a caller can reuse one buffer.
+void AppendGameLine(std::string& line, const IndexRec& record, int position, RuleSetEntry* entry);
+
 // The up to 12 words of the first 75 characters of the game's move text
 // from move number `move_number` on; empty when it is 0 or less or the move
 // number is not in the text.

@@ -31,7 +31,10 @@ void WriteExcerpt(Console& console, const IndexRec& record, int move_number) {
 void WriteGameLine(FuzzySession& session, const IndexRec& record, int position) {
   RuleSetEntry* entry = nullptr;
   if (session.auto_mode) entry = &session.auto_mode->entry(std::min(position, kRuleSetLimit));
-  session.console.WriteLine(" " + GameLine(record, position, entry));
+  std::string& line = session.line;
+  line.assign(" ");
+  AppendGameLine(line, record, position, entry);
+  session.console.WriteLine(line);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "fuzzy/auto_mode.h"
 #include "fuzzy/comparison_bars.h"
@@ -40,6 +41,9 @@ struct FuzzySession {
   // On at the start and after each "a", "h" or "o"; off once the full prompt
   // has been shown.
   bool banner = true;
+  // A line being put together for the console; kept, so that its block is
+  // reused from line to line.
+  std::string line;
 };
 
 }  // namespace quillon

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "chess/board.h"
@@ -171,6 +173,74 @@ TEST(IsMateTest, RealMatesFromPlay) {
   ChessBoard blockable;
   ASSERT_TRUE(blockable.Play("1.e4 d6 2.Bb5+"));
   EXPECT_FALSE(blockable.board.IsMate(blockable.report, Colour::kBlack));
+}
+
+// A board that played the moves before looks after a move only along the
+// lines through the cells the move changed; a board given the same cells by
+// hand tests the kings in full. Every move of every piece of the side to
+// move, with and without a check sign, must fare alike on both, along games
+// with pins, discovered checks, castling on both wings and en passant.
+TEST(KingAttackedAfterMoveTest, PlayedAndHandSetPositionsAgree) {
+  const char* const games[] = {
+      "1.e4 e5 2.Nf3 d6 3.d4 Bg4 4.dxe5 Bxf3 5.Qxf3 dxe5 6.Bc4 Nf6 7.Qb3 Qe7 8.Nc3 c6 "
+      "9.Bg5 b5 10.Nxb5 cxb5 11.Bxb5+ Nbd7 12.O-O-O Rd8 13.Rxd7 Rxd7 14.Rd1 Qe6 15.Bxd7+ "
+      "Nxd7 16.Qb8+ Nxb8 17.Rd8#",
+      "1.e4 e5 2.Nf3 Nc6 3.Bc4 Nd4 4.Nxe5 Qg5 5.Nxf7 Qxg2 6.Rf1 Qxe4+ 7.Be2 Nf3+",
+      "1.e4 Nf6 2.e5 d5 3.exd6 Qxd6 4.Nf3 Bg4 5.Be2 Nc6 6.O-O O-O-O 7.d3 e5 8.Bg5 Bxf3 "
+      "9.Bxf3 Qxd3 10.Bg4+ Kb8",
+  };
+  for (const char* game : games) {
+    ChessBoard played;
+    std::istringstream in{std::string(game)};
+    std::string token;
+    int position = 0;
+    while (in >> token) {
+      const std::size_t number = token.find_first_not_of("0123456789.");
+      if (number == std::string::npos) continue;
+      ++position;
+      const Board& now = played.board;
+      const Colour side = now.ply_count % 2 == 0 ? Colour::kWhite : Colour::kBlack;
+      for (int from = 0; from < kBoardCells; ++from) {
+        const Cell& piece = now.cells[static_cast<std::size_t>(from)];
+        if (piece.kind == Piece::kNone || piece.colour != side) continue;
+        for (int to = 0; to < kBoardCells; ++to) {
+          for (const bool check_marked : {false, true}) {
+            MoveRec move;
+            move.side = side;
+            move.kind = piece.kind;
+            move.from_file = static_cast<std::int16_t>(from % 8 + 1);
+            move.from_rank = static_cast<std::int16_t>(from / 8 + 1);
+            move.to_file = static_cast<std::int16_t>(to % 8 + 1);
+            move.to_rank = static_cast<std::int16_t>(to / 8 + 1);
+            const Cell& target = now.cells[static_cast<std::size_t>(to)];
+            move.capture_marked = target.kind != Piece::kNone || target.en_passant != 0;
+            move.check_marked = check_marked;
+            ErrorReport played_report;
+            Board continued = now;
+            continued.move = move;
+            continued.ApplyMove(played_report);
+            ErrorReport set_report;
+            Board set_up;
+            set_up.cells = now.cells;
+            set_up.castling = now.castling;
+            set_up.ply_count = now.ply_count;
+            set_up.king_cache = now.king_cache;
+            set_up.RecountHash();
+            set_up.move = move;
+            set_up.ApplyMove(set_report);
+            const std::string where = std::string(game).substr(0, 12) + " position " +
+                                      std::to_string(position) + " move " + std::to_string(from) +
+                                      "-" + std::to_string(to);
+            ASSERT_EQ(continued.move.code, set_up.move.code) << where;
+            ASSERT_EQ(continued.move.error, set_up.move.error) << where;
+            ASSERT_EQ(continued.cells, set_up.cells) << where;
+            ASSERT_EQ(played_report.raised(), set_report.raised()) << where;
+          }
+        }
+      }
+      ASSERT_EQ(played.Try(token.substr(number)), MoveError::kNone) << token;
+    }
+  }
 }
 
 }  // namespace
