@@ -72,20 +72,13 @@ std::size_t FindTagOpen(std::string_view seen, std::string_view wanted) {
   return std::string_view::npos;
 }
 
-// The characters of the first tag whose name begins with `name` (any
-// case) as they stand in the header, before the squeeze; empty when absent.
-std::string_view RawTagValue(const std::string& name, std::string_view header) {
-  // Every "[" is tried in turn against the name folded to upper case. This
-  // is called for every tag key of every game, so it folds only the
-  // characters it compares.
-  const std::string_view seen = header.substr(0, kShortStringLength);
-  const std::string_view wanted = std::string_view(name).substr(0, kNameLength);
+// The value of the tag whose "[" stands at `open` in `seen` and whose name,
+// as looked for, is `name_size` characters long: the characters as they
+// stand, before the squeeze; empty when the tag has none.
+std::string_view ValueAfterName(std::string_view seen, std::size_t open, std::size_t name_size) {
   const std::size_t length = seen.size();
-  const std::size_t found = FindTagOpen(seen, wanted);
-  if (found == std::string_view::npos) return {};
-
   // `start` is the first character after the name.
-  std::size_t start = found + 1 + wanted.size();
+  std::size_t start = open + 1 + name_size;
   while (start < length && seen[start] == ' ') ++start;
   if (start >= length || seen[start] == ']') return {};
 
@@ -95,6 +88,29 @@ std::string_view RawTagValue(const std::string& name, std::string_view header) {
   // leaves it empty.
   if (stop <= start) return {};
   return seen.substr(start, stop - start);
+}
+
+// The characters of the first tag whose name begins with `name` (any
+// case) as they stand in the header, before the squeeze; empty when absent.
+std::string_view RawTagValue(const std::string& name, std::string_view header) {
+  // Every "[" is tried in turn against the name folded to upper case. This
+  // is called for every tag key of every game, so it folds only the
+  // characters it compares.
+  const std::string_view seen = header.substr(0, kShortStringLength);
+  const std::string_view wanted = std::string_view(name).substr(0, kNameLength);
+  const std::size_t found = FindTagOpen(seen, wanted);
+  if (found == std::string_view::npos) return {};
+  return ValueAfterName(seen, found, wanted.size());
+}
+
+// A raw value of a squeezed header as TagValue gives it: no tab and no two
+// blanks together, so the squeeze can only take a single blank from either
+// end.
+std::string_view SqueezedValue(std::string_view value) {
+  if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  if (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  if (value == "?") return {};
+  return value;
 }
 
 }  // namespace
@@ -107,13 +123,42 @@ std::string TagValue(const std::string& name, std::string_view header) {
 }
 
 std::string TagValueOfSqueezed(const std::string& name, std::string_view header) {
-  // No tab and no two blanks together: the squeeze of a value can only take
-  // a single blank from either end.
-  std::string_view value = RawTagValue(name, header);
-  if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  if (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-  if (value == "?") return std::string();
-  return std::string(value);
+  return std::string(SqueezedValue(RawTagValue(name, header)));
+}
+
+HeaderTags::HeaderTags(std::string_view header) : seen_(header.substr(0, kShortStringLength)) {}
+
+bool HeaderTags::ScanNextBlock() {
+  if (scanned_ >= seen_.size()) return false;
+  // A short last block is padded with NULs, which match nothing.
+  for (unsigned opens = ByteBlock::Of(seen_, scanned_).Equal('['); opens != 0; opens &= opens - 1) {
+    const std::size_t open = scanned_ + static_cast<std::size_t>(__builtin_ctz(opens));
+    opens_[count_] = static_cast<std::uint8_t>(open);
+    firsts_[count_] = open + 1 < seen_.size() ? UpperOf(seen_[open + 1]) : '\0';
+    ++count_;
+  }
+  scanned_ += ByteBlock::kSize;
+  return true;
+}
+
+std::string_view HeaderTags::ValueOfSqueezed(std::string_view name) {
+  // The brackets in order, tried as FindTagOpen tries them.
+  const std::string_view wanted = name.substr(0, kNameLength);
+  const std::size_t size = wanted.size();
+  const char first = wanted.empty() ? '\0' : UpperOf(wanted.front());
+  for (std::size_t k = 0;; ++k) {
+    while (k >= count_) {
+      if (!ScanNextBlock()) return {};
+    }
+    const std::size_t open = opens_[k];
+    // Every later bracket is as short of room.
+    if (seen_.size() - open - 1 < size) return {};
+    // Most brackets differ in the first letter, folded already.
+    if (size == 0 || (firsts_[k] == first &&
+                      EqualNoCase(std::string_view(seen_.data() + open + 1, size), wanted))) {
+      return SqueezedValue(ValueAfterName(seen_, open, size));
+    }
+  }
 }
 
 bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_value,

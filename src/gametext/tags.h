@@ -2,12 +2,14 @@
 // Reading and replacing header tag values, and converting between plies and
 // move labels such as "17w" and "20b".
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "gametext/game_table.h"
 #include "platform/console.h"
+#include "text/strings.h"
 
 namespace quillon {
 
@@ -17,6 +19,30 @@ std::string TagValue(const std::string& name, std::string_view header);
 // The same for a header that is squeezed already (no tab, no two blanks
 // together, as the index header text is): the value is not squeezed again.
 std::string TagValueOfSqueezed(const std::string& name, std::string_view header);
+
+// The brackets of one squeezed header, each found once: a game's several
+// tag keys then try only the brackets instead of scanning the header again.
+// The header is scanned only as far as the lookups so far needed.
+class HeaderTags {
+ public:
+  // `header` must outlive this; only its first 255 characters are seen.
+  explicit HeaderTags(std::string_view header);
+  // Exactly TagValueOfSqueezed(name, header), as a view into the header.
+  std::string_view ValueOfSqueezed(std::string_view name);
+
+ private:
+  // Adds the brackets of the next 16 characters; false at the end.
+  bool ScanNextBlock();
+
+  std::string_view seen_;
+  // Offsets of the "[" in seen_ before scanned_, in order; only the first
+  // count_ are set.
+  std::array<std::uint8_t, kShortStringLength> opens_;
+  // The character after each of them, folded to upper case ('\0' at the end).
+  std::array<char, kShortStringLength> firsts_;
+  std::size_t count_ = 0;
+  std::size_t scanned_ = 0;
+};
 
 // Replaces the exact line [Name "old"] by [Name "new"] in the game's text
 // (Name as capital first letter) and recomputes the game's lengths. False

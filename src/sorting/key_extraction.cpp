@@ -193,18 +193,21 @@ std::string HeaderKey(const GameEntry& game, const SortKey& key) {
       raw.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
 }
 
-std::string TagKey(std::string_view header_text, const SortKey& key, const SortKeyTable& table,
+std::string TagKey(HeaderTags& tags, const SortKey& key, const SortKeyTable& table,
                    InternalError& error) {
-  std::string value;
+  std::string_view value;
+  std::string site_event;
   // A partial-duplicate run started from the first prompt sorts on the place
   // and the event together, so games of one event at one site stay apart
   // from others of the same site.
   if (table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S') {
-    value =
-        TagValueOfSqueezed("Site", header_text) + " " + TagValueOfSqueezed("Event", header_text);
-    TrimRight(value);
+    site_event.append(tags.ValueOfSqueezed("Site"))
+        .append(" ")
+        .append(tags.ValueOfSqueezed("Event"));
+    TrimRight(site_event);
+    value = site_event;
   } else {
-    value = TagValueOfSqueezed(key.tag_name, header_text);
+    value = tags.ValueOfSqueezed(key.tag_name);
   }
   const int length = static_cast<int>(value.size());
   if (value.empty() || key.from > length || key.to < 1) return std::string();
@@ -214,9 +217,21 @@ std::string TagKey(std::string_view header_text, const SortKey& key, const SortK
     error.Set("Logic 7386");
     return std::string();
   }
-  if (start == 1 && end == length) return value;  // the usual whole value, not copied again
-  return value.substr(static_cast<std::size_t>(start - 1),
-                      static_cast<std::size_t>(end - start + 1));
+  return std::string(
+      value.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
+}
+
+// ExtractKey with the game's tags found already.
+KeyString KeyOfGame(const GameEntry& game, HeaderTags& tags, const SortKey& key,
+                    const SortKeyTable& table, std::mt19937& random, std::string& work,
+                    InternalError& error) {
+  // Compared as views: the lengths first, then four bytes at once.
+  const std::string_view name = key.tag_name;
+  if (name == "NOTA") return MoveTextKey(game, key, work, error);
+  if (name == "RAND") return RandomKey(random);
+  if (name == "HEAD") return HeaderKey(game, key);
+  if (name == "INVE") return std::string();
+  return TagKey(tags, key, table, error);
 }
 
 }  // namespace
@@ -254,13 +269,8 @@ std::string IndexHeaderText(const GameEntry& game) {
 KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const SortKey& key,
                      const SortKeyTable& table, std::mt19937& random, std::string& work,
                      InternalError& error) {
-  // Compared as views: the lengths first, then four bytes at once.
-  const std::string_view name = key.tag_name;
-  if (name == "NOTA") return MoveTextKey(game, key, work, error);
-  if (name == "RAND") return RandomKey(random);
-  if (name == "HEAD") return HeaderKey(game, key);
-  if (name == "INVE") return std::string();
-  return TagKey(header_text, key, table, error);
+  HeaderTags tags(header_text);
+  return KeyOfGame(game, tags, key, table, random, work, error);
 }
 
 int FindMove(const GameEntry& game, const std::string& ply_label) {
@@ -298,7 +308,8 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
-    const std::string_view header_text = IndexHeaderView(game, header_buffer);
+    // Found once for the game's several tag keys.
+    HeaderTags tags(IndexHeaderView(game, header_buffer));
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;
@@ -308,9 +319,9 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
       if (moves_only && key.tag_name == "NOTA") {
         // The reading is rebuilt for the next game, so a key taken from it
         // holds its own characters.
-        record.key(k) = ExtractKey(moves, header_text, key, table, random, work, error).str();
+        record.key(k) = KeyOfGame(moves, tags, key, table, random, work, error).str();
       } else {
-        record.key(k) = ExtractKey(game, header_text, key, table, random, work, error);
+        record.key(k) = KeyOfGame(game, tags, key, table, random, work, error);
       }
       if (error) return;
     }

@@ -75,6 +75,56 @@ TEST(TagValueTest, SqueezedHeadersGiveTheSameValues) {
   }
 }
 
+// The tags of a header found once answer every name as the lookup that
+// scans the header does: first match wins, prefixes of longer names, any
+// case, empty names, values without quotes or brackets, brackets inside
+// values, and headers longer than the 255 characters seen.
+TEST(HeaderTagsTest, AnswerAsTheScanningLookup) {
+  std::mt19937 random(23);
+  const std::vector<std::string> pieces = {"[White \"",
+                                           "[white ",
+                                           "[WhiteElo \"",
+                                           "[Date ",
+                                           "[Event \"",
+                                           "[Site",
+                                           "\"]",
+                                           "]",
+                                           "\"",
+                                           " ",
+                                           "?",
+                                           "Tal",
+                                           "\r",
+                                           "[",
+                                           "a b",
+                                           "[Black ",
+                                           "[ECO \"C6\"]",
+                                           "[[",
+                                           std::string(40, 'x'),
+                                           "[W"};
+  const std::string names[] = {"WHITE", "Date", "whiteelo", "Black", "W",   "",
+                               "Event", "Site", "Eco",      "Whit",  "ECOX"};
+  for (int round = 0; round < 4000; ++round) {
+    std::string header = testing::RandomPieces(random, pieces, round % 2 == 0 ? 12 : 40);
+    SqueezeText(header);
+    HeaderTags tags(header);
+    for (const std::string& name : names) {
+      ASSERT_EQ(std::string(tags.ValueOfSqueezed(name)), TagValueOfSqueezed(name, header))
+          << name << " in " << ::testing::PrintToString(header);
+    }
+  }
+  const std::string padding = "[Annotator \"" + std::string(230, 'a') + "\"]\r";
+  for (const std::string& header :
+       {padding + "[Black \"Steinitz\"]", padding + "[ECO \"C6\"]",
+        padding + "[Event \"x\"]\r[Site \"London\"]",
+        std::string("[White \"Smith\"]\r[White \"Tal\"]"), std::string(), std::string("[")}) {
+    for (const std::string& name : names) {
+      HeaderTags tags(header);
+      EXPECT_EQ(std::string(tags.ValueOfSqueezed(name)), TagValueOfSqueezed(name, header))
+          << name << " in " << header.substr(0, 20);
+    }
+  }
+}
+
 TEST(TagValueTest, OnlyTheFirst255CharactersAreSeen) {
   std::string padding = "[Annotator \"" + std::string(230, 'a') + "\"]\r";
   ASSERT_EQ(padding.size(), 245u);
