@@ -9,6 +9,7 @@
 #include "run/run_steps.h"
 #include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
+#include "sorting/key_extraction.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -43,11 +44,7 @@ void ReadGames(Run& run) {
 
 void PrepareKeyTables(Run& run) {
   run.keys = SortKeyTable{.start_macro_letter = run.keys.start_macro_letter};
-  run.index.refs.clear();
-  run.index.refs.reserve(static_cast<std::size_t>(run.games.count()));
-  for (int i = 0; i < run.games.count(); ++i) {
-    run.index.refs.push_back(std::make_unique<IndexRec>());
-  }
+  AllocateIndexTable(run.index, run.games.count());
 }
 
 // Macro A: a hint for the first runs, then the page review of the groups.
@@ -59,7 +56,7 @@ void ReviewFullDuplicates(Run& run) {
 }
 
 void ReleaseTables(Run& run) {
-  run.index.refs.clear();
+  run.index.Clear();
   run.keys = SortKeyTable{};
   run.key_work_buffer.clear();
   run.key_work_buffer.shrink_to_fit();

@@ -36,14 +36,46 @@ struct IndexRec {
   }
 };
 
+// Deletes a record made on its own (by make_unique, as tests and tools do);
+// a record of an index table's pool goes with the pool.
+class RecordRelease {
+ public:
+  RecordRelease() = default;
+  RecordRelease(std::default_delete<IndexRec> /*plain*/) {}  // NOLINT: make_unique's records
+  // For a record of a pool.
+  static RecordRelease Pooled() {
+    RecordRelease release;
+    release.own_ = false;
+    return release;
+  }
+  void operator()(IndexRec* record) const {
+    if (own_) delete record;
+  }
+
+ private:
+  bool own_ = true;
+};
+using RecordRef = std::unique_ptr<IndexRec, RecordRelease>;
+
 // References to the index records; sorting permutes the references, never
-// the records. Sorted positions are 1-based.
+// the records. Sorted positions are 1-based. The records of a full table are
+// made together in `pool`, and their keys' own characters kept in
+// `key_bytes`: a few allocations instead of several per game.
 struct IndexTable {
-  std::vector<std::unique_ptr<IndexRec>> refs;
+  // Declared first, so it goes last: keys view it up to their end.
+  KeyArena key_bytes;
+  std::unique_ptr<IndexRec[]> pool;
+  std::vector<RecordRef> refs;
 
   int count() const { return static_cast<int>(refs.size()); }
   IndexRec& at(int position) { return *refs[static_cast<std::size_t>(position - 1)]; }
   const IndexRec& at(int position) const { return *refs[static_cast<std::size_t>(position - 1)]; }
+  // Drops every record and the key characters, in that order.
+  void Clear() {
+    refs.clear();
+    pool.reset();
+    key_bytes.Clear();
+  }
 };
 
 }  // namespace quillon

@@ -140,8 +140,16 @@ bool ReadsSqueezed(std::string_view s) {
   return true;
 }
 
+// A key of `bytes`: viewing a copy in `arena` when there is one, otherwise
+// holding a copy of its own.
+KeyString Kept(std::string_view bytes, KeyArena* arena) {
+  if (bytes.empty()) return KeyString();
+  if (arena == nullptr) return KeyString(bytes);
+  return KeyString::Stored(arena->Store(bytes));
+}
+
 KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& work,
-                      InternalError& error) {
+                      InternalError& error, KeyArena* arena) {
   int start = 0;
   int end = 0;
   if (key.ply_range) {
@@ -171,15 +179,15 @@ KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& wo
     return KeyString::InGameText(game.text, static_cast<std::size_t>(start), window.size());
   }
   SqueezeInto(window, work);
-  return std::string(work);
+  return Kept(work, arena);
 }
 
-std::string RandomKey(std::mt19937& random) {
+KeyString RandomKey(std::mt19937& random, KeyArena* arena) {
   std::uniform_int_distribution<int> draw(0, kRandomKeyLimit);
-  return std::to_string(draw(random));
+  return Kept(std::to_string(draw(random)), arena);
 }
 
-std::string HeaderKey(const GameEntry& game, const SortKey& key) {
+KeyString HeaderKey(const GameEntry& game, const SortKey& key, KeyArena* arena) {
   const std::size_t raw_length =
       game.header_length == 0
           ? kIndexHeaderLength
@@ -188,58 +196,64 @@ std::string HeaderKey(const GameEntry& game, const SortKey& key) {
   const std::string_view raw = std::string_view(game.text).substr(0, raw_length);
   const int start = std::max<int>(key.from, 1);
   const int end = std::min<int>(static_cast<int>(raw.size()), key.to);
-  if (start > end) return std::string();
-  return std::string(
-      raw.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
+  if (start > end) return KeyString();
+  return Kept(
+      raw.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)),
+      arena);
 }
 
-std::string TagKey(HeaderTags& tags, const SortKey& key, const SortKeyTable& table,
-                   InternalError& error) {
+// `work` holds the value of the place and the event together.
+KeyString TagKey(HeaderTags& tags, const SortKey& key, const SortKeyTable& table, std::string& work,
+                 InternalError& error, KeyArena* arena) {
   std::string_view value;
-  std::string site_event;
   // A partial-duplicate run started from the first prompt sorts on the place
   // and the event together, so games of one event at one site stay apart
   // from others of the same site.
   if (table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S') {
-    site_event.append(tags.ValueOfSqueezed("Site"))
-        .append(" ")
-        .append(tags.ValueOfSqueezed("Event"));
-    TrimRight(site_event);
-    value = site_event;
+    work.assign(tags.ValueOfSqueezed("Site")).append(" ").append(tags.ValueOfSqueezed("Event"));
+    TrimRight(work);
+    value = work;
   } else {
     value = tags.ValueOfSqueezed(key.tag_name);
   }
   const int length = static_cast<int>(value.size());
-  if (value.empty() || key.from > length || key.to < 1) return std::string();
+  if (value.empty() || key.from > length || key.to < 1) return KeyString();
   const int start = std::max<int>(key.from, 1);
   const int end = std::min<int>(key.to, length);
   if (start > end) {
     error.Set("Logic 7386");
-    return std::string();
+    return KeyString();
   }
-  return std::string(
-      value.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)));
+  return Kept(
+      value.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1)),
+      arena);
 }
 
-// ExtractKey with the game's tags found already.
+// ExtractKey with the game's tags found already; characters of the key's
+// own go in `arena` when there is one.
 KeyString KeyOfGame(const GameEntry& game, HeaderTags& tags, const SortKey& key,
                     const SortKeyTable& table, std::mt19937& random, std::string& work,
-                    InternalError& error) {
+                    InternalError& error, KeyArena* arena) {
   // Compared as views: the lengths first, then four bytes at once.
   const std::string_view name = key.tag_name;
-  if (name == "NOTA") return MoveTextKey(game, key, work, error);
-  if (name == "RAND") return RandomKey(random);
-  if (name == "HEAD") return HeaderKey(game, key);
-  if (name == "INVE") return std::string();
-  return TagKey(tags, key, table, error);
+  if (name == "NOTA") return MoveTextKey(game, key, work, error, arena);
+  if (name == "RAND") return RandomKey(random, arena);
+  if (name == "HEAD") return HeaderKey(game, key, arena);
+  if (name == "INVE") return KeyString();
+  return TagKey(tags, key, table, work, error, arena);
 }
 
 }  // namespace
 
 void AllocateIndexTable(IndexTable& index, int game_count) {
-  index.refs.clear();
-  index.refs.reserve(static_cast<std::size_t>(std::max(game_count, 0)));
-  for (int i = 0; i < game_count; ++i) index.refs.push_back(std::make_unique<IndexRec>());
+  index.Clear();
+  const std::size_t count = static_cast<std::size_t>(std::max(game_count, 0));
+  if (count == 0) return;
+  index.pool = std::make_unique<IndexRec[]>(count);
+  index.refs.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    index.refs.emplace_back(&index.pool[i], RecordRelease::Pooled());
+  }
 }
 
 std::string_view IndexHeaderView(const GameEntry& game, std::string& buffer) {
@@ -270,7 +284,7 @@ KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const 
                      const SortKeyTable& table, std::mt19937& random, std::string& work,
                      InternalError& error) {
   HeaderTags tags(header_text);
-  return KeyOfGame(game, tags, key, table, random, work, error);
+  return KeyOfGame(game, tags, key, table, random, work, error, nullptr);
 }
 
 int FindMove(const GameEntry& game, const std::string& ply_label) {
@@ -304,7 +318,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves;
   for (int i = 1; i <= count; ++i) {
-    std::unique_ptr<IndexRec>& ref = index.refs[static_cast<std::size_t>(i - 1)];
+    RecordRef& ref = index.refs[static_cast<std::size_t>(i - 1)];
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
@@ -317,11 +331,13 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     for (int k = 1; k <= table.key_count; ++k) {
       const SortKey& key = table.key(k);
       if (moves_only && key.tag_name == "NOTA") {
-        // The reading is rebuilt for the next game, so a key taken from it
-        // holds its own characters.
-        record.key(k) = KeyOfGame(moves, tags, key, table, random, work, error).str();
+        KeyString found = KeyOfGame(moves, tags, key, table, random, work, error, &index.key_bytes);
+        // The reading is rebuilt for the next game, so a key in its text
+        // is copied.
+        if (found.breaks_are_blanks()) found = Kept(found.str(), &index.key_bytes);
+        record.key(k) = std::move(found);
       } else {
-        record.key(k) = KeyOfGame(game, tags, key, table, random, work, error);
+        record.key(k) = KeyOfGame(game, tags, key, table, random, work, error, &index.key_bytes);
       }
       if (error) return;
     }

@@ -32,6 +32,77 @@ std::size_t SameBytes(const char* x, const char* y, std::size_t from, std::size_
 
 }  // namespace
 
+void KeyString::Own(std::string_view own) {
+  if (own.empty()) return;
+  char* bytes = new char[own.size()];
+  std::memcpy(bytes, own.data(), own.size());
+  bytes_ = bytes;
+  length_ = static_cast<std::uint32_t>(own.size());
+  kind_ = Kind::kOwn;
+}
+
+void KeyString::CopyFrom(const KeyString& other) {
+  if (other.kind_ == Kind::kOwn) {
+    bytes_ = "";
+    length_ = 0;
+    kind_ = Kind::kOwn;
+    Own(other.bytes());
+    return;
+  }
+  CopyPointer(other);
+  length_ = other.length_;
+  from_end_ = other.from_end_;
+  kind_ = other.kind_;
+}
+
+void KeyString::CopyPointer(const KeyString& other) {
+  if (other.kind_ == Kind::kGameText) {
+    game_text_ = other.game_text_;
+  } else {
+    bytes_ = other.bytes_;
+  }
+}
+
+void KeyString::TakeFrom(KeyString& other) {
+  CopyPointer(other);
+  length_ = other.length_;
+  from_end_ = other.from_end_;
+  kind_ = other.kind_;
+  other.bytes_ = "";
+  other.length_ = 0;
+  other.from_end_ = 0;
+  other.kind_ = Kind::kOwn;
+}
+
+std::string_view KeyArena::Store(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  char* at = nullptr;
+  if (bytes.size() > kBlockSize / 8) {
+    // A long piece (a window of moves) gets a block of its own and leaves
+    // the current block's room for the short ones.
+    blocks_.emplace_back(new char[bytes.size()]);
+    at = blocks_.back().get();
+  } else {
+    if (bytes.size() > room_) {
+      // Not zero-filled: a page is touched only when keys are written to it.
+      blocks_.emplace_back(new char[kBlockSize]);
+      next_ = blocks_.back().get();
+      room_ = kBlockSize;
+    }
+    at = next_;
+    next_ += bytes.size();
+    room_ -= bytes.size();
+  }
+  std::memcpy(at, bytes.data(), bytes.size());
+  return std::string_view(at, bytes.size());
+}
+
+void KeyArena::Clear() {
+  blocks_.clear();
+  next_ = nullptr;
+  room_ = 0;
+}
+
 std::string KeyString::str() const { return substr(0, size()); }
 
 std::string KeyString::substr(std::size_t pos, std::size_t n) const {

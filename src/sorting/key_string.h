@@ -1,22 +1,44 @@
 #pragma once
-// A key string of an index record. It holds its own characters, or it
-// refers to a stretch of a stored game's move text that reads as the key
-// once every line break in it is read as a blank: the whole move text, a key
-// of every macro, is then kept once, in the game table, instead of twice.
+// A key string of an index record. It holds its own characters, views
+// characters an index table keeps for it (see KeyArena), or refers to a
+// stretch of a stored game's move text that reads as the key once every line
+// break in it is read as a blank: the whole move text, a key of every macro,
+// is then kept once, in the game table, instead of twice.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillon {
 
 class KeyString {
  public:
   KeyString() = default;
-  // A key of its own characters; empty is absent.
-  KeyString(std::string own) : own_(std::move(own)) {}  // NOLINT: keys are made from strings
-  KeyString(const char* own) : own_(own) {}             // NOLINT
+  // A key of its own characters, copied; empty is absent.
+  KeyString(std::string_view own) { Own(own); }                            // NOLINT: keys are
+  KeyString(const std::string& own) : KeyString(std::string_view(own)) {}  // NOLINT: made from
+  KeyString(const char* own) : KeyString(std::string_view(own)) {}         // NOLINT: strings
+  KeyString(const KeyString& other) { CopyFrom(other); }
+  KeyString(KeyString&& other) noexcept { TakeFrom(other); }
+  KeyString& operator=(const KeyString& other) {
+    if (this != &other) {
+      Release();
+      CopyFrom(other);
+    }
+    return *this;
+  }
+  KeyString& operator=(KeyString&& other) noexcept {
+    if (this != &other) {
+      Release();
+      TakeFrom(other);
+    }
+    return *this;
+  }
+  ~KeyString() { Release(); }
 
   // The stretch text[offset, offset + length) of a game text, whose line
   // breaks stand for blanks. The stretch keeps its place counted from the
@@ -25,21 +47,32 @@ class KeyString {
   static KeyString InGameText(const std::string& text, std::size_t offset, std::size_t length) {
     KeyString key;
     key.game_text_ = &text;
-    key.from_end_ = text.size() - offset;
-    key.length_ = length;
+    key.from_end_ = static_cast<std::uint32_t>(text.size() - offset);
+    key.length_ = static_cast<std::uint32_t>(length);
+    key.kind_ = Kind::kGameText;
+    return key;
+  }
+  // A view of characters kept elsewhere (an index table's KeyArena), which
+  // must outlive the key and every copy of it.
+  static KeyString Stored(std::string_view kept) {
+    KeyString key;
+    if (kept.empty()) return key;
+    key.bytes_ = kept.data();
+    key.length_ = static_cast<std::uint32_t>(kept.size());
+    key.kind_ = Kind::kStored;
     return key;
   }
 
   bool empty() const { return size() == 0; }
-  std::size_t size() const { return game_text_ != nullptr ? length_ : own_.size(); }
+  std::size_t size() const { return length_; }
   // The stored bytes: in a stretch of a game text a CR stands for a blank
   // (see breaks_are_blanks).
   std::string_view bytes() const {
-    if (game_text_ == nullptr) return own_;
+    if (kind_ != Kind::kGameText) return std::string_view(bytes_, length_);
     return std::string_view(game_text_->data() + (game_text_->size() - from_end_), length_);
   }
   // True when the bytes are a game text's, whose CRs read as blanks.
-  bool breaks_are_blanks() const { return game_text_ != nullptr; }
+  bool breaks_are_blanks() const { return kind_ == Kind::kGameText; }
   // Character i of the key.
   char operator[](std::size_t i) const {
     const char c = bytes()[i];
@@ -67,10 +100,47 @@ class KeyString {
   }
 
  private:
-  std::string own_;
-  const std::string* game_text_ = nullptr;
-  std::size_t from_end_ = 0;
-  std::size_t length_ = 0;
+  // kOwn bytes are this key's heap block (none when empty); kStored bytes
+  // belong to an arena; kGameText refers to a game text.
+  enum class Kind : std::uint8_t { kOwn, kStored, kGameText };
+
+  void Own(std::string_view own);
+  void CopyFrom(const KeyString& other);
+  void TakeFrom(KeyString& other);
+  // The pointer member of the other key's kind, nothing else.
+  void CopyPointer(const KeyString& other);
+  void Release() {
+    if (kind_ == Kind::kOwn && length_ != 0) delete[] bytes_;
+  }
+
+  // Sixteen bytes and a kind, not a std::string: a table holds eight keys
+  // for each of thousands of games.
+  // Never null, not even when empty: the bytes go to memcmp and the like.
+  union {
+    const char* bytes_ = "";
+    const std::string* game_text_;
+  };
+  std::uint32_t length_ = 0;
+  std::uint32_t from_end_ = 0;  // of a game text stretch
+  Kind kind_ = Kind::kOwn;
+};
+
+// The characters of the keys of one index table, copied into large blocks
+// that never move: a key views them instead of holding a heap string of its
+// own, and the whole table's keys go in a few allocations.
+class KeyArena {
+ public:
+  // A copy of `bytes` that stays in place until Clear or the arena's end.
+  std::string_view Store(std::string_view bytes);
+  // Frees every block: no key may view them any more.
+  void Clear();
+
+ private:
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t room_ = 0;
 };
 
 // How many leading characters a and b have in common, line breaks of a game

@@ -251,7 +251,7 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
   records.reserve(static_cast<std::size_t>(end - begin));
   for (auto ref = begin; ref != end; ++ref) records.push_back(ref->get());
   const std::vector<std::uint32_t> order = SortedOrder(table, records);
-  std::vector<std::unique_ptr<IndexRec>> sorted;
+  std::vector<RecordRef> sorted;
   sorted.reserve(order.size());
   for (const std::uint32_t at : order) sorted.push_back(std::move(begin[at]));
   std::move(sorted.begin(), sorted.end(), begin);

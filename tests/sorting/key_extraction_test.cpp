@@ -10,6 +10,7 @@
 #include "gametext/reader.h"
 #include "gametext/tags.h"
 #include "sorting/key_entry.h"
+#include "sorting/sort.h"
 #include "support/game_fixture.h"
 #include "support/test_support.h"
 #include "text/strings.h"
@@ -193,6 +194,39 @@ TEST(BuildIndexRecordsTest, FillsEveryGameAndResetsTheMarks) {
     EXPECT_EQ(index.at(i).disposition, kToOutput);
     EXPECT_EQ(index.at(i).key(1), keys[static_cast<std::size_t>(i - 1)][0]);
     EXPECT_EQ(index.at(i).key(2), keys[static_cast<std::size_t>(i - 1)][1]);
+  }
+}
+
+// Records made together keep their keys through the sort, a key replaced
+// later (as a tag edit does) and a second build into a fresh table.
+TEST(BuildIndexRecordsTest, PooledRecordsThroughSortEditAndRebuild) {
+  const GameTable games = ReadGames(
+      "[White \"Tartakower, Savielly\"]\n\n1.e4 *\n[White \"Capablanca, Jose Raul\"]\n\n"
+      "1.d4 *\n[White \"Alekhine, Alexander\"]\n\n1.c4 *\n");
+  SortKeyTable table;
+  table.key_count = 2;
+  table.key(1) = Key("WHITE");
+  table.key(2) = Key("NOTA");
+  InternalError error;
+  std::mt19937 random(1);
+  std::string work(kKeyWorkBufferSize, '\0');
+  IndexTable index;
+  for (int build = 0; build < 2; ++build) {
+    AllocateIndexTable(index, games.count());
+    BuildIndexRecords(games, table, random, work, index, error);
+    SortIndexTable(table, index, 1, index.count(), error);
+    ASSERT_FALSE(error) << error.message;
+    const std::vector<std::string> sorted = {"Alekhine, Alexander", "Capablanca, Jose Raul",
+                                             "Tartakower, Savielly"};
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(index.at(i).key(1), sorted[static_cast<std::size_t>(i - 1)]) << build;
+    }
+    EXPECT_EQ(index.at(1).key(2), "1.c4");
+    const IndexRec copy = index.at(2);
+    index.at(2).key(1) = std::string("Capablanca y Graupera, Jose Raul");
+    EXPECT_EQ(copy.key(1), "Capablanca, Jose Raul");
+    EXPECT_EQ(index.at(2).key(1), "Capablanca y Graupera, Jose Raul");
+    EXPECT_EQ(index.at(3).key(1), "Tartakower, Savielly");
   }
 }
 

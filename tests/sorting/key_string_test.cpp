@@ -125,5 +125,54 @@ TEST(KeyStringTest, CommonLengthCountsCharactersThatReadAlike) {
   }
 }
 
+// Keys of their own, keys viewing an arena and keys in a game text copy,
+// move and replace one another without losing or sharing characters that
+// go away (the sanitizers watch the ends).
+TEST(KeyStringTest, CopiesMovesAndReplacementsKeepTheCharacters) {
+  const std::string text = "[White \"Tal\"]\r\r1.e4 e5\r2.Nf3 1-0";
+  KeyArena arena;
+  const std::string long_name = "Capablanca, Jose Raul";
+  std::vector<KeyString> kinds = {KeyString(), KeyString(long_name), KeyString("Tal"),
+                                  KeyString::Stored(arena.Store(long_name)),
+                                  KeyString::InGameText(text, 15, 15)};
+  const std::vector<std::string> expected = {"", long_name, "Tal", long_name, "1.e4 e5 2.Nf3 1"};
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    for (std::size_t j = 0; j < kinds.size(); ++j) {
+      KeyString target = kinds[j];
+      {
+        KeyString copy = kinds[i];  // goes before target is read
+        target = copy;
+      }
+      EXPECT_EQ(target.str(), expected[i]) << i << " over " << j;
+      KeyString moved = kinds[j];
+      moved = std::move(target);
+      EXPECT_EQ(moved.str(), expected[i]) << i << " moved over " << j;
+      EXPECT_TRUE(target.empty());  // NOLINT: a moved-from key is empty
+      EXPECT_NE(target.bytes().data(), nullptr);
+      KeyString built(std::move(moved));
+      EXPECT_EQ(built, expected[i]);
+      EXPECT_EQ(built.breaks_are_blanks(), i == 4);
+      built = built;  // NOLINT: assigning a key to itself keeps it
+      EXPECT_EQ(built, expected[i]);
+    }
+  }
+}
+
+TEST(KeyArenaTest, StoredPiecesStayInPlaceAsMoreAreAdded) {
+  KeyArena arena;
+  std::mt19937 random(5);
+  std::vector<std::pair<std::string, std::string_view>> stored;
+  // Short names, empty ones and whole move texts, past several blocks.
+  for (int i = 0; i < 6000; ++i) {
+    const std::size_t length = i % 97 == 0 ? 9000 : random() % 40;
+    std::string piece(length, static_cast<char>('a' + i % 26));
+    if (!piece.empty()) piece.back() = static_cast<char>('0' + i % 10);
+    stored.emplace_back(piece, arena.Store(piece));
+  }
+  for (const auto& [piece, view] : stored) ASSERT_EQ(view, piece);
+  arena.Clear();
+  EXPECT_EQ(arena.Store("Lasker"), "Lasker");
+}
+
 }  // namespace
 }  // namespace quillon
