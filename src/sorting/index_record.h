@@ -26,9 +26,10 @@ struct IndexRec {
   // 0 = none; otherwise the move number where this game's move text first
   // differs from the next game of its group.
   std::int16_t conflict_move = 0;
+  // Next to the numbers, where it takes no room of its own.
+  std::uint8_t disposition = kToOutput;
   // Key strings 1..8 (keys[0] is key 1); empty means absent.
   std::array<KeyString, kMaxSortKeys> keys{};
-  std::uint8_t disposition = kToOutput;
 
   KeyString& key(int key_number) { return keys[static_cast<std::size_t>(key_number - 1)]; }
   const KeyString& key(int key_number) const {

@@ -37,26 +37,23 @@ void KeyString::Own(std::string_view own) {
   char* bytes = new char[own.size()];
   std::memcpy(bytes, own.data(), own.size());
   bytes_ = bytes;
-  length_ = static_cast<std::uint32_t>(own.size());
-  kind_ = Kind::kOwn;
+  SetShape(Kind::kOwn, own.size());
 }
 
 void KeyString::CopyFrom(const KeyString& other) {
-  if (other.kind_ == Kind::kOwn) {
+  if (other.kind() == Kind::kOwn) {
     bytes_ = "";
-    length_ = 0;
-    kind_ = Kind::kOwn;
+    SetShape(Kind::kOwn, 0);
     Own(other.bytes());
     return;
   }
   CopyPointer(other);
   length_ = other.length_;
-  from_end_ = other.from_end_;
-  kind_ = other.kind_;
+  place_ = other.place_;
 }
 
 void KeyString::CopyPointer(const KeyString& other) {
-  if (other.kind_ == Kind::kGameText) {
+  if (other.kind() == Kind::kGameText) {
     game_text_ = other.game_text_;
   } else {
     bytes_ = other.bytes_;
@@ -66,12 +63,10 @@ void KeyString::CopyPointer(const KeyString& other) {
 void KeyString::TakeFrom(KeyString& other) {
   CopyPointer(other);
   length_ = other.length_;
-  from_end_ = other.from_end_;
-  kind_ = other.kind_;
+  place_ = other.place_;
   other.bytes_ = "";
   other.length_ = 0;
-  other.from_end_ = 0;
-  other.kind_ = Kind::kOwn;
+  other.place_ = 0;  // own and empty
 }
 
 std::string_view KeyArena::Store(std::string_view bytes) {

@@ -47,9 +47,7 @@ class KeyString {
   static KeyString InGameText(const std::string& text, std::size_t offset, std::size_t length) {
     KeyString key;
     key.game_text_ = &text;
-    key.from_end_ = static_cast<std::uint32_t>(text.size() - offset);
-    key.length_ = static_cast<std::uint32_t>(length);
-    key.kind_ = Kind::kGameText;
+    key.SetShape(Kind::kGameText, length, text.size() - offset);
     return key;
   }
   // A view of characters kept elsewhere (an index table's KeyArena), which
@@ -58,8 +56,7 @@ class KeyString {
     KeyString key;
     if (kept.empty()) return key;
     key.bytes_ = kept.data();
-    key.length_ = static_cast<std::uint32_t>(kept.size());
-    key.kind_ = Kind::kStored;
+    key.SetShape(Kind::kStored, kept.size());
     return key;
   }
 
@@ -68,11 +65,12 @@ class KeyString {
   // The stored bytes: in a stretch of a game text a CR stands for a blank
   // (see breaks_are_blanks).
   std::string_view bytes() const {
-    if (kind_ != Kind::kGameText) return std::string_view(bytes_, length_);
-    return std::string_view(game_text_->data() + (game_text_->size() - from_end_), length_);
+    if (kind() != Kind::kGameText) return std::string_view(bytes_, size());
+    return std::string_view(game_text_->data() + (game_text_->size() - (place_ & kPlaceMask)),
+                            size());
   }
   // True when the bytes are a game text's, whose CRs read as blanks.
-  bool breaks_are_blanks() const { return kind_ == Kind::kGameText; }
+  bool breaks_are_blanks() const { return kind() == Kind::kGameText; }
   // Character i of the key.
   char operator[](std::size_t i) const {
     const char c = bytes()[i];
@@ -102,7 +100,18 @@ class KeyString {
  private:
   // kOwn bytes are this key's heap block (none when empty); kStored bytes
   // belong to an arena; kGameText refers to a game text.
-  enum class Kind : std::uint8_t { kOwn, kStored, kGameText };
+  enum class Kind : std::uint32_t { kOwn = 0, kStored = 1, kGameText = 2 };
+  // The kind and a stretch's place share one word: game texts are far
+  // below 2^30 bytes.
+  static constexpr unsigned kKindShift = 30;
+  static constexpr std::uint32_t kPlaceMask = (std::uint32_t{1} << kKindShift) - 1;
+
+  Kind kind() const { return static_cast<Kind>(place_ >> kKindShift); }
+  void SetShape(Kind kind, std::size_t length, std::size_t from_end = 0) {
+    length_ = static_cast<std::uint32_t>(length);
+    place_ =
+        static_cast<std::uint32_t>(from_end) | (static_cast<std::uint32_t>(kind) << kKindShift);
+  }
 
   void Own(std::string_view own);
   void CopyFrom(const KeyString& other);
@@ -110,19 +119,20 @@ class KeyString {
   // The pointer member of the other key's kind, nothing else.
   void CopyPointer(const KeyString& other);
   void Release() {
-    if (kind_ == Kind::kOwn && length_ != 0) delete[] bytes_;
+    if (kind() == Kind::kOwn && size() != 0) delete[] bytes_;
   }
 
-  // Sixteen bytes and a kind, not a std::string: a table holds eight keys
-  // for each of thousands of games.
+  // Sixteen bytes, not a std::string: a table holds eight keys for each of
+  // thousands of games.
   // Never null, not even when empty: the bytes go to memcmp and the like.
   union {
     const char* bytes_ = "";
     const std::string* game_text_;
   };
   std::uint32_t length_ = 0;
-  std::uint32_t from_end_ = 0;  // of a game text stretch
-  Kind kind_ = Kind::kOwn;
+  // The kind in the top bits; below them, for a stretch of a game text,
+  // where it starts counted from the end of the text.
+  std::uint32_t place_ = 0;
 };
 
 // The characters of the keys of one index table, copied into large blocks

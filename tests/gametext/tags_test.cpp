@@ -81,28 +81,15 @@ TEST(TagValueTest, SqueezedHeadersGiveTheSameValues) {
 // values, and headers longer than the 255 characters seen.
 TEST(HeaderTagsTest, AnswerAsTheScanningLookup) {
   std::mt19937 random(23);
-  const std::vector<std::string> pieces = {"[White \"",
-                                           "[white ",
-                                           "[WhiteElo \"",
-                                           "[Date ",
-                                           "[Event \"",
-                                           "[Site",
-                                           "\"]",
-                                           "]",
-                                           "\"",
-                                           " ",
-                                           "?",
-                                           "Tal",
-                                           "\r",
-                                           "[",
-                                           "a b",
-                                           "[Black ",
-                                           "[ECO \"C6\"]",
-                                           "[[",
-                                           std::string(40, 'x'),
-                                           "[W"};
-  const std::string names[] = {"WHITE", "Date", "whiteelo", "Black", "W",   "",
-                               "Event", "Site", "Eco",      "Whit",  "ECOX"};
+  const std::vector<std::string> pieces = {
+      "[White \"", "[white ", "[WhiteElo \"", "[Date ", "[Event \"", "[Site", "\"]", "]", "\"", " ",
+      "?", "Tal", "\r", "[", "a b", "[Black ", "[ECO \"C6\"]", "[[", std::string(40, 'x'), "[W",
+      // Bytes next to the letters, and
+      // Latin-1 letters, never folded.
+      "[W@", "[w`", "[W{", "[W\xc1", "[W\xe1", "[WHITEELOX ", "[whiteElox"};
+  const std::string names[] = {"WHITE", "Date",  "whiteelo", "Black",     "W",         "",
+                               "Event", "Site",  "Eco",      "Whit",      "ECOX",      "W@",
+                               "W`",    "W\xe1", "w\xc1",    "WhiteEloX", "whiteelox "};
   for (int round = 0; round < 4000; ++round) {
     std::string header = testing::RandomPieces(random, pieces, round % 2 == 0 ? 12 : 40);
     SqueezeText(header);
