@@ -204,9 +204,7 @@ TEST(BuildIndexRecordsTest, PooledRecordsThroughSortEditAndRebuild) {
       "[White \"Tartakower, Savielly\"]\n\n1.e4 *\n[White \"Capablanca, Jose Raul\"]\n\n"
       "1.d4 *\n[White \"Alekhine, Alexander\"]\n\n1.c4 *\n");
   SortKeyTable table;
-  table.key_count = 2;
-  table.key(1) = Key("WHITE");
-  table.key(2) = Key("NOTA");
+  for (const SortKey& key : {Key("WHITE"), Key("NOTA")}) table.key(++table.key_count) = key;
   InternalError error;
   std::mt19937 random(1);
   std::string work(kKeyWorkBufferSize, '\0');
