@@ -21,7 +21,8 @@ constexpr int kRandomKeyLimit = 9999;
 // The key work buffer holds any game text plus its terminating zero.
 constexpr std::size_t kKeyWorkBufferSize = kGameTextLimit + 1;
 
-// Gives `index` one fresh, zero-filled record per game, in game-number order.
+// Gives `index` one fresh, zero-filled record per game, in game-number order,
+// all made in its pool; the old records and key characters are dropped.
 void AllocateIndexTable(IndexTable& index, int game_count);
 
 // Fills the record of every game in game-number order: game number, group
@@ -31,6 +32,8 @@ void AllocateIndexTable(IndexTable& index, int game_count);
 // (MovesOnlyText); the games stay as they are. A key whose range runs
 // backwards (a broken key table) sets `error` ("Logic 6396", "Logic 7386")
 // and ends the filling there; anything a game lacks makes the key absent.
+// A key's characters of its own are kept in index.key_bytes, so every key
+// stays valid while the table holds its records (and the games their texts).
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
                        std::string& work, IndexTable& index, InternalError& error,
                        bool moves_only = false);

@@ -152,7 +152,8 @@ TEST(KeyStringTest, CopiesMovesAndReplacementsKeepTheCharacters) {
       KeyString built(std::move(moved));
       EXPECT_EQ(built, expected[i]);
       EXPECT_EQ(built.breaks_are_blanks(), i == 4);
-      built = built;  // NOLINT: assigning a key to itself keeps it
+      const KeyString& same = built;
+      built = same;  // assigning a key to itself keeps it
       EXPECT_EQ(built, expected[i]);
     }
   }
