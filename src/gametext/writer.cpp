@@ -69,6 +69,15 @@ void AppendGameFileBytes(std::string_view text, std::string& out) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+void PrefetchGameText(std::string_view text) {
+  // The first lines are what the copy waits for; the hardware's own
+  // prefetching follows a long text once the copy runs along it.
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kMostBytes = 1024;
+  const std::size_t end = std::min(text.size(), kMostBytes);
+  for (std::size_t i = 0; i < end; i += kLine) __builtin_prefetch(text.data() + i);
+}
+
 std::string GameFileBytes(const std::string& text) {
   std::string bytes;
   AppendGameFileBytes(text, bytes);

@@ -16,6 +16,12 @@ std::string GameFileBytes(const std::string& text);
 // Appends GameFileBytes(text) to `out`.
 void AppendGameFileBytes(std::string_view text, std::string& out);
 
+// Asks the processor to bring the start of `text` into the cache. Games are
+// written in sorted order, far from the order they were read in, so each
+// one's text is cold; hinting the next ones while this one is copied hides
+// most of that wait. Only a hint: it changes no result.
+void PrefetchGameText(std::string_view text);
+
 // Writes the games of one file in large blocks: a file of thousands of games
 // then takes a few dozen writes instead of one per game. Nothing is written
 // when the writer is destroyed; call Flush before the file is committed.

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kWriteCheckPlace = 614;
 constexpr int kManyGames = 500;
+// How many games ahead of the one being written its text is fetched.
+constexpr int kPrefetchAhead = 2;
 
 // The resolve file: opened when the first game for it comes up.
 struct ResolveFile {
@@ -124,6 +126,9 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   GameWriter output_games(*output);
   ResolveFile resolve;
   for (int position = 1; position <= index.count(); ++position) {
+    if (position + kPrefetchAhead <= index.count()) {
+      PrefetchGameText(games.game(index.at(position + kPrefetchAhead).game_number).text);
+    }
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
