@@ -10,8 +10,11 @@ namespace quillon {
 
 namespace {
 
-// Games are handed to the file once this much is held.
-constexpr std::size_t kWriteBlock = 1 << 16;
+// Games are handed to the file once this much is held. Every write also
+// updates the file's times in the journal, so a 2.5 MB file costs less in
+// ten writes of 256 KiB than in forty of 64 KiB; a larger buffer only adds
+// page faults of its own.
+constexpr std::size_t kWriteBlock = 1 << 18;
 
 // The most bytes WriteGameFileBytes may store for a text of n bytes: every
 // byte a CR, the line ends and the gap, and the block its last store spills.

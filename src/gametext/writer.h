@@ -23,7 +23,7 @@ void AppendGameFileBytes(std::string_view text, std::string& out);
 void PrefetchGameText(std::string_view text);
 
 // Writes the games of one file in large blocks: a file of thousands of games
-// then takes a few dozen writes instead of one per game. Nothing is written
+// then takes about ten writes instead of one per game. Nothing is written
 // when the writer is destroyed; call Flush before the file is committed.
 class GameWriter {
  public:

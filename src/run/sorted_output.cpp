@@ -27,6 +27,13 @@ struct ResolveFile {
   bool enabled = true;
 };
 
+// Hints the text of the game at `position` of the order, when there is one.
+void PrefetchAhead(const GameTable& games, const IndexTable& index, int position) {
+  if (position > index.count()) return;
+  const int number = index.at(position).game_number;
+  if (number >= 1 && number <= games.count()) PrefetchGameText(games.game(number).text);
+}
+
 // Asks for a resolve file name the program can write and stores it in the
 // settings when it fits there; "q" ends the program. Returns the name.
 std::string AskResolveName(const IOUnit& io, RunRec& settings, const std::string& output_name,
@@ -126,9 +133,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   GameWriter output_games(*output);
   ResolveFile resolve;
   for (int position = 1; position <= index.count(); ++position) {
-    if (position + kPrefetchAhead <= index.count()) {
-      PrefetchGameText(games.game(index.at(position + kPrefetchAhead).game_number).text);
-    }
+    PrefetchAhead(games, index, position + kPrefetchAhead);
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
