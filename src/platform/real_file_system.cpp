@@ -461,7 +461,11 @@ bool RealFileSystem::CanCreate(const std::string& path) {
   // creating a trial file would (permission bits, ACLs, a read-only file
   // system, an immutable folder, root) without allocating and freeing an
   // inode.
-  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  // The folder must be one: a file with an execute bit would pass the
+  // access test.
+  struct stat folder_st {};
+  return ::stat(folder.c_str(), &folder_st) == 0 && S_ISDIR(folder_st.st_mode) &&
+         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool RealFileSystem::HoldsExactly(const std::string& path, std::string_view bytes) {

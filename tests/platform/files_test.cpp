@@ -208,15 +208,17 @@ TEST(FileSystemTest, CanCreateAnswersAsATrialOutputWould) {
   TempDir dir;
   RealFileSystem files;
   WriteFileBytes(dir.File("old.txt"), "old");
+  WriteFileBytes(dir.File("tool"), "#!/bin/sh\n");
+  ASSERT_EQ(chmod(dir.File("tool").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(dir.File("locked").c_str(), 0555), 0);
   ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
   ASSERT_EQ(symlink("nowhere/x", dir.File("dangling").c_str()), 0);
   ASSERT_EQ(symlink("dangling2", dir.File("dangling2").c_str()), 0);
   const std::string names[] = {
-      "new.txt",  "old.txt",         "sub",         "sub/new.txt", "locked/new.txt",
-      "pipe",     "no/such/new.txt", "old.txt/new", "dangling",    "dangling2",
-      "missing/", "sub/../new.txt",
+      "new.txt",  "old.txt",         "sub",          "sub/new.txt", "locked/new.txt",
+      "pipe",     "no/such/new.txt", "old.txt/new",  "dangling",    "dangling2",
+      "missing/", "sub/../new.txt",  "tool/new.txt",
   };
   for (const std::string& name : names) {
     int error = 0;
