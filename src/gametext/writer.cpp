@@ -92,15 +92,24 @@ int GameWriter::Write(const std::string& text) {
   // completes it, and grows only for a longer game; its bytes are written
   // over, never cleared.
   const std::size_t most = MostGameFileBytes(text.size());
-  if (held_.size() < used_ + most) held_.resize(std::max(used_ + most, kWriteBlock + most));
-  used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.data() + used_) - held_.data());
+  if (capacity_ < used_ + most) Grow(std::max(used_ + most, kWriteBlock + most));
+  used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.get() + used_) - held_.get());
   return used_ >= kWriteBlock ? Flush() : 0;
+}
+
+void GameWriter::Grow(std::size_t capacity) {
+  // Left uninitialised: every byte is written before it is handed on, and
+  // clearing a quarter megabyte first would cost a pass of its own.
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (used_ > 0) std::memcpy(grown.get(), held_.get(), used_);
+  held_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 int GameWriter::Flush() {
   if (used_ == 0) return 0;
   int error = 0;
-  const bool written = file_.Write(std::string_view(held_.data(), used_), error);
+  const bool written = file_.Write(std::string_view(held_.get(), used_), error);
   used_ = 0;
   if (written) return 0;
   return error != 0 ? error : EIO;

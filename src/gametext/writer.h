@@ -1,6 +1,7 @@
 #pragma once
 // The bytes of one game in a written file, and writing them.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,13 @@ class GameWriter {
   int Flush();
 
  private:
+  // Makes room for `capacity` bytes, keeping those held.
+  void Grow(std::size_t capacity);
+
   OutputFile& file_;
-  // The bytes of held_[0, used_) wait to be written.
-  std::string held_;
+  // The bytes of held_[0, used_) wait to be written; capacity_ bytes fit.
+  std::unique_ptr<char[]> held_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
 
