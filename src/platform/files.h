@@ -95,6 +95,17 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> BeginReplacement(const std::string& path, int& error) {
     return BeginOutput(path, false, error);
   }
+  // True when a new file could be started under `path` (see BeginOutput),
+  // without leaving anything behind.
+  virtual bool CanCreate(const std::string& path) {
+    int error = 0;
+    return BeginOutput(path, false, error) != nullptr;
+  }
+  // True when `path` itself (not a link) is a regular file holding exactly
+  // `bytes`; replacing it by them would change nothing.
+  virtual bool HoldsExactly(const std::string& /*path*/, std::string_view /*bytes*/) {
+    return false;
+  }
   // What stands under the name.
   virtual FileKind Kind(const std::string& /*path*/) { return FileKind::kMissing; }
   // True when an existing regular file may be replaced by this user: its
@@ -109,7 +120,6 @@ class FileSystem {
   }
 };
 
-// The real file system.
 // The real file system. Making one prepares the process for writing files
 // safely: SIGINT, SIGTERM, SIGHUP and SIGQUIT remove unfinished temporary
 // files, and SIGPIPE and SIGXFSZ are ignored so a failed write is an error
@@ -128,6 +138,8 @@ class RealFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
                                           int& error) override;
   std::unique_ptr<OutputFile> BeginReplacement(const std::string& path, int& error) override;
+  bool CanCreate(const std::string& path) override;
+  bool HoldsExactly(const std::string& path, std::string_view bytes) override;
   FileKind Kind(const std::string& path) override;
   bool CanWrite(const std::string& path) override;
   bool InUse(const std::string& path) override;

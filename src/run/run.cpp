@@ -58,8 +58,26 @@ void ReviewFullDuplicates(Run& run) {
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
 
+// Releases the index records. Releasing one reads each of its keys (to
+// see whether it holds text of its own), and the records are cold by now:
+// fetching the record a few places ahead while one is released keeps
+// those reads from waiting on memory one after the other.
+void ReleaseIndexRecords(IndexTable& index) {
+  constexpr std::size_t kAhead = 4;
+  constexpr std::size_t kLine = 64;
+  const std::size_t count = index.refs.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count && index.refs[i + kAhead]) {
+      const char* const record = reinterpret_cast<const char*>(index.refs[i + kAhead].get());
+      for (std::size_t at = 0; at < sizeof(IndexRec); at += kLine) __builtin_prefetch(record + at);
+    }
+    index.refs[i].reset();
+  }
+  index.refs.clear();
+}
+
 void ReleaseTables(Run& run) {
-  run.index.refs.clear();
+  ReleaseIndexRecords(run.index);
   run.keys = SortKeyTable{};
   run.key_work_buffer.clear();
   run.key_work_buffer.shrink_to_fit();
