@@ -1,6 +1,8 @@
 #include "gametext/reader.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -146,11 +148,122 @@ std::size_t KeepSqueezedPart(std::string_view raw, char*& out) {
   return n;
 }
 
-// Writes the kept form of `raw` at `out` and describes its squeezed form;
-// returns the end of what it wrote. `out` must have room for raw.size() + 16
-// bytes.
-char* AppendKeptLine(std::string_view raw, char* out, SqueezedLine& line) {
-  const std::size_t start = KeepSqueezedPart(raw, out);
+// Keeps the first `count` bytes of a block of a squeezed line (at `raw`),
+// all but the blanks next to a period. `blanks` and `periods` mark the
+// block's bytes; the *_before bits stand for the byte before the block. A
+// blank that ended the block before, kept there, goes when this block
+// starts with a period.
+inline void KeepBlock(const ByteBlock& block, const char* raw, std::size_t count, unsigned blanks,
+                      unsigned periods, unsigned blank_before, unsigned period_before, char*& out) {
+  if ((blank_before & periods) != 0 && out[-1] == ' ') --out;
+  const unsigned dropped = blanks & ((periods << 1) | period_before | (periods >> 1));
+  if (dropped == 0) {
+    block.Store(out);
+    out += count;
+    return;
+  }
+  for (std::size_t j = 0; j < count; ++j) {
+    *out = raw[j];
+    out += ((dropped >> j) & 1) ^ 1;
+  }
+}
+
+// A line found by KeepLineInChunk: its length (its line end follows it)
+// and where the byte-wise squeeze has to take over.
+struct LineInChunk {
+  std::size_t length = 0;
+  std::size_t handed_over = 0;
+};
+
+// Where a line whose end is in the block at `i` hands over: the block's
+// start, or the blank before it, taken back, when the block before ended
+// in one.
+std::size_t HandOver(std::size_t i, unsigned blank_before, char*& out) {
+  if (blank_before == 0) return i;
+  if (out[-1] == ' ') --out;
+  return i - 1;
+}
+
+// Offset of the first CR or LF in `chunk` from the block at `i` on, or
+// chunk.size() when there is none.
+std::size_t LineEndFrom(std::string_view chunk, std::size_t i) {
+  for (; i < chunk.size(); i += ByteBlock::kSize) {
+    const ByteBlock block(chunk.data() + i);
+    const unsigned ends = block.Equal('\r') | block.Equal('\n');
+    if (ends != 0)
+      return std::min(chunk.size(), i + static_cast<std::size_t>(std::countr_zero(ends)));
+  }
+  return chunk.size();
+}
+
+// KeepSqueezedPart and the search for the line's end in one pass over the
+// bytes the source holds, so each block is loaded once: most lines lie
+// wholly in the chunk. `chunk` must be readable 16 bytes past its end.
+// False, with `out` unchanged, when no line end is in `chunk`; else the
+// line is the first line.length bytes, and what KeepSqueezedPart would
+// have done with it is done up to line.handed_over. A blank at the end of
+// the line hands over at the last block rather than at the start: the part
+// before is squeezed all the same. May store up to 16 bytes beyond what it
+// keeps, and up to chunk.size() + 16 bytes when it fails.
+bool KeepLineInChunk(std::string_view chunk, char*& out, LineInChunk& line) {
+  if (chunk.empty()) return false;
+  if (IsBlankOrTab(chunk.front())) {
+    line.handed_over = 0;
+    line.length = LineEndFrom(chunk, 0);
+    return line.length < chunk.size();
+  }
+  char* const start = out;
+  unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
+  unsigned period_before = 0;
+  std::size_t i = 0;
+  for (;; i += ByteBlock::kSize) {
+    const ByteBlock block(chunk.data() + i);
+    const unsigned ends = block.Equal('\r') | block.Equal('\n');
+    if (ends != 0) break;
+    if (i + ByteBlock::kSize >= chunk.size()) {
+      out = start;
+      return false;
+    }
+    const unsigned blanks = block.Equal(' ');
+    if ((block.Equal('\t') | (blanks & ((blanks << 1) | blank_before))) != 0) {
+      line.handed_over = HandOver(i, blank_before, out);
+      line.length = LineEndFrom(chunk, i + ByteBlock::kSize);
+      if (line.length < chunk.size()) return true;
+      out = start;
+      return false;
+    }
+    const unsigned periods = block.Equal('.');
+    KeepBlock(block, chunk.data() + i, ByteBlock::kSize, blanks, periods, blank_before,
+              period_before, out);
+    blank_before = (blanks >> 15) & 1;
+    period_before = (periods >> 15) & 1;
+  }
+  // The block that holds the line's end: only the bytes before it count.
+  const ByteBlock block(chunk.data() + i);
+  const unsigned ends = block.Equal('\r') | block.Equal('\n');
+  const auto count = static_cast<std::size_t>(std::countr_zero(ends));
+  if (i + count >= chunk.size()) {
+    out = start;
+    return false;
+  }
+  line.length = i + count;
+  const unsigned in_line = (1u << count) - 1;
+  const unsigned blanks = block.Equal(' ') & in_line;
+  const unsigned either = blanks | (block.Equal('\t') & in_line);
+  const unsigned trailing = count > 0 ? (either >> (count - 1)) & 1 : blank_before;
+  if (((either & ~blanks) | (blanks & ((blanks << 1) | blank_before)) | trailing) != 0) {
+    line.handed_over = HandOver(i, blank_before, out);
+    return true;
+  }
+  KeepBlock(block, chunk.data() + i, count, blanks, block.Equal('.') & in_line, blank_before,
+            period_before, out);
+  line.handed_over = line.length;
+  return true;
+}
+
+// The rest of a line after KeepSqueezedPart stopped at `start`: see
+// AppendKeptLine.
+char* FinishKeptLine(std::string_view raw, std::size_t start, char* out, SqueezedLine& line) {
   // The rest, byte by byte. Without branches on the characters: blanks come
   // every few characters in move text, so branching on them would be
   // mispredicted all the time.
@@ -198,6 +311,14 @@ char* AppendKeptLine(std::string_view raw, char* out, SqueezedLine& line) {
   return out;
 }
 
+// Writes the kept form of `raw` at `out` and describes its squeezed form;
+// returns the end of what it wrote. `out` must have room for raw.size() + 16
+// bytes.
+char* AppendKeptLine(std::string_view raw, char* out, SqueezedLine& line) {
+  const std::size_t start = KeepSqueezedPart(raw, out);
+  return FinishKeptLine(raw, start, out, line);
+}
+
 // Whether the string starting with the "1" of a candidate looks like a first
 // move. `before` is the character before the "1" in the game text, or 0 at
 // its start.
@@ -236,6 +357,7 @@ class GameReader {
   bool ReadGames(int limit, GameTable& games, bool& reached_end) {
     games.entries.clear();
     bool at_end = source_.AtEnd();
+    buffered_ = source_.Buffered();
     while (!at_end && games.count() < limit) {
       GameEntry entry;
       GameError error = ReadOneGame(entry, at_end);
@@ -265,6 +387,7 @@ class GameReader {
           break;
       }
     }
+    SyncSource();
     reached_end = source_.AtEnd();
     if (games.count() == 0) return false;
     if (!reached_end) {
@@ -288,15 +411,36 @@ class GameReader {
     SqueezedLine line;
     for (;;) {
       bool truncated = false;
-      const std::string_view line_text = source_.ReadLineView(line_, kLineBufferLength, truncated);
+      // The usual line lies wholly in the source's chunk and is squeezed
+      // where it lies; the view is cut so such a line is never too long.
+      LineInChunk in_chunk;
+      const bool from_chunk =
+          KeepLineInChunk(buffered_.substr(0, kLineBufferLength + 1), end, in_chunk);
+      if (from_chunk && in_chunk.handed_over == in_chunk.length) {
+        // Kept whole: the line was squeezed already.
+        line.squeezed_length = in_chunk.length;
+        line.tail = buffered_.substr(0, in_chunk.length);
+        if (line.tail.size() > sizeof line.built) {
+          line.tail.remove_prefix(line.tail.size() - sizeof line.built);
+        }
+      } else if (from_chunk) {
+        end = FinishKeptLine(buffered_.substr(0, in_chunk.length), in_chunk.handed_over, end, line);
+      } else {
+        SyncSource();
+        const std::string_view line_text =
+            source_.ReadLineView(line_, kLineBufferLength, truncated);
+        buffered_ = {};
+        end = AppendKeptLine(line_text, end, line);
+      }
       ++line_counter_;
-      end = AppendKeptLine(line_text, end, line);
       // The tail may lie in the line: look at it before the source reads on.
       // Most lines are ruled out without the call.
       found = line.squeezed_length != 0 && MayEndInTerminator(line.tail) &&
               FindTerminator(line.tail, result, terminator_length);
       // Only now: looking for the end may read on, over the line's bytes.
-      at_end = source_.AtEnd();
+      if (from_chunk) PassLineInChunk(in_chunk.length);
+      at_end = buffered_.empty() && source_.AtEnd();
+      if (buffered_.empty() && !at_end) buffered_ = source_.Buffered();
       if (line.squeezed_length == 0 && !at_end) continue;
       squeezed_total += line.squeezed_length + (found ? 0 : 1);
       // A line cut at the buffer is longer than any game may be.
@@ -324,6 +468,30 @@ class GameReader {
     return GameError::kNone;
   }
 
+  // Passes the line of `length` bytes at the start of buffered_ and its
+  // line end. Within the chunk the reader does so itself, which saves a call
+  // on the source a line; the source is told when the chunk's end is
+  // reached, where a CR may have its LF in the next chunk.
+  void PassLineInChunk(std::size_t length) {
+    std::size_t after = length + 1;
+    if (buffered_[length] == '\r' && after < buffered_.size() && buffered_[after] == '\n') ++after;
+    if (after < buffered_.size()) {
+      buffered_.remove_prefix(after);
+      passed_ += after;
+      return;
+    }
+    buffered_ = source_.PassLine(passed_ + length);
+    passed_ = 0;
+  }
+
+  // Tells the source about the lines the reader passed over in its chunk
+  // (they end at the line end just before buffered_).
+  void SyncSource() {
+    if (passed_ == 0) return;
+    buffered_ = source_.PassLine(passed_ - 1);
+    passed_ = 0;
+  }
+
   void LocationLine(int games_so_far) {
     console_.BlankLine();
     console_.WriteLine("Error in game text at or about Line " + std::to_string(line_counter_) +
@@ -334,6 +502,10 @@ class GameReader {
   Console& console_;
   LineSource& source_;
   std::string line_;
+  // What the source holds unread, where the next line is looked for first.
+  std::string_view buffered_;
+  // Bytes the reader passed over in buffered_ that the source still holds.
+  std::size_t passed_ = 0;
   // The game being read, assembled in place.
   std::unique_ptr<char[]> game_text_;
   std::int64_t line_counter_ = 0;
