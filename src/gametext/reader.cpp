@@ -184,6 +184,24 @@ std::size_t HandOver(std::size_t i, unsigned blank_before, char*& out) {
   return i - 1;
 }
 
+// Where a line hands over whose first trouble in the block at `i` is the
+// lowest bit of `bad` (a tab, the second blank of a run, a blank at the
+// line's end): the start of the blank run that holds it. The bytes of the
+// block before that are kept here, so the byte-wise squeeze is left with
+// the run and what follows; the byte before the run is no blank or tab, or
+// the run would have been trouble sooner.
+std::size_t HandOverAt(const ByteBlock& block, const char* raw, std::size_t i, unsigned bad,
+                       unsigned blanks, unsigned periods, unsigned blank_before,
+                       unsigned period_before, char*& out) {
+  const auto trouble = static_cast<unsigned>(std::countr_zero(bad));
+  const unsigned run = trouble > 0 && ((blanks >> (trouble - 1)) & 1) != 0 ? trouble - 1 : trouble;
+  if (run == 0) return HandOver(i, blank_before, out);
+  const unsigned before = (1u << run) - 1;
+  KeepBlock(block, raw + i, run, blanks & before, periods & before, blank_before, period_before,
+            out);
+  return i + run;
+}
+
 // Offset of the first CR or LF in `chunk` from the block at `i` on, or
 // chunk.size() when there is none.
 std::size_t LineEndFrom(std::string_view chunk, std::size_t i) {
@@ -225,14 +243,16 @@ bool KeepLineInChunk(std::string_view chunk, char*& out, LineInChunk& line) {
       return false;
     }
     const unsigned blanks = block.Equal(' ');
-    if ((block.Equal('\t') | (blanks & ((blanks << 1) | blank_before))) != 0) {
-      line.handed_over = HandOver(i, blank_before, out);
+    const unsigned periods = block.Equal('.');
+    const unsigned bad = block.Equal('\t') | (blanks & ((blanks << 1) | blank_before));
+    if (bad != 0) {
+      line.handed_over = HandOverAt(block, chunk.data(), i, bad, blanks, periods, blank_before,
+                                    period_before, out);
       line.length = LineEndFrom(chunk, i + ByteBlock::kSize);
       if (line.length < chunk.size()) return true;
       out = start;
       return false;
     }
-    const unsigned periods = block.Equal('.');
     KeepBlock(block, chunk.data() + i, ByteBlock::kSize, blanks, periods, blank_before,
               period_before, out);
     blank_before = (blanks >> 15) & 1;
@@ -250,13 +270,15 @@ bool KeepLineInChunk(std::string_view chunk, char*& out, LineInChunk& line) {
   const unsigned in_line = (1u << count) - 1;
   const unsigned blanks = block.Equal(' ') & in_line;
   const unsigned either = blanks | (block.Equal('\t') & in_line);
-  const unsigned trailing = count > 0 ? (either >> (count - 1)) & 1 : blank_before;
-  if (((either & ~blanks) | (blanks & ((blanks << 1) | blank_before)) | trailing) != 0) {
-    line.handed_over = HandOver(i, blank_before, out);
+  const unsigned periods = block.Equal('.') & in_line;
+  const unsigned trailing = count > 0 ? either & (1u << (count - 1)) : blank_before;
+  const unsigned bad = (either & ~blanks) | (blanks & ((blanks << 1) | blank_before)) | trailing;
+  if (bad != 0) {
+    line.handed_over =
+        HandOverAt(block, chunk.data(), i, bad, blanks, periods, blank_before, period_before, out);
     return true;
   }
-  KeepBlock(block, chunk.data() + i, count, blanks, block.Equal('.') & in_line, blank_before,
-            period_before, out);
+  KeepBlock(block, chunk.data() + i, count, blanks, periods, blank_before, period_before, out);
   line.handed_over = line.length;
   return true;
 }
@@ -293,21 +315,20 @@ char* FinishKeptLine(std::string_view raw, std::size_t start, char* out, Squeeze
     line.tail = raw.substr(raw.size() < kTailLength ? 0 : raw.size() - kTailLength);
     return out;
   }
-  char tail[kTailLength];
-  std::size_t kept = 0;
+  // Filled from its end, so it needs no turning round.
+  std::size_t first = kTailLength;
   std::size_t i = raw.size();
   while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
-  while (i > 0 && kept < kTailLength) {
+  while (i > 0 && first > 0) {
     if (IsBlankOrTab(raw[i - 1])) {
       while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
       if (i == 0) break;  // leading blanks are trimmed
-      tail[kept++] = ' ';
+      line.built[--first] = ' ';
     } else {
-      tail[kept++] = raw[--i];
+      line.built[--first] = raw[--i];
     }
   }
-  for (std::size_t j = 0; j < kept; ++j) line.built[j] = tail[kept - 1 - j];
-  line.tail = std::string_view(line.built, kept);
+  line.tail = std::string_view(line.built + first, kTailLength - first);
   return out;
 }
 
