@@ -435,17 +435,18 @@ class GameReader {
       // The usual line lies wholly in the source's chunk and is squeezed
       // where it lies; the view is cut so such a line is never too long.
       LineInChunk in_chunk;
-      const bool from_chunk =
-          KeepLineInChunk(buffered_.substr(0, kLineBufferLength + 1), end, in_chunk);
+      const bool from_chunk = KeepLineInChunk(
+          std::string_view(buffered_.data(), std::min(buffered_.size(), kLineBufferLength + 1)),
+          end, in_chunk);
+      const char* const line_start = buffered_.data();
       if (from_chunk && in_chunk.handed_over == in_chunk.length) {
         // Kept whole: the line was squeezed already.
+        const std::size_t tail = std::min(in_chunk.length, sizeof line.built);
         line.squeezed_length = in_chunk.length;
-        line.tail = buffered_.substr(0, in_chunk.length);
-        if (line.tail.size() > sizeof line.built) {
-          line.tail.remove_prefix(line.tail.size() - sizeof line.built);
-        }
+        line.tail = std::string_view(line_start + in_chunk.length - tail, tail);
       } else if (from_chunk) {
-        end = FinishKeptLine(buffered_.substr(0, in_chunk.length), in_chunk.handed_over, end, line);
+        end = FinishKeptLine(std::string_view(line_start, in_chunk.length), in_chunk.handed_over,
+                             end, line);
       } else {
         SyncSource();
         const std::string_view line_text =
@@ -497,7 +498,7 @@ class GameReader {
     std::size_t after = length + 1;
     if (buffered_[length] == '\r' && after < buffered_.size() && buffered_[after] == '\n') ++after;
     if (after < buffered_.size()) {
-      buffered_.remove_prefix(after);
+      buffered_ = std::string_view(buffered_.data() + after, buffered_.size() - after);
       passed_ += after;
       return;
     }
@@ -606,10 +607,12 @@ bool ReadGameText(Console& console, const std::string& content, const std::strin
 bool FindTerminator(std::string_view line, std::int16_t& result_code, int& terminator_length) {
   result_code = kResultUnfinished;
   if (!MayEndInTerminator(line)) return false;
-  std::string_view window = line;
-  if (window.size() > 8) window = window.substr(window.size() - 9);
-  std::size_t blank = window.rfind(' ');
-  std::string_view candidate = blank == std::string_view::npos ? window : window.substr(blank + 1);
+  // The last word within the last nine characters, or all of them; looked
+  // for by hand, as this runs for a good part of the lines.
+  const std::size_t window_start = line.size() > 9 ? line.size() - 9 : 0;
+  std::size_t start = line.size();
+  while (start > window_start && line[start - 1] != ' ') --start;
+  const std::string_view candidate(line.data() + start, line.size() - start);
   if (candidate.empty() || candidate.size() > static_cast<std::size_t>(kLongestTerminator) ||
       !kTerminatorStarts[static_cast<unsigned char>(candidate.front())]) {
     return false;
