@@ -219,10 +219,11 @@ std::size_t LineEndFrom(std::string_view chunk, std::size_t i) {
 // wholly in the chunk. `chunk` must be readable 16 bytes past its end.
 // False, with `out` unchanged, when no line end is in `chunk`; else the
 // line is the first line.length bytes, and what KeepSqueezedPart would
-// have done with it is done up to line.handed_over. A blank at the end of
-// the line hands over at the last block rather than at the start: the part
-// before is squeezed all the same. May store up to 16 bytes beyond what it
-// keeps, and up to chunk.size() + 16 bytes when it fails.
+// have done with it is done up to line.handed_over. Trouble hands over at
+// the blank run that holds it, a blank at the line's end too (where
+// KeepSqueezedPart gives up at the start): the part before is squeezed all
+// the same. May store up to 16 bytes beyond what it keeps, and up to
+// chunk.size() + 16 bytes when it fails.
 bool KeepLineInChunk(std::string_view chunk, char*& out, LineInChunk& line) {
   if (chunk.empty()) return false;
   if (IsBlankOrTab(chunk.front())) {
