@@ -34,6 +34,20 @@ class LineSource {
   // The system's error number when a read of the file failed (the lines
   // then end there), 0 while every read succeeded.
   virtual int ReadError() const { return 0; }
+
+  // For a reader that finds the line ends itself, in one pass with its own
+  // work on the bytes: the unread, cleaned bytes the source holds (NULs and
+  // stray Ctrl-Zs already blanks), of which kBufferedSlack more bytes past
+  // the end may be read (never used). Empty when the next line must come
+  // from ReadLineView; valid until the next call on the source.
+  static constexpr std::size_t kBufferedSlack = 16;
+  virtual std::string_view Buffered() { return {}; }
+  // Passes over the first `length` bytes of Buffered() and the CR or LF
+  // right after them (a CR LF pair as one line end); returns Buffered().
+  virtual std::string_view PassLine(std::size_t length) {
+    (void)length;
+    return {};
+  }
 };
 
 // A file being written. Nothing reaches the target name until Commit: the
