@@ -1,11 +1,14 @@
 // Writing 4000 games to the output file: the per-game copy, the header gap
-// and the line-end conversion, plus the temporary file and its rename.
+// and the line-end conversion, plus the temporary file and its rename; in
+// file order and in the scattered order a sort leaves.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "dialogue/io_unit.h"
 #include "gametext/reader.h"
@@ -15,7 +18,9 @@
 
 namespace {
 
-void BM_WriteSortedGames(benchmark::State& state) {
+// `shuffled`: the games go out in an order unrelated to the one they were
+// read in, as after a sort by player or date; otherwise in file order.
+void WriteGames(benchmark::State& state, bool shuffled) {
   using namespace quillon;
   // The assembled file may say that games beyond 4000 are ignored, which
   // waits for Enter.
@@ -28,6 +33,10 @@ void BM_WriteSortedGames(benchmark::State& state) {
     auto record = std::make_unique<IndexRec>();
     record->game_number = static_cast<std::int16_t>(i);
     index.refs.push_back(std::move(record));
+  }
+  if (shuffled) {
+    std::mt19937 random(16);
+    std::shuffle(index.refs.begin(), index.refs.end(), random);
   }
   char folder[] = "/tmp/quillon-bench-XXXXXX";
   const std::string directory = std::string(mkdtemp(folder)) + "/";
@@ -52,7 +61,10 @@ void BM_WriteSortedGames(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
 }
+void BM_WriteSortedGames(benchmark::State& state) { WriteGames(state, false); }
+void BM_WriteShuffledGames(benchmark::State& state) { WriteGames(state, true); }
 BENCHMARK(BM_WriteSortedGames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteShuffledGames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -75,13 +75,11 @@ bool OutputPathOk(const IOUnit& io, const std::string& name, bool& existed) {
     // exists: it would otherwise be replaced regardless of its permissions.
     return io.files.CanWrite(FullName(io, name));
   }
-  // Starting the output and abandoning it is the sure test: it is how the
-  // file will be written (beside the target, then renamed), and abandoning
-  // leaves nothing behind. Creating and erasing the target itself could
-  // truncate or remove something that stands under that name and is no
-  // regular file (a device, a link to nowhere).
-  int error = 0;
-  return io.files.BeginOutput(FullName(io, name), false, error) != nullptr;
+  // The file will be written beside the target, then renamed, so the test
+  // is whether such a file could be started there. Creating and erasing the
+  // target itself could truncate or remove something that stands under that
+  // name and is no regular file (a device, a link to nowhere).
+  return io.files.CanCreate(FullName(io, name));
 }
 
 std::string FindExtension(const IOUnit& io, const std::string& extensions,

@@ -1,6 +1,8 @@
 #include "gametext/reader.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -146,11 +148,145 @@ std::size_t KeepSqueezedPart(std::string_view raw, char*& out) {
   return n;
 }
 
-// Writes the kept form of `raw` at `out` and describes its squeezed form;
-// returns the end of what it wrote. `out` must have room for raw.size() + 16
-// bytes.
-char* AppendKeptLine(std::string_view raw, char* out, SqueezedLine& line) {
-  const std::size_t start = KeepSqueezedPart(raw, out);
+// Keeps the first `count` bytes of a block of a squeezed line (at `raw`),
+// all but the blanks next to a period. `blanks` and `periods` mark the
+// block's bytes; the *_before bits stand for the byte before the block. A
+// blank that ended the block before, kept there, goes when this block
+// starts with a period.
+inline void KeepBlock(const ByteBlock& block, const char* raw, std::size_t count, unsigned blanks,
+                      unsigned periods, unsigned blank_before, unsigned period_before, char*& out) {
+  if ((blank_before & periods) != 0 && out[-1] == ' ') --out;
+  const unsigned dropped = blanks & ((periods << 1) | period_before | (periods >> 1));
+  if (dropped == 0) {
+    block.Store(out);
+    out += count;
+    return;
+  }
+  for (std::size_t j = 0; j < count; ++j) {
+    *out = raw[j];
+    out += ((dropped >> j) & 1) ^ 1;
+  }
+}
+
+// A line found by KeepLineInChunk: its length (its line end follows it)
+// and where the byte-wise squeeze has to take over.
+struct LineInChunk {
+  std::size_t length = 0;
+  std::size_t handed_over = 0;
+};
+
+// Where a line whose end is in the block at `i` hands over: the block's
+// start, or the blank before it, taken back, when the block before ended
+// in one.
+std::size_t HandOver(std::size_t i, unsigned blank_before, char*& out) {
+  if (blank_before == 0) return i;
+  if (out[-1] == ' ') --out;
+  return i - 1;
+}
+
+// Where a line hands over whose first trouble in the block at `i` is the
+// lowest bit of `bad` (a tab, the second blank of a run, a blank at the
+// line's end): the start of the blank run that holds it. The bytes of the
+// block before that are kept here, so the byte-wise squeeze is left with
+// the run and what follows; the byte before the run is no blank or tab, or
+// the run would have been trouble sooner.
+std::size_t HandOverAt(const ByteBlock& block, const char* raw, std::size_t i, unsigned bad,
+                       unsigned blanks, unsigned periods, unsigned blank_before,
+                       unsigned period_before, char*& out) {
+  const auto trouble = static_cast<unsigned>(std::countr_zero(bad));
+  const unsigned run = trouble > 0 && ((blanks >> (trouble - 1)) & 1) != 0 ? trouble - 1 : trouble;
+  if (run == 0) return HandOver(i, blank_before, out);
+  const unsigned before = (1u << run) - 1;
+  KeepBlock(block, raw + i, run, blanks & before, periods & before, blank_before, period_before,
+            out);
+  return i + run;
+}
+
+// Offset of the first CR or LF in `chunk` from the block at `i` on, or
+// chunk.size() when there is none.
+std::size_t LineEndFrom(std::string_view chunk, std::size_t i) {
+  for (; i < chunk.size(); i += ByteBlock::kSize) {
+    const ByteBlock block(chunk.data() + i);
+    const unsigned ends = block.Equal('\r') | block.Equal('\n');
+    if (ends != 0)
+      return std::min(chunk.size(), i + static_cast<std::size_t>(std::countr_zero(ends)));
+  }
+  return chunk.size();
+}
+
+// KeepSqueezedPart and the search for the line's end in one pass over the
+// bytes the source holds, so each block is loaded once: most lines lie
+// wholly in the chunk. `chunk` must be readable 16 bytes past its end.
+// False, with `out` unchanged, when no line end is in `chunk`; else the
+// line is the first line.length bytes, and what KeepSqueezedPart would
+// have done with it is done up to line.handed_over. Trouble hands over at
+// the blank run that holds it, a blank at the line's end too (where
+// KeepSqueezedPart gives up at the start): the part before is squeezed all
+// the same. May store up to 16 bytes beyond what it keeps, and up to
+// chunk.size() + 16 bytes when it fails.
+bool KeepLineInChunk(std::string_view chunk, char*& out, LineInChunk& line) {
+  if (chunk.empty()) return false;
+  if (IsBlankOrTab(chunk.front())) {
+    line.handed_over = 0;
+    line.length = LineEndFrom(chunk, 0);
+    return line.length < chunk.size();
+  }
+  char* const start = out;
+  unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
+  unsigned period_before = 0;
+  std::size_t i = 0;
+  for (;; i += ByteBlock::kSize) {
+    const ByteBlock block(chunk.data() + i);
+    const unsigned ends = block.Equal('\r') | block.Equal('\n');
+    if (ends != 0) break;
+    if (i + ByteBlock::kSize >= chunk.size()) {
+      out = start;
+      return false;
+    }
+    const unsigned blanks = block.Equal(' ');
+    const unsigned periods = block.Equal('.');
+    const unsigned bad = block.Equal('\t') | (blanks & ((blanks << 1) | blank_before));
+    if (bad != 0) {
+      line.handed_over = HandOverAt(block, chunk.data(), i, bad, blanks, periods, blank_before,
+                                    period_before, out);
+      line.length = LineEndFrom(chunk, i + ByteBlock::kSize);
+      if (line.length < chunk.size()) return true;
+      out = start;
+      return false;
+    }
+    KeepBlock(block, chunk.data() + i, ByteBlock::kSize, blanks, periods, blank_before,
+              period_before, out);
+    blank_before = (blanks >> 15) & 1;
+    period_before = (periods >> 15) & 1;
+  }
+  // The block that holds the line's end: only the bytes before it count.
+  const ByteBlock block(chunk.data() + i);
+  const unsigned ends = block.Equal('\r') | block.Equal('\n');
+  const auto count = static_cast<std::size_t>(std::countr_zero(ends));
+  if (i + count >= chunk.size()) {
+    out = start;
+    return false;
+  }
+  line.length = i + count;
+  const unsigned in_line = (1u << count) - 1;
+  const unsigned blanks = block.Equal(' ') & in_line;
+  const unsigned either = blanks | (block.Equal('\t') & in_line);
+  const unsigned periods = block.Equal('.') & in_line;
+  const unsigned trailing = count > 0 ? either & (1u << (count - 1)) : blank_before;
+  const unsigned bad = (either & ~blanks) | (blanks & ((blanks << 1) | blank_before)) | trailing;
+  if (bad != 0) {
+    line.handed_over =
+        HandOverAt(block, chunk.data(), i, bad, blanks, periods, blank_before, period_before, out);
+    return true;
+  }
+  KeepBlock(block, chunk.data() + i, count, blanks, periods, blank_before, period_before, out);
+  line.handed_over = line.length;
+  return true;
+}
+
+// The rest of a line after KeepSqueezedPart stopped at `start`: see
+// AppendKeptLine.
+char* FinishKeptLine(std::string_view raw, std::size_t start, char* out, SqueezedLine& line) {
   // The rest, byte by byte. Without branches on the characters: blanks come
   // every few characters in move text, so branching on them would be
   // mispredicted all the time.
@@ -180,22 +316,29 @@ char* AppendKeptLine(std::string_view raw, char* out, SqueezedLine& line) {
     line.tail = raw.substr(raw.size() < kTailLength ? 0 : raw.size() - kTailLength);
     return out;
   }
-  char tail[kTailLength];
-  std::size_t kept = 0;
+  // Filled from its end, so it needs no turning round.
+  std::size_t first = kTailLength;
   std::size_t i = raw.size();
   while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
-  while (i > 0 && kept < kTailLength) {
+  while (i > 0 && first > 0) {
     if (IsBlankOrTab(raw[i - 1])) {
       while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
       if (i == 0) break;  // leading blanks are trimmed
-      tail[kept++] = ' ';
+      line.built[--first] = ' ';
     } else {
-      tail[kept++] = raw[--i];
+      line.built[--first] = raw[--i];
     }
   }
-  for (std::size_t j = 0; j < kept; ++j) line.built[j] = tail[kept - 1 - j];
-  line.tail = std::string_view(line.built, kept);
+  line.tail = std::string_view(line.built + first, kTailLength - first);
   return out;
+}
+
+// Writes the kept form of `raw` at `out` and describes its squeezed form;
+// returns the end of what it wrote. `out` must have room for raw.size() + 16
+// bytes.
+char* AppendKeptLine(std::string_view raw, char* out, SqueezedLine& line) {
+  const std::size_t start = KeepSqueezedPart(raw, out);
+  return FinishKeptLine(raw, start, out, line);
 }
 
 // Whether the string starting with the "1" of a candidate looks like a first
@@ -236,6 +379,7 @@ class GameReader {
   bool ReadGames(int limit, GameTable& games, bool& reached_end) {
     games.entries.clear();
     bool at_end = source_.AtEnd();
+    buffered_ = source_.Buffered();
     while (!at_end && games.count() < limit) {
       GameEntry entry;
       GameError error = ReadOneGame(entry, at_end);
@@ -265,6 +409,7 @@ class GameReader {
           break;
       }
     }
+    SyncSource();
     reached_end = source_.AtEnd();
     if (games.count() == 0) return false;
     if (!reached_end) {
@@ -288,15 +433,37 @@ class GameReader {
     SqueezedLine line;
     for (;;) {
       bool truncated = false;
-      const std::string_view line_text = source_.ReadLineView(line_, kLineBufferLength, truncated);
+      // The usual line lies wholly in the source's chunk and is squeezed
+      // where it lies; the view is cut so such a line is never too long.
+      LineInChunk in_chunk;
+      const bool from_chunk = KeepLineInChunk(
+          std::string_view(buffered_.data(), std::min(buffered_.size(), kLineBufferLength + 1)),
+          end, in_chunk);
+      const char* const line_start = buffered_.data();
+      if (from_chunk && in_chunk.handed_over == in_chunk.length) {
+        // Kept whole: the line was squeezed already.
+        const std::size_t tail = std::min(in_chunk.length, sizeof line.built);
+        line.squeezed_length = in_chunk.length;
+        line.tail = std::string_view(line_start + in_chunk.length - tail, tail);
+      } else if (from_chunk) {
+        end = FinishKeptLine(std::string_view(line_start, in_chunk.length), in_chunk.handed_over,
+                             end, line);
+      } else {
+        SyncSource();
+        const std::string_view line_text =
+            source_.ReadLineView(line_, kLineBufferLength, truncated);
+        buffered_ = {};
+        end = AppendKeptLine(line_text, end, line);
+      }
       ++line_counter_;
-      end = AppendKeptLine(line_text, end, line);
       // The tail may lie in the line: look at it before the source reads on.
       // Most lines are ruled out without the call.
       found = line.squeezed_length != 0 && MayEndInTerminator(line.tail) &&
               FindTerminator(line.tail, result, terminator_length);
       // Only now: looking for the end may read on, over the line's bytes.
-      at_end = source_.AtEnd();
+      if (from_chunk) PassLineInChunk(in_chunk.length);
+      at_end = buffered_.empty() && source_.AtEnd();
+      if (buffered_.empty() && !at_end) buffered_ = source_.Buffered();
       if (line.squeezed_length == 0 && !at_end) continue;
       squeezed_total += line.squeezed_length + (found ? 0 : 1);
       // A line cut at the buffer is longer than any game may be.
@@ -324,6 +491,30 @@ class GameReader {
     return GameError::kNone;
   }
 
+  // Passes the line of `length` bytes at the start of buffered_ and its
+  // line end. Within the chunk the reader does so itself, which saves a call
+  // on the source a line; the source is told when the chunk's end is
+  // reached, where a CR may have its LF in the next chunk.
+  void PassLineInChunk(std::size_t length) {
+    std::size_t after = length + 1;
+    if (buffered_[length] == '\r' && after < buffered_.size() && buffered_[after] == '\n') ++after;
+    if (after < buffered_.size()) {
+      buffered_ = std::string_view(buffered_.data() + after, buffered_.size() - after);
+      passed_ += after;
+      return;
+    }
+    buffered_ = source_.PassLine(passed_ + length);
+    passed_ = 0;
+  }
+
+  // Tells the source about the lines the reader passed over in its chunk
+  // (they end at the line end just before buffered_).
+  void SyncSource() {
+    if (passed_ == 0) return;
+    buffered_ = source_.PassLine(passed_ - 1);
+    passed_ = 0;
+  }
+
   void LocationLine(int games_so_far) {
     console_.BlankLine();
     console_.WriteLine("Error in game text at or about Line " + std::to_string(line_counter_) +
@@ -334,6 +525,10 @@ class GameReader {
   Console& console_;
   LineSource& source_;
   std::string line_;
+  // What the source holds unread, where the next line is looked for first.
+  std::string_view buffered_;
+  // Bytes the reader passed over in buffered_ that the source still holds.
+  std::size_t passed_ = 0;
   // The game being read, assembled in place.
   std::unique_ptr<char[]> game_text_;
   std::int64_t line_counter_ = 0;
@@ -413,10 +608,12 @@ bool ReadGameText(Console& console, const std::string& content, const std::strin
 bool FindTerminator(std::string_view line, std::int16_t& result_code, int& terminator_length) {
   result_code = kResultUnfinished;
   if (!MayEndInTerminator(line)) return false;
-  std::string_view window = line;
-  if (window.size() > 8) window = window.substr(window.size() - 9);
-  std::size_t blank = window.rfind(' ');
-  std::string_view candidate = blank == std::string_view::npos ? window : window.substr(blank + 1);
+  // The last word within the last nine characters, or all of them; looked
+  // for by hand, as this runs for a good part of the lines.
+  const std::size_t window_start = line.size() > 9 ? line.size() - 9 : 0;
+  std::size_t start = line.size();
+  while (start > window_start && line[start - 1] != ' ') --start;
+  const std::string_view candidate(line.data() + start, line.size() - start);
   if (candidate.empty() || candidate.size() > static_cast<std::size_t>(kLongestTerminator) ||
       !kTerminatorStarts[static_cast<unsigned char>(candidate.front())]) {
     return false;

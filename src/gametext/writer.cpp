@@ -10,8 +10,11 @@ namespace quillon {
 
 namespace {
 
-// Games are handed to the file once this much is held.
-constexpr std::size_t kWriteBlock = 1 << 16;
+// Games are handed to the file once this much is held. Every write also
+// updates the file's times in the journal, so a 2.5 MB file costs less in
+// ten writes of 256 KiB than in forty of 64 KiB; a larger buffer only adds
+// page faults of its own.
+constexpr std::size_t kWriteBlock = 1 << 18;
 
 // The most bytes WriteGameFileBytes may store for a text of n bytes: every
 // byte a CR, the line ends and the gap, and the block its last store spills.
@@ -69,6 +72,15 @@ void AppendGameFileBytes(std::string_view text, std::string& out) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+void PrefetchGameText(std::string_view text) {
+  // The first lines are what the copy waits for; the hardware's own
+  // prefetching follows a long text once the copy runs along it.
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kMostBytes = 1024;
+  const std::size_t end = std::min(text.size(), kMostBytes);
+  for (std::size_t i = 0; i < end; i += kLine) __builtin_prefetch(text.data() + i);
+}
+
 std::string GameFileBytes(const std::string& text) {
   std::string bytes;
   AppendGameFileBytes(text, bytes);
@@ -80,15 +92,24 @@ int GameWriter::Write(const std::string& text) {
   // completes it, and grows only for a longer game; its bytes are written
   // over, never cleared.
   const std::size_t most = MostGameFileBytes(text.size());
-  if (held_.size() < used_ + most) held_.resize(std::max(used_ + most, kWriteBlock + most));
-  used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.data() + used_) - held_.data());
+  if (capacity_ < used_ + most) Grow(std::max(used_ + most, kWriteBlock + most));
+  used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.get() + used_) - held_.get());
   return used_ >= kWriteBlock ? Flush() : 0;
+}
+
+void GameWriter::Grow(std::size_t capacity) {
+  // Left uninitialised: every byte is written before it is handed on, and
+  // clearing a quarter megabyte first would cost a pass of its own.
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  if (used_ > 0) std::memcpy(grown.get(), held_.get(), used_);
+  held_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 int GameWriter::Flush() {
   if (used_ == 0) return 0;
   int error = 0;
-  const bool written = file_.Write(std::string_view(held_.data(), used_), error);
+  const bool written = file_.Write(std::string_view(held_.get(), used_), error);
   used_ = 0;
   if (written) return 0;
   return error != 0 ? error : EIO;

@@ -1,6 +1,7 @@
 #pragma once
 // The bytes of one game in a written file, and writing them.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,14 @@ std::string GameFileBytes(const std::string& text);
 // Appends GameFileBytes(text) to `out`.
 void AppendGameFileBytes(std::string_view text, std::string& out);
 
+// Asks the processor to bring the start of `text` into the cache. Games are
+// written in sorted order, far from the order they were read in, so each
+// one's text is cold; hinting the next ones while this one is copied hides
+// most of that wait. Only a hint: it changes no result.
+void PrefetchGameText(std::string_view text);
+
 // Writes the games of one file in large blocks: a file of thousands of games
-// then takes a few dozen writes instead of one per game. Nothing is written
+// then takes about ten writes instead of one per game. Nothing is written
 // when the writer is destroyed; call Flush before the file is committed.
 class GameWriter {
  public:
@@ -29,9 +36,13 @@ class GameWriter {
   int Flush();
 
  private:
+  // Makes room for `capacity` bytes, keeping those held.
+  void Grow(std::size_t capacity);
+
   OutputFile& file_;
-  // The bytes of held_[0, used_) wait to be written.
-  std::string held_;
+  // The bytes of held_[0, used_) wait to be written; capacity_ bytes fit.
+  std::unique_ptr<char[]> held_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
 

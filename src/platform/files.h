@@ -34,6 +34,20 @@ class LineSource {
   // The system's error number when a read of the file failed (the lines
   // then end there), 0 while every read succeeded.
   virtual int ReadError() const { return 0; }
+
+  // For a reader that finds the line ends itself, in one pass with its own
+  // work on the bytes: the unread, cleaned bytes the source holds (NULs and
+  // stray Ctrl-Zs already blanks), of which kBufferedSlack more bytes past
+  // the end may be read (never used). Empty when the next line must come
+  // from ReadLineView; valid until the next call on the source.
+  static constexpr std::size_t kBufferedSlack = 16;
+  virtual std::string_view Buffered() { return {}; }
+  // Passes over the first `length` bytes of Buffered() and the CR or LF
+  // right after them (a CR LF pair as one line end); returns Buffered().
+  virtual std::string_view PassLine(std::size_t length) {
+    (void)length;
+    return {};
+  }
 };
 
 // A file being written. Nothing reaches the target name until Commit: the
@@ -95,6 +109,17 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> BeginReplacement(const std::string& path, int& error) {
     return BeginOutput(path, false, error);
   }
+  // True when a new file could be started under `path` (see BeginOutput),
+  // without leaving anything behind.
+  virtual bool CanCreate(const std::string& path) {
+    int error = 0;
+    return BeginOutput(path, false, error) != nullptr;
+  }
+  // True when `path` itself (not a link) is a regular file holding exactly
+  // `bytes`; replacing it by them would change nothing.
+  virtual bool HoldsExactly(const std::string& /*path*/, std::string_view /*bytes*/) {
+    return false;
+  }
   // What stands under the name.
   virtual FileKind Kind(const std::string& /*path*/) { return FileKind::kMissing; }
   // True when an existing regular file may be replaced by this user: its
@@ -109,7 +134,6 @@ class FileSystem {
   }
 };
 
-// The real file system.
 // The real file system. Making one prepares the process for writing files
 // safely: SIGINT, SIGTERM, SIGHUP and SIGQUIT remove unfinished temporary
 // files, and SIGPIPE and SIGXFSZ are ignored so a failed write is an error
@@ -128,6 +152,8 @@ class RealFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> BeginOutput(const std::string& path, bool append,
                                           int& error) override;
   std::unique_ptr<OutputFile> BeginReplacement(const std::string& path, int& error) override;
+  bool CanCreate(const std::string& path) override;
+  bool HoldsExactly(const std::string& path, std::string_view bytes) override;
   FileKind Kind(const std::string& path) override;
   bool CanWrite(const std::string& path) override;
   bool InUse(const std::string& path) override;

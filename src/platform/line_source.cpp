@@ -20,6 +20,7 @@ constexpr std::size_t kChunkSize = 1 << 16;
 // The chunk buffer is this much longer than a chunk, so the line end search
 // may load a whole block at the last bytes of a full chunk.
 constexpr std::size_t kBlockSize = 16;
+static_assert(kBlockSize >= LineSource::kBufferedSlack);
 
 // Offset of the first CR or LF in data[from, len), or len when there is
 // none. Lines are short, so both bytes are looked for in one pass a block at
@@ -60,6 +61,14 @@ class ChunkLineSource : public LineSource {
   // is decided here, the rest in Fill and SpareLineView out of line.
   bool AtEnd() override { return Ready() ? false : !Fill(); }
   int ReadError() const override { return error_; }
+
+  std::string_view Buffered() override {
+    return Ready() ? std::string_view(buffer_.data() + pos_, len_ - pos_) : std::string_view();
+  }
+  std::string_view PassLine(std::size_t length) override {
+    PassLineEnd(pos_ + length);
+    return Buffered();
+  }
 
   std::string_view ReadLineView(std::string& spare, std::size_t max_chars,
                                 bool& truncated) override {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -184,8 +185,10 @@ class AtomicOutputFile : public OutputFile {
   // Commit waits until the bytes are on the disk. Handing each finished
   // stretch to the disk while the rest is still being written lets that
   // wait overlap the work instead of following it: on a file of some
-  // megabytes the final wait drops to a third. Only a hint: a file system
-  // that cannot take it is left to the final sync.
+  // megabytes the final wait drops to a third. Each hand-over has a cost of
+  // its own: stretches of 1 MiB take half the time of 256 KiB ones for the
+  // same bytes. Only a hint: a file system that cannot take it is left to
+  // the final sync.
   void StartWriteBack() {
     if (written_ - handed_to_disk_ < kWriteBackStretch) return;
     (void)::sync_file_range(fd_, handed_to_disk_, written_ - handed_to_disk_,
@@ -193,7 +196,7 @@ class AtomicOutputFile : public OutputFile {
     handed_to_disk_ = written_;
   }
 
-  static constexpr off_t kWriteBackStretch = 256 * 1024;
+  static constexpr off_t kWriteBackStretch = 1024 * 1024;
   std::string target_;
   std::string temp_;
   int fd_;
@@ -442,6 +445,52 @@ std::unique_ptr<OutputFile> RealFileSystem::BeginReplacement(const std::string& 
     return nullptr;
   }
   return StartOutput(path, true, false, error);
+}
+
+bool RealFileSystem::CanCreate(const std::string& path) {
+  struct stat st {};
+  const std::string folder = DirectoryOf(path);
+  // Something under the name, or a folder name too long for the temporary
+  // file's: only starting the output answers for sure.
+  if (::stat(path.c_str(), &st) == 0 || folder.size() + sizeof("/.quillon-XXXXXX") > PATH_MAX) {
+    int error = 0;
+    return BeginOutput(path, false, error) != nullptr;
+  }
+  // A new file is made in the folder, then renamed: the folder must take new
+  // names. Asking the kernel with the effective ids gives the answer that
+  // creating a trial file would (permission bits, ACLs, a read-only file
+  // system, an immutable folder, root) without allocating and freeing an
+  // inode.
+  // The folder must be one: a file with an execute bit would pass the
+  // access test.
+  struct stat folder_st {};
+  return ::stat(folder.c_str(), &folder_st) == 0 && S_ISDIR(folder_st.st_mode) &&
+         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool RealFileSystem::HoldsExactly(const std::string& path, std::string_view bytes) {
+  // O_NOFOLLOW: a link is replaced, never taken for the file it points to.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<std::size_t>(st.st_size) == bytes.size();
+  if (same) {
+    // One byte more than expected is asked for, so a file that grew since
+    // the fstat does not pass.
+    std::string held(bytes.size() + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+      ssize_t n = ::pread(fd, held.data() + got, held.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (got == held.size()) break;
+    }
+    same = got == bytes.size() && std::string_view(held.data(), got) == bytes;
+  }
+  ::close(fd);
+  return same;
 }
 
 FileKind RealFileSystem::Kind(const std::string& path) {

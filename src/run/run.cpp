@@ -56,6 +56,8 @@ void ReviewFullDuplicates(Run& run) {
 }
 
 void ReleaseTables(Run& run) {
+  // The records stand together in one pool and their keys' characters in a
+  // few blocks: they go in a handful of frees, read in order.
   run.index.Clear();
   run.keys = SortKeyTable{};
   run.key_work_buffer.clear();

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kWriteCheckPlace = 614;
 constexpr int kManyGames = 500;
+// How many games ahead of the one being written its text is fetched.
+constexpr int kPrefetchAhead = 2;
 
 // The resolve file: opened when the first game for it comes up.
 struct ResolveFile {
@@ -24,6 +26,13 @@ struct ResolveFile {
   int games = 0;
   bool enabled = true;
 };
+
+// Hints the text of the game at `position` of the order, when there is one.
+void PrefetchAhead(const GameTable& games, const IndexTable& index, int position) {
+  if (position > index.count()) return;
+  const int number = index.at(position).game_number;
+  if (number >= 1 && number <= games.count()) PrefetchGameText(games.game(number).text);
+}
 
 // Asks for a resolve file name the program can write and stores it in the
 // settings when it fits there; "q" ends the program. Returns the name.
@@ -124,6 +133,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   GameWriter output_games(*output);
   ResolveFile resolve;
   for (int position = 1; position <= index.count(); ++position) {
+    PrefetchAhead(games, index, position + kPrefetchAhead);
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;

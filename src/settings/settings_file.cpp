@@ -226,13 +226,18 @@ void WriteSettings(FileSystem& files, const std::string& path, const RunRec& set
   // takes; such a file would bring the defaults next time, so the last
   // readable file is kept instead.
   if (packed.size() + 2 > kSettingsImageSize) return;
+  packed += "\r\n";
+  // The run saves its settings twice, and often nothing changed between:
+  // a file that already holds these very bytes is left as it is, which
+  // spares making, syncing and renaming a new one.
+  if (files.HoldsExactly(path, packed)) return;
   int error = 0;
   // A settings file that is a link is replaced by a file of its own: the
   // file the link points to may be anybody's and is never written.
   std::unique_ptr<OutputFile> file = files.BeginReplacement(path, error);
   if (!file) return;
   // A failed write abandons the temporary file, so the old settings stay.
-  if (!file->Write(packed, error) || !file->Write("\r\n", error)) return;
+  if (!file->Write(packed, error)) return;
   file->Commit(error);
 }
 

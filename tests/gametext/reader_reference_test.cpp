@@ -246,5 +246,22 @@ TEST(ReaderAgainstPlainRulesTest, LongAndLimitLines) {
   ExpectSameAsPlain(many + "\n", "the game limit");
 }
 
+TEST(ReaderAgainstPlainRulesTest, LineEndsAtEveryPlaceOfABlockEdge) {
+  // The file is read in blocks of 64 KiB; lines are squeezed where the
+  // block holds them. Shifting the text a byte at a time puts
+  // every part of a line, a CR LF pair and a lone CR at the edge of a block.
+  const std::string ends[] = {"\n", "\r\n", "\r"};
+  for (const std::string& end : ends) {
+    const std::string game = "[E \"x\"]" + end + "1. e4  e5 2.Nf3 " + end + "Nc6 1-0" + end + end;
+    for (std::size_t shift = 0; shift <= game.size(); ++shift) {
+      std::string content(shift, ' ');
+      while (content.size() < 70000) content += game;
+      ExpectSameAsPlain(
+          content, "shift " + std::to_string(shift) + " with end " + std::to_string(end.size()));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -202,6 +202,58 @@ TEST(OutputFileTest, ReadOnlyFolderRefusesAndKeepsTheFile) {
   EXPECT_EQ(ReadFileBytes(dir.File("out.txt")), "old");
 }
 
+// CanCreate asks the kernel instead of making a trial file; it must give
+// the trial file's answer for every kind of name.
+TEST(FileSystemTest, CanCreateAnswersAsATrialOutputWould) {
+  TempDir dir;
+  RealFileSystem files;
+  WriteFileBytes(dir.File("old.txt"), "old");
+  WriteFileBytes(dir.File("tool"), "#!/bin/sh\n");
+  ASSERT_EQ(chmod(dir.File("tool").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.File("locked").c_str(), 0555), 0);
+  ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("nowhere/x", dir.File("dangling").c_str()), 0);
+  ASSERT_EQ(symlink("dangling2", dir.File("dangling2").c_str()), 0);
+  const std::string names[] = {
+      "new.txt",  "old.txt",         "sub",          "sub/new.txt", "locked/new.txt",
+      "pipe",     "no/such/new.txt", "old.txt/new",  "dangling",    "dangling2",
+      "missing/", "sub/../new.txt",  "tool/new.txt",
+  };
+  for (const std::string& name : names) {
+    int error = 0;
+    const bool trial = files.BeginOutput(dir.File(name), false, error) != nullptr;
+    EXPECT_EQ(files.CanCreate(dir.File(name)), trial) << name;
+  }
+  EXPECT_FALSE(files.RegularFileMatches(dir.File(".quillon-*")));
+  EXPECT_FALSE(files.RegularFileMatches(dir.File("sub/.quillon-*")));
+  EXPECT_EQ(ReadFileBytes(dir.File("old.txt")), "old");
+  chmod(dir.File("locked").c_str(), 0755);
+}
+
+TEST(FileSystemTest, HoldsExactlyOnlyTheFileItselfWithThoseBytes) {
+  TempDir dir;
+  RealFileSystem files;
+  WriteFileBytes(dir.File("a.ini"), "line\r\n");
+  ASSERT_EQ(symlink("a.ini", dir.File("link.ini").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.File("sub").c_str(), 0755), 0);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"a.ini", "line\r\n", true},  {"a.ini", "line\r", false}, {"a.ini", "line\r\nx", false},
+      {"a.ini", "lime\r\n", false}, {"a.ini", "", false},       {"link.ini", "line\r\n", false},
+      {"none.ini", "", false},      {"sub", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(files.HoldsExactly(dir.File(c.name), c.bytes), c.holds) << c.name << " " << c.bytes;
+  }
+  WriteFileBytes(dir.File("empty.ini"), "");
+  EXPECT_TRUE(files.HoldsExactly(dir.File("empty.ini"), ""));
+}
+
 TEST(OutputFileTest, ReplacementPutsAFileInPlaceOfALink) {
   TempDir dir;
   RealFileSystem files;

@@ -86,6 +86,42 @@ TEST(GameFileBytesTest, MatchesThePlainConversion) {
   }
 }
 
+// The games a writer is given reach the file whole and in order, whatever
+// their sizes: a game longer than the writer's block arriving while bytes
+// are held makes it grow with those bytes kept.
+TEST(GameWriterTest, EveryGameReachesTheFileInOrder) {
+  struct Recorder : OutputFile {
+    bool Write(std::string_view bytes, int& error) override {
+      error = 0;
+      file.append(bytes);
+      return true;
+    }
+    bool Commit(int& error) override {
+      error = 0;
+      return true;
+    }
+    std::string file;
+  };
+  std::mt19937 random(7);
+  std::vector<std::string> texts = {"[White \"a\"]\r1.e4 *", std::string(600000, '\r'),
+                                    "[Black \"b\"]\r1.d4 *", std::string(300000, 'x') + "\r*"};
+  for (int i = 0; i < 300; ++i) {
+    texts.push_back("[Event \"e\"]\r1.c4 {" + std::string(random() % 5000, 'c') + "} *");
+  }
+  Recorder recorder;
+  GameWriter writer(recorder);
+  std::string expected;
+  for (const std::string& text : texts) {
+    ASSERT_EQ(writer.Write(text), 0);
+    expected += GameFileBytes(text);
+  }
+  ASSERT_EQ(writer.Flush(), 0);
+  EXPECT_EQ(recorder.file.size(), expected.size());
+  EXPECT_TRUE(recorder.file == expected);
+  ASSERT_EQ(writer.Flush(), 0);
+  EXPECT_EQ(recorder.file.size(), expected.size()) << "nothing is held twice";
+}
+
 class WriterTest : public ::testing::Test {
  protected:
   WriterTest() {

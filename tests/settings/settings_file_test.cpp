@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
@@ -266,6 +267,35 @@ TEST_F(SettingsFileTest, WrittenFileIsThePackedLineAndReadsBack) {
 
   WriteSettings(files_, Path(), back);
   EXPECT_EQ(ReadFileBytes(Path()), kPackedDefaults + "\r\n") << "writing again changes nothing";
+}
+
+// A save that would write the bytes the file already holds leaves that
+// file in place; any change, or a link under the name, still replaces it.
+TEST_F(SettingsFileTest, AnUnchangedFileIsLeftInPlace) {
+  auto inode = [&] {
+    struct stat st {};
+    EXPECT_EQ(::lstat(Path().c_str(), &st), 0);
+    return st.st_ino;
+  };
+  WriteSettings(files_, Path(), DefaultSettings());
+  const ino_t first = inode();
+  files_.outputs_started.clear();
+  WriteSettings(files_, Path(), DefaultSettings());
+  EXPECT_EQ(inode(), first);
+  EXPECT_TRUE(files_.outputs_started.empty());
+  RunRec changed = DefaultSettings();
+  changed.run_counter = 5;
+  WriteSettings(files_, Path(), changed);
+  EXPECT_NE(ReadFileBytes(Path()), kPackedDefaults + "\r\n");
+
+  WriteFileBytes(dir_.File("same.ini"), kPackedDefaults + "\r\n");
+  ASSERT_EQ(::unlink(Path().c_str()), 0);
+  ASSERT_EQ(::symlink("same.ini", Path().c_str()), 0);
+  WriteSettings(files_, Path(), DefaultSettings());
+  struct stat st {};
+  ASSERT_EQ(::lstat(Path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is replaced by a file of its own";
+  EXPECT_EQ(ReadFileBytes(Path()), kPackedDefaults + "\r\n");
 }
 
 TEST_F(SettingsFileTest, Rejections) {

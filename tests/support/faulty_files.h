@@ -39,6 +39,12 @@ class FaultyFileSystem : public RealFileSystem {
     return Wrap(RealFileSystem::BeginOutput(path, append, error));
   }
 
+  bool CanCreate(const std::string& path) override {
+    int error = 0;
+    if (Refused(path, error)) return false;
+    return RealFileSystem::CanCreate(path);
+  }
+
   std::unique_ptr<OutputFile> BeginReplacement(const std::string& path, int& error) override {
     if (Refused(path, error)) return nullptr;
     return Wrap(RealFileSystem::BeginReplacement(path, error));
