@@ -126,12 +126,19 @@ bool operator==(const KeyString& a, const KeyString& b) {
 
 std::size_t CommonLength(const KeyString& a, const KeyString& b, std::size_t from,
                          std::size_t limit) {
-  const std::string_view x = a.bytes();
-  const std::string_view y = b.bytes();
+  return CommonLength(a.bytes(), a.breaks_are_blanks(), b.bytes(), b.breaks_are_blanks(), from,
+                      limit);
+}
+
+std::size_t CommonLength(std::string_view x, bool x_breaks, std::string_view y, bool y_breaks,
+                         std::size_t from, std::size_t limit) {
+  const auto read = [](std::string_view bytes, bool breaks, std::size_t i) {
+    return breaks && bytes[i] == '\r' ? ' ' : bytes[i];
+  };
   const std::size_t common = std::min({x.size(), y.size(), limit});
   std::size_t i = std::min(from, common);
-  if (a.breaks_are_blanks() != b.breaks_are_blanks()) {
-    while (i < common && a[i] == b[i]) ++i;
+  if (x_breaks != y_breaks) {
+    while (i < common && read(x, x_breaks, i) == read(y, y_breaks, i)) ++i;
     return i;
   }
   // Read alike, equal bytes are equal characters, so whole stretches are
@@ -140,7 +147,7 @@ std::size_t CommonLength(const KeyString& a, const KeyString& b, std::size_t fro
   // still reads alike.
   for (;;) {
     i = SameBytes(x.data(), y.data(), i, common);
-    if (i == common || a[i] != b[i]) return i;
+    if (i == common || read(x, x_breaks, i) != read(y, y_breaks, i)) return i;
     ++i;
   }
 }

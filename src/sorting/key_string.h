@@ -158,5 +158,9 @@ class KeyArena {
 // where they differ, or the end of the shorter one, but at most `limit`.
 std::size_t CommonLength(const KeyString& a, const KeyString& b, std::size_t from = 0,
                          std::size_t limit = std::string_view::npos);
+// The same for keys given by their stored bytes and whether those are a game
+// text's (CRs read as blanks): for a sort that keeps them at hand.
+std::size_t CommonLength(std::string_view x, bool x_breaks, std::string_view y, bool y_breaks,
+                         std::size_t from, std::size_t limit);
 
 }  // namespace quillon

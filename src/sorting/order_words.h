@@ -45,11 +45,11 @@ inline std::uint64_t BreaksAsBlanks(std::uint64_t word) {
 // highest byte, missing ones as 0; the lowest byte holds how many characters
 // are left from depth on, at most kOrderWordGoesOn. For keys that read alike
 // before depth, the words' order is the keys' order; equal words whose count
-// is below kOrderWordGoesOn mean equal keys. An absent key gives 0.
-inline std::uint64_t OrderWord(const KeyString& key, std::size_t depth) {
+// is below kOrderWordGoesOn mean equal keys. An absent key gives 0. The
+// bytes are a key's stored bytes, CRs read as blanks when breaks_are_blanks.
+inline std::uint64_t OrderWord(std::string_view bytes, bool breaks_are_blanks, std::size_t depth) {
   using order_words_detail::BreaksAsBlanks;
   using order_words_detail::FoldLetters;
-  const std::string_view bytes = key.bytes();
   if (depth >= bytes.size()) return 0;
   const std::size_t left = bytes.size() - depth;
   std::uint64_t word = 0;
@@ -64,11 +64,17 @@ inline std::uint64_t OrderWord(const KeyString& key, std::size_t depth) {
       word |= std::uint64_t{static_cast<unsigned char>(bytes[depth + j])} << (8 * j);
     }
   }
-  if (key.breaks_are_blanks()) word = BreaksAsBlanks(word);
+  if (breaks_are_blanks) word = BreaksAsBlanks(word);
   // Byte j of the loaded word is character depth + j: reversed, the first
   // character is the most significant, and byte 0 is free for the count.
   word = __builtin_bswap64(FoldLetters(word));
   return word | std::min<std::uint64_t>(left, kOrderWordGoesOn);
+}
+
+// The same for a key given by its stored bytes and whether those are a game
+// text's (CRs read as blanks).
+inline std::uint64_t OrderWord(const KeyString& key, std::size_t depth) {
+  return OrderWord(key.bytes(), key.breaks_are_blanks(), depth);
 }
 
 }  // namespace quillon

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "sorting/order_words.h"
@@ -20,11 +21,26 @@ constexpr unsigned char Fold(char c) {
 // record stood. Records are split into ever smaller groups that agree so far,
 // key by key and word by word (a most-significant-first radix sort on words),
 // so the long common openings of move texts are read once per record instead
-// of once per comparison.
+// of once per comparison. Each entry also keeps where the bytes of the key
+// being looked at lie and the record's game number: after the first pass a
+// pass reads the key text straight away instead of chasing record, key and
+// game text for every entry in an order that leaps about in memory.
 struct Entry {
   std::uint64_t word = 0;
+  const char* bytes = nullptr;
+  std::uint32_t size = 0;
   std::uint32_t at = 0;
+  std::int16_t game_number = 0;
+  // The key whose bytes are kept (0: none yet).
+  std::uint8_t key = 0;
+  bool breaks_are_blanks = false;
+
+  std::string_view view() const { return {bytes, size}; }
 };
+
+// Entries this far ahead have their key text fetched while the current one
+// is read.
+constexpr std::uint32_t kPrefetchAhead = 8;
 
 // Entries begin..end agree on the keys before `key` and on the first `depth`
 // characters of `key`. Unless `measured`, the sort first looks how far
@@ -41,8 +57,14 @@ class RecordSorter {
  public:
   RecordSorter(const SortKeyTable& table, const std::vector<const IndexRec*>& records)
       : table_(table), records_(records), flip_(table.invert ? ~std::uint64_t{0} : 0) {
+    // In file order, so the records and their game texts are read in the
+    // order they lie in memory.
     entries_.resize(records.size());
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) entries_[i].at = i;
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      entries_[i].at = i;
+      entries_[i].game_number = records[i]->game_number;
+      Keep(entries_[i], 1);
+    }
   }
 
   // The records' positions in the order of Precedes; records equal on every
@@ -66,7 +88,23 @@ class RecordSorter {
   }
 
  private:
-  const KeyString& KeyOf(const Entry& entry, int key) const { return records_[entry.at]->key(key); }
+  // Keeps where the bytes of the entry's key `key` lie.
+  void Keep(Entry& entry, int key) const {
+    if (entry.key == key) return;
+    const KeyString& kept = records_[entry.at]->key(key);
+    const std::string_view bytes = kept.bytes();
+    entry.bytes = bytes.data();
+    entry.size = static_cast<std::uint32_t>(bytes.size());
+    entry.breaks_are_blanks = kept.breaks_are_blanks();
+    entry.key = static_cast<std::uint8_t>(key);
+  }
+
+  // Asks for the key text of the entry kPrefetchAhead past `i` at `depth`.
+  void Prefetch(std::uint32_t i, std::uint32_t end, std::size_t depth) const {
+    if (i + kPrefetchAhead >= end) return;
+    const Entry& ahead = entries_[i + kPrefetchAhead];
+    if (depth < ahead.size) __builtin_prefetch(ahead.bytes + depth);
+  }
 
   // How far every key of the group reads like the first one's, from the
   // group's depth on (the whole key when they are all equal), or just the
@@ -77,22 +115,26 @@ class RecordSorter {
   std::size_t Agreement(const Group& group, bool& all_equal) const {
     // A jump shorter than a few words is not worth reading every key for.
     constexpr std::size_t kWorthJumping = 4 * kOrderWordChars;
-    const KeyString& lead = KeyOf(entries_[group.begin], group.key);
-    const std::string_view lead_bytes = lead.bytes();
+    const Entry& lead = entries_[group.begin];
+    const std::string_view lead_bytes = lead.view();
     std::size_t agreed = lead_bytes.size();
     bool same_size = true;
     all_equal = false;
     for (std::uint32_t i = group.begin + 1; i < group.end; ++i) {
-      const KeyString& other = KeyOf(entries_[i], group.key);
-      const std::string_view bytes = other.bytes();
+      Prefetch(i, group.end, group.depth);
+      const Entry& other = entries_[i];
+      const std::string_view bytes = other.view();
       same_size = same_size && bytes.size() == lead_bytes.size();
       // Mostly the whole stretch is byte for byte the same.
       const bool same_bytes =
-          other.breaks_are_blanks() == lead.breaks_are_blanks() && bytes.size() >= agreed &&
+          other.breaks_are_blanks == lead.breaks_are_blanks && bytes.size() >= agreed &&
           agreed >= group.depth &&
           std::memcmp(bytes.data() + group.depth, lead_bytes.data() + group.depth,
                       agreed - group.depth) == 0;
-      if (!same_bytes) agreed = CommonLength(lead, other, group.depth, agreed);
+      if (!same_bytes) {
+        agreed = CommonLength(lead_bytes, lead.breaks_are_blanks, bytes, other.breaks_are_blanks,
+                              group.depth, agreed);
+      }
       if (agreed < lead_bytes.size() && agreed < group.depth + kWorthJumping) return group.depth;
     }
     all_equal = same_size && agreed == lead_bytes.size();
@@ -102,6 +144,7 @@ class RecordSorter {
   // Orders the group by the next word of its key where its keys part and
   // queues every stretch that still agrees.
   void Split(const Group& group) {
+    for (std::uint32_t i = group.begin; i < group.end; ++i) Keep(entries_[i], group.key);
     std::size_t depth = group.depth;
     if (!group.measured) {
       bool all_equal = false;
@@ -113,8 +156,10 @@ class RecordSorter {
     }
     const auto first = entries_.begin() + group.begin;
     const auto last = entries_.begin() + group.end;
-    for (auto entry = first; entry != last; ++entry) {
-      entry->word = OrderWord(KeyOf(*entry, group.key), depth) ^ flip_;
+    for (std::uint32_t i = group.begin; i < group.end; ++i) {
+      Prefetch(i, group.end, depth);
+      Entry& entry = entries_[i];
+      entry.word = OrderWord(entry.view(), entry.breaks_are_blanks, depth) ^ flip_;
     }
     const std::uint64_t lead = first->word;
     if (std::all_of(first, last, [lead](const Entry& e) { return e.word == lead; })) {
@@ -149,7 +194,7 @@ class RecordSorter {
     const auto first = entries_.begin() + group.begin;
     const auto last = entries_.begin() + group.end;
     for (auto entry = first; entry != last; ++entry) {
-      const auto number = static_cast<std::uint16_t>(records_[entry->at]->game_number ^ 0x8000);
+      const auto number = static_cast<std::uint16_t>(entry->game_number ^ 0x8000);
       entry->word = (std::uint64_t{number} << 32) | entry->at;
     }
     std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
