@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text/byte_words.h"
+#include "text/squeezed_text.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -99,19 +100,9 @@ bool IsSqueezed(std::string_view s) {
 void Squeeze(std::string& s) {
   if (IsSqueezed(s)) return;
   // A single pass writing over the same string: the result is never longer.
-  std::size_t out = 0;
-  bool pending_blank = false;
-  for (std::size_t in = 0; in < s.size(); ++in) {
-    char c = s[in];
-    if (c == kBlank || c == kTab) {
-      pending_blank = out > 0;
-      continue;
-    }
-    if (pending_blank) s[out++] = kBlank;
-    pending_blank = false;
-    s[out++] = c;
-  }
-  s.resize(out);
+  SqueezedText squeezed(s.data());
+  squeezed.Append(s);
+  s.resize(squeezed.view().size());
 }
 
 void CollapseBlanks(std::string& s) {
