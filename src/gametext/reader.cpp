@@ -116,8 +116,7 @@ std::size_t KeepSqueezedPart(std::string_view raw, char*& out) {
   for (std::size_t i = 0; i < n; i += ByteBlock::kSize) {
     const std::size_t count = n - i < ByteBlock::kSize ? n - i : ByteBlock::kSize;
     // A short last block is padded with NULs, which match nothing.
-    const ByteBlock block =
-        count == ByteBlock::kSize ? ByteBlock(raw.data() + i) : ByteBlock(raw.data() + i, count);
+    const ByteBlock block = ByteBlock::Of(raw, i);
     const unsigned blanks = block.Equal(' ');
     if ((block.Equal('\t') | (blanks & ((blanks << 1) | blank_before))) != 0) {
       // Hand over at the start of this block. A blank just before it was
