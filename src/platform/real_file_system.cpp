@@ -215,9 +215,10 @@ int NotRegularError(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR
 // waits: without O_NONBLOCK a FIFO would block until someone writes to it.
 // -1 (with `error`: EISDIR for a folder, EINVAL for anything else that is
 // no regular file) when it cannot; `st` describes the file opened.
-int OpenRegular(const std::string& path, int& error, struct stat& st) {
+// `extra_flags` (O_NOFOLLOW) are added to the open.
+int OpenRegular(const std::string& path, int& error, struct stat& st, int extra_flags = 0) {
   error = 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extra_flags);
   if (fd < 0) {
     error = errno;
     return -1;
@@ -235,6 +236,19 @@ int OpenRegular(const std::string& path, int& error, struct stat& st) {
 int OpenRegular(const std::string& path, int& error) {
   struct stat st {};
   return OpenRegular(path, error, st);
+}
+
+// Reads from `fd` into data until `size` bytes came or the file ends (or a
+// read fails); returns how many came.
+std::size_t ReadUpTo(int fd, char* data, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = ::read(fd, data + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }
 
 // Locks the regular file at `path` against other runs, waiting while one
@@ -345,14 +359,7 @@ bool RealFileSystem::ReadBlock(const std::string& path, std::size_t max_bytes, s
   if (fd < 0) return false;
   size = static_cast<std::int64_t>(st.st_size);
   bytes.resize(max_bytes);
-  std::size_t got = 0;
-  while (got < max_bytes) {
-    ssize_t n = ::read(fd, bytes.data() + got, max_bytes - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  bytes.resize(got);
+  bytes.resize(ReadUpTo(fd, bytes.data(), max_bytes));
   ::close(fd);
   return true;
 }
@@ -470,23 +477,16 @@ bool RealFileSystem::CanCreate(const std::string& path) {
 
 bool RealFileSystem::HoldsExactly(const std::string& path, std::string_view bytes) {
   // O_NOFOLLOW: a link is replaced, never taken for the file it points to.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  int error = 0;
   struct stat st {};
-  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<std::size_t>(st.st_size) == bytes.size();
+  int fd = OpenRegular(path, error, st, O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool same = static_cast<std::size_t>(st.st_size) == bytes.size();
   if (same) {
     // One byte more than expected is asked for, so a file that grew since
     // the fstat does not pass.
     std::string held(bytes.size() + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
-      ssize_t n = ::pread(fd, held.data() + got, held.size() - got, static_cast<off_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-      if (got == held.size()) break;
-    }
+    const std::size_t got = ReadUpTo(fd, held.data(), held.size());
     same = got == bytes.size() && std::string_view(held.data(), got) == bytes;
   }
   ::close(fd);
