@@ -238,6 +238,17 @@ int OpenRegular(const std::string& path, int& error) {
   return OpenRegular(path, error, st);
 }
 
+// True when `folder` is a folder this user may make new names in. Asking the
+// kernel with the effective ids gives the answer that creating a trial file
+// would (permission bits, ACLs, a read-only file system, an immutable
+// folder, root) without allocating and freeing an inode. It must be a
+// folder: a file with an execute bit would pass the access test.
+bool FolderTakesNewNames(const std::string& folder) {
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 // Reads from `fd` into data until `size` bytes came or the file ends (or a
 // read fails); returns how many came.
 std::size_t ReadUpTo(int fd, char* data, std::size_t size) {
@@ -464,15 +475,8 @@ bool RealFileSystem::CanCreate(const std::string& path) {
     return BeginOutput(path, false, error) != nullptr;
   }
   // A new file is made in the folder, then renamed: the folder must take new
-  // names. Asking the kernel with the effective ids gives the answer that
-  // creating a trial file would (permission bits, ACLs, a read-only file
-  // system, an immutable folder, root) without allocating and freeing an
-  // inode.
-  // The folder must be one: a file with an execute bit would pass the
-  // access test.
-  struct stat folder_st {};
-  return ::stat(folder.c_str(), &folder_st) == 0 && S_ISDIR(folder_st.st_mode) &&
-         ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  // names.
+  return FolderTakesNewNames(folder);
 }
 
 bool RealFileSystem::HoldsExactly(const std::string& path, std::string_view bytes) {
@@ -514,7 +518,7 @@ bool RealFileSystem::CanWrite(const std::string& path) {
   // The new file is made beside the old one and renamed over it, so the
   // folder must take new files too.
   return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 &&
-         ::faccessat(AT_FDCWD, DirectoryOf(target).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+         FolderTakesNewNames(DirectoryOf(target));
 }
 
 bool RealFileSystem::InUse(const std::string& path) {
