@@ -100,6 +100,26 @@ struct SqueezedLine {
   char built[9];
 };
 
+// Keeps the first `count` bytes of a block of a squeezed line (at `raw`),
+// all but the blanks next to a period. `blanks` and `periods` mark the
+// block's bytes; the *_before bits stand for the byte before the block. A
+// blank that ended the block before, kept there, goes when this block
+// starts with a period.
+inline void KeepBlock(const ByteBlock& block, const char* raw, std::size_t count, unsigned blanks,
+                      unsigned periods, unsigned blank_before, unsigned period_before, char*& out) {
+  if ((blank_before & periods) != 0 && out[-1] == ' ') --out;
+  const unsigned dropped = blanks & ((periods << 1) | period_before | (periods >> 1));
+  if (dropped == 0) {
+    block.Store(out);
+    out += count;
+    return;
+  }
+  for (std::size_t j = 0; j < count; ++j) {
+    *out = raw[j];
+    out += ((dropped >> j) & 1) ^ 1;
+  }
+}
+
 // The common case, a block of 16 bytes at a time, as long as the line is
 // squeezed already (no tab, no blank at either end, no two blanks
 // together): then only the blanks next to periods go. Writes the kept
@@ -128,43 +148,11 @@ std::size_t KeepSqueezedPart(std::string_view raw, char*& out) {
       return i;
     }
     const unsigned periods = block.Equal('.');
-    // A blank that ended the block before, kept there, goes when this block
-    // starts with a period.
-    if ((blank_before & periods) != 0 && out[-1] == ' ') --out;
-    const unsigned dropped = blanks & ((periods << 1) | period_before | (periods >> 1));
-    if (dropped == 0) {
-      block.Store(out);
-      out += count;
-    } else {
-      for (std::size_t j = 0; j < count; ++j) {
-        *out = raw[i + j];
-        out += ((dropped >> j) & 1) ^ 1;
-      }
-    }
+    KeepBlock(block, raw.data() + i, count, blanks, periods, blank_before, period_before, out);
     blank_before = (blanks >> 15) & 1;
     period_before = (periods >> 15) & 1;
   }
   return n;
-}
-
-// Keeps the first `count` bytes of a block of a squeezed line (at `raw`),
-// all but the blanks next to a period. `blanks` and `periods` mark the
-// block's bytes; the *_before bits stand for the byte before the block. A
-// blank that ended the block before, kept there, goes when this block
-// starts with a period.
-inline void KeepBlock(const ByteBlock& block, const char* raw, std::size_t count, unsigned blanks,
-                      unsigned periods, unsigned blank_before, unsigned period_before, char*& out) {
-  if ((blank_before & periods) != 0 && out[-1] == ' ') --out;
-  const unsigned dropped = blanks & ((periods << 1) | period_before | (periods >> 1));
-  if (dropped == 0) {
-    block.Store(out);
-    out += count;
-    return;
-  }
-  for (std::size_t j = 0; j < count; ++j) {
-    *out = raw[j];
-    out += ((dropped >> j) & 1) ^ 1;
-  }
 }
 
 // A line found by KeepLineInChunk: its length (its line end follows it)
