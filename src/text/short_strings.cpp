@@ -24,17 +24,11 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 
 // Squeezes into `out` without assuming anything about s.
 void SqueezeInto(const std::string& s, std::string& out) {
-  out.clear();
-  bool pending_blank = false;
-  for (char c : s) {
-    if (c == kBlank || c == kTab) {
-      pending_blank = !out.empty();
-      continue;
-    }
-    if (pending_blank) out.push_back(kBlank);
-    pending_blank = false;
-    out.push_back(c);
-  }
+  // The squeezed text is never longer than s.
+  out.resize(s.size());
+  SqueezedText squeezed(out.data());
+  squeezed.Append(s);
+  out.resize(squeezed.view().size());
 }
 
 }  // namespace
