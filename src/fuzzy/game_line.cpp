@@ -1,10 +1,10 @@
 #include "fuzzy/game_line.h"
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "text/display_width.h"
+#include "text/squeezed_text.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -13,60 +13,36 @@ namespace {
 constexpr std::size_t kExcerptLength = 75;
 constexpr int kExcerptWords = 12;
 
-// The characters a cleaned-up field reads as blanks.
-constexpr auto kFieldBlanks = [] {
-  std::array<bool, 256> blanks{};
-  for (const unsigned char c : {',', '.', '\t', ' '}) blanks[c] = true;
-  return blanks;
-}();
-
-// Appends characters to a line as a cleaned-up field: commas and periods
-// become blanks, and runs of blanks and tabs one blank, none at either end
-// of the field. Written straight into the line, so no field is copied; the
-// line is grown once per key and cut to what was written by Finish, which
-// must come before anything else is appended to it.
-class CleanField {
- public:
-  explicit CleanField(std::string& line) : line_(line), start_(line.size()), end_(start_) {}
-
-  void Add(char c) {
-    Reserve(1);
-    Write(c);
-  }
-  // The key's characters, line breaks of a game text read as blanks.
-  void Add(const KeyString& key) {
-    const std::string_view bytes = key.bytes();
-    Reserve(bytes.size());
-    if (key.breaks_are_blanks()) {
-      for (const char c : bytes) Write(c == '\r' ? ' ' : c);
-    } else {
-      for (const char c : bytes) Write(c);
-    }
-  }
-  void Finish() { line_.resize(end_); }
-  // The field as written so far.
-  std::string_view text() const { return std::string_view(line_).substr(start_, end_ - start_); }
-  std::size_t start() const { return start_; }
-
- private:
-  // Room for n more characters and a blank still pending from before.
-  void Reserve(std::size_t n) { line_.resize(end_ + n + 1); }
-  // Room for c is reserved already.
-  void Write(char c) {
-    if (kFieldBlanks[static_cast<unsigned char>(c)]) {
-      blank_pending_ = end_ > start_;
-      return;
-    }
-    if (blank_pending_) line_[end_++] = ' ';
-    blank_pending_ = false;
-    line_[end_++] = c;
-  }
-
-  std::string& line_;
-  std::size_t start_;
-  std::size_t end_;
-  bool blank_pending_ = false;
+// Where a field was written in the line.
+struct Field {
+  std::size_t start;
+  std::size_t size;
 };
+
+// Appends `key`, between `before` and `after`, to `line` as a cleaned-up
+// field: commas, periods and the line breaks of a game text read as blanks,
+// then blanks are squeezed. Written straight into the line, so no field is
+// copied.
+Field AppendCleanField(std::string& line, const KeyString& key, std::string_view before = {},
+                       std::string_view after = {}) {
+  const std::size_t start = line.size();
+  const std::string_view bytes = key.bytes();
+  line.resize(start + before.size() + bytes.size() + after.size());
+  SqueezedText field(line.data() + start);
+  const auto push = [&field](char c) { field.Push(c == ',' || c == '.' ? ' ' : c); };
+  for (const char c : before) push(c);
+  const bool breaks_are_blanks = key.breaks_are_blanks();
+  for (const char c : bytes) push(breaks_are_blanks && c == '\r' ? ' ' : c);
+  for (const char c : after) push(c);
+  const std::size_t size = field.view().size();
+  line.resize(start + size);
+  return {start, size};
+}
+
+// The text of `field` in `line`.
+std::string_view TextOf(const std::string& line, Field field) {
+  return std::string_view(line).substr(field.start, field.size);
+}
 
 std::int16_t NumberOrZero(const std::string& text) {
   if (text.empty() || !IsAllDigits(text)) return 0;
@@ -103,20 +79,15 @@ std::string_view RuleText(std::string_view field) { return field.substr(0, kRule
 void AppendGameLine(std::string& line, const IndexRec& record, int position, RuleSetEntry* entry) {
   AppendPositionLabel(line, position);
   line.push_back(' ');
-  CleanField white(line);
-  white.Add(record.key(kPartialKeyWhite));
-  white.Finish();
+  const Field white = AppendCleanField(line, record.key(kPartialKeyWhite));
   line.push_back('-');
-  CleanField black(line);
-  black.Add(record.key(kPartialKeyBlack));
-  black.Finish();
+  const Field black = AppendCleanField(line, record.key(kPartialKeyBlack));
   line.append(", ");
 
-  CleanField date(line);
-  date.Add(record.key(kPartialKeyDate));
+  const Field date = AppendCleanField(line, record.key(kPartialKeyDate));
   // The year is the date's first four characters, never part of one.
-  line.resize(date.start() + FirstChars(date.text(), 4).size());
-  const std::string year(std::string_view(line).substr(date.start()));
+  line.resize(date.start + FirstCharsView(TextOf(line, date), 4).size());
+  const std::string year(std::string_view(line).substr(date.start));
   line.push_back(' ');
 
   const std::size_t result_start = line.size();
@@ -130,24 +101,18 @@ void AppendGameLine(std::string& line, const IndexRec& record, int position, Rul
   if (round_key.empty()) {
     line.append("(\?\?)");
   } else {
-    CleanField round(line);
-    round.Add('(');
-    round.Add(round_key);
-    round.Add(')');
-    round.Finish();
+    AppendCleanField(line, round_key, "(", ")");
   }
   line.push_back(' ');
-  CleanField site(line);
-  site.Add(record.key(kPartialKeySite));
-  site.Finish();
+  const Field site = AppendCleanField(line, record.key(kPartialKeySite));
 
   if (entry != nullptr) {
-    entry->white = RuleText(white.text());
-    entry->black = RuleText(black.text());
+    entry->white = RuleText(TextOf(line, white));
+    entry->black = RuleText(TextOf(line, black));
     entry->year = NumberOrZero(year);
     entry->result_code = result_code;
     entry->round = NumberOrZero(round_key.str());
-    entry->site = RuleText(site.text());
+    entry->site = RuleText(TextOf(line, site));
   }
 }
 
