@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "gametext/game_table.h"
 #include "text/byte_words.h"
 
 namespace quillon {
@@ -92,7 +93,12 @@ int GameWriter::Write(const std::string& text) {
   // completes it, and grows only for a longer game; its bytes are written
   // over, never cleared.
   const std::size_t most = MostGameFileBytes(text.size());
-  if (capacity_ < used_ + most) Grow(std::max(used_ + most, kWriteBlock + most));
+  if (capacity_ < used_ + most) {
+    // Sized at first for the longest game the reader stores, so a longer
+    // game later does not make a second quarter megabyte and copy the first.
+    const std::size_t longest = MostGameFileBytes(std::max<std::size_t>(text.size(), kGameTextLimit));
+    Grow(std::max(used_ + most, kWriteBlock + longest));
+  }
   used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.get() + used_) - held_.get());
   return used_ >= kWriteBlock ? Flush() : 0;
 }
