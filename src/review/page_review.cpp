@@ -356,13 +356,12 @@ std::string MoveNumberText(const std::string& move_text) {
   return shown;
 }
 
-std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int slot_number,
-                           int member_number, bool& interactive, bool& beep) {
-  const GroupSlot& slot = page.slot(slot_number);
-  const MemberEntry& member = slot.member(member_number);
-  const IndexRec& record = index.at(member.position);
-  ColumnLine line("", kLineWidth);
+namespace {
 
+// Columns 1 to 75 of the game line of `record`: names, site and event, date,
+// round and result, everything but the selection mark.
+ColumnLine GameLineFields(const IndexRec& record) {
+  ColumnLine line("", kLineWidth);
   // Each key text is read where it is stored; `spare` keeps one that
   // cannot be (see KeyTextView).
   std::string spare;
@@ -376,7 +375,14 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
   line.Put(65, CutToWidthView(KeyTextView(record, kKeyDate, spare), 4));
   PutRound(line, 70, KeyTextView(record, kKeyRound, spare));
   line.Put(73, CutToWidthView(KeyTextView(record, kKeyResult, spare), 3));
+  return line;
+}
 
+// Puts the selection mark of `member` of group slot `slot_number` in the
+// last column, with FormatGameLine's effects on `interactive` and `beep`.
+void PutGameMark(ColumnLine& line, const PageRecord& page, int slot_number,
+                 const MemberEntry& member, bool& interactive, bool& beep) {
+  const GroupSlot& slot = page.slot(slot_number);
   char mark = page.IsTouched(slot_number) ? kTouchedMark : ' ';
   if (slot.resolve) {
     mark = 'R';
@@ -387,6 +393,15 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
   if (!member.dropped && mark != 'R') mark = member.tie ? '=' : '<';
   beep = slot.exception && mark == '?';
   line.Put(kLineWidth, std::string_view(&mark, 1));
+}
+
+}  // namespace
+
+std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int slot_number,
+                           int member_number, bool& interactive, bool& beep) {
+  const MemberEntry& member = page.slot(slot_number).member(member_number);
+  ColumnLine line = GameLineFields(index.at(member.position));
+  PutGameMark(line, page, slot_number, member, interactive, beep);
   return std::move(line).Text();
 }
 
@@ -462,44 +477,115 @@ std::int16_t ScoreWithFacts(ReviewContext& context, int position, const GameFact
   return score;
 }
 
-// The scoring facts of the games of one group, each taken the first time it
-// is needed: a game is read once for its own score and its neighbour's.
-class GroupFacts {
+// True when the two keys read alike: equal characters, the line breaks of a
+// game text read as blanks. Keys of their own or of an arena are compared
+// as bytes at once.
+bool SameKeyText(const KeyString& a, const KeyString& b) {
+  if (a.size() != b.size()) return false;
+  if (!a.breaks_are_blanks() && !b.breaks_are_blanks()) return a.bytes() == b.bytes();
+  return a == b;
+}
+
+// True when the records hold the same header keys, White to Result: a game
+// line, the scoring facts and the exception check read nothing else of a
+// record, so such copies show and score alike.
+bool SameHeaderKeys(const IndexRec& a, const IndexRec& b) {
+  for (int k = kKeyWhite; k <= kKeyResult; ++k) {
+    if (!SameKeyText(a.key(k), b.key(k))) return false;
+  }
+  return true;
+}
+
+// The scoring of the games of one group. The copies of a group are mostly
+// exact copies, so each run of neighbours with the same header keys is one
+// kind: its facts are read once, and the score of a game of one kind against
+// a partner of another (or the same) is worked out once.
+class GroupScoring {
  public:
-  GroupFacts(const IndexTable& index, int first) : index_(index), first_(first) {}
+  GroupScoring(const IndexTable& index, int first, int last) : index_(index), first_(first) {
+    const int count = std::min(last - first + 1, kMaxGroupGames);
+    for (int k = 0; k < count; ++k) {
+      const bool same = k > 0 && SameHeaderKeys(index.at(first + k), index.at(first + k - 1));
+      kinds_[static_cast<std::size_t>(k)] = same ? kinds_[static_cast<std::size_t>(k - 1)] : k;
+    }
+    kinds_known_ = count;
+  }
+
+  // The kind of the game at `position`: the group offset of the first game
+  // of its run; -1 outside the group's first kMaxGroupGames.
+  int KindOf(int position) const {
+    const int k = position - first_;
+    return k >= 0 && k < kinds_known_ ? kinds_[static_cast<std::size_t>(k)] : -1;
+  }
 
   // The facts of the game at `position`. Those of a position outside the
   // group's first kMaxGroupGames (a partner only) are taken anew each time.
   const GameFacts& at(int position) {
-    const int k = position - first_;
-    if (k < 0 || k >= kMaxGroupGames) {
+    const int kind = KindOf(position);
+    if (kind < 0) {
       ReadGameFacts(index_.at(position), outside_);
       return outside_;
     }
-    const auto slot = static_cast<std::size_t>(k);
+    const auto slot = static_cast<std::size_t>(kind);
     if (!taken_[slot]) {
-      ReadGameFacts(index_.at(position), facts_[slot]);
+      ReadGameFacts(index_.at(first_ + kind), facts_[slot]);
       taken_[slot] = true;
     }
     return facts_[slot];
   }
 
+  // The score kept for a game of kind `game` against a partner of kind
+  // `partner`, or null when none is.
+  const std::int16_t* KnownScore(int game, int partner) const {
+    for (int i = 0; i < scores_kept_; ++i) {
+      const KeptScore& kept = scores_[static_cast<std::size_t>(i)];
+      if (kept.game == game && kept.partner == partner) return &kept.score;
+    }
+    return nullptr;
+  }
+  // Keeps the score of a game of kind `game` against one of kind `partner`;
+  // each game of the group is scored once a page, so there is room.
+  void KeepScore(int game, int partner, std::int16_t score) {
+    if (scores_kept_ == kMaxGroupGames) return;
+    scores_[static_cast<std::size_t>(scores_kept_++)] = {game, partner, score};
+  }
+
  private:
+  struct KeptScore {
+    int game = 0;
+    int partner = 0;
+    std::int16_t score = 0;
+  };
+
   const IndexTable& index_;
   int first_;
+  std::array<int, kMaxGroupGames> kinds_{};
+  int kinds_known_ = 0;
   std::array<GameFacts, kMaxGroupGames> facts_;
   std::array<bool, kMaxGroupGames> taken_{};
   GameFacts outside_;
+  std::array<KeptScore, kMaxGroupGames> scores_{};
+  int scores_kept_ = 0;
 };
 
-// ScoreForPage for the game at `position` of the group whose facts `facts`
-// holds.
-std::int16_t ScoreInGroup(ReviewContext& context, int position, GroupFacts& facts,
+// ScoreForPage for the game at `position` of the group `group` scores.
+std::int16_t ScoreInGroup(ReviewContext& context, int position, GroupScoring& group,
                           bool& exception) {
   const int partner_position = PartnerPosition(context.index, position);
-  const GameFacts& game = facts.at(position);
-  return ScoreWithFacts(context, position, game, partner_position, facts.at(partner_position),
-                        exception);
+  const int game_kind = group.KindOf(position);
+  const int partner_kind = group.KindOf(partner_position);
+  const bool known_kinds = game_kind >= 0 && partner_kind >= 0;
+  // A pair of kinds scored already gives the same score again, and its
+  // exception check the same answer (the flag only ever gets set), so
+  // neither is redone; with the trace on, every game shows its own scoring.
+  if (known_kinds && !context.scoring_trace) {
+    if (const std::int16_t* known = group.KnownScore(game_kind, partner_kind)) return *known;
+  }
+  const GameFacts& game = group.at(position);
+  const std::int16_t score = ScoreWithFacts(context, position, game, partner_position,
+                                            group.at(partner_position), exception);
+  if (known_kinds) group.KeepScore(game_kind, partner_kind, score);
+  return score;
 }
 
 }  // namespace
@@ -542,7 +628,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     // agree only in their moves, so comments and clocks are kept; otherwise
     // every length is 0 and the last of equal scores wins.
     int best_length = 0;
-    GroupFacts facts(index, first);
+    GroupScoring scoring(index, first, last);
     for (int p = first; p <= last; ++p) {
       const int l = p - first + 1;
       if (l > kMaxGroupGames) {
@@ -553,7 +639,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
         Terminate(console, "Cannot continue");
       }
       MemberEntry& member = slot.member(l);
-      member.score = ScoreInGroup(context, p, facts, slot.exception);
+      member.score = ScoreInGroup(context, p, scoring, slot.exception);
       member.position = static_cast<std::int16_t>(p);
       const int length = context.moves_only ? GameAt(context, p).move_text_length : 0;
       if (member.score > best_score || (member.score == best_score && length >= best_length)) {
@@ -582,11 +668,22 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     // of the move text only.
     group_line += MoveNumberText(index.at(last).key(kKeyMoves).tail(kMoveNumberTail));
     console.WriteLine(group_line);
+    // Copies of one kind have the same line but for the mark, so its
+    // fields are laid out once for each run of them.
+    ColumnLine fields("", kLineWidth);
+    int fields_kind = -1;
     for (int l = 1; l <= slot.game_count; ++l) {
+      const MemberEntry& member = slot.member(l);
+      const int kind = scoring.KindOf(member.position);
+      if (kind < 0 || kind != fields_kind) {
+        fields = GameLineFields(index.at(member.position));
+        fields_kind = kind;
+      }
+      ColumnLine line = fields;
       bool beep = false;
-      const std::string line = FormatGameLine(index, page, s, l, state.interactive, beep);
+      PutGameMark(line, page, s, member, state.interactive, beep);
       if (beep) Beep(console);
-      console.WriteLine(line);
+      console.WriteLine(std::move(line).Text());
     }
   }
 }
