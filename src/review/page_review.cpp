@@ -378,10 +378,10 @@ ColumnLine GameLineFields(const IndexRec& record) {
   return line;
 }
 
-// Puts the selection mark of `member` of group slot `slot_number` in the
-// last column, with FormatGameLine's effects on `interactive` and `beep`.
-void PutGameMark(ColumnLine& line, const PageRecord& page, int slot_number,
-                 const MemberEntry& member, bool& interactive, bool& beep) {
+// The selection mark of `member` of group slot `slot_number`, for the last
+// column; sets `interactive` and `beep` as FormatGameLine does.
+char GameMark(const PageRecord& page, int slot_number, const MemberEntry& member, bool& interactive,
+              bool& beep) {
   const GroupSlot& slot = page.slot(slot_number);
   char mark = page.IsTouched(slot_number) ? kTouchedMark : ' ';
   if (slot.resolve) {
@@ -392,8 +392,43 @@ void PutGameMark(ColumnLine& line, const PageRecord& page, int slot_number,
   }
   if (!member.dropped && mark != 'R') mark = member.tie ? '=' : '<';
   beep = slot.exception && mark == '?';
-  line.Put(kLineWidth, std::string_view(&mark, 1));
+  return mark;
 }
+
+// The game lines of a run of copies with equal header keys: the fields are
+// laid out once for the run, and each line then only takes its own mark.
+class RunLines {
+ public:
+  // Lays out the fields of `record` unless `kind` (-1 for none) is the kind
+  // laid out last.
+  void Prepare(const IndexRec& record, int kind) {
+    if (kind >= 0 && kind == kind_) return;
+    kind_ = kind;
+    fields_ = GameLineFields(record);
+    line_ = fields_.Text();
+    // A line of one ASCII byte a column, nearly every one, takes its mark
+    // as its last byte, as putting it in the last column would.
+    one_byte_columns_ = line_.size() == static_cast<std::size_t>(kLineWidth) && IsAscii(line_);
+  }
+
+  // The line laid out last with `mark` in its last column.
+  std::string_view WithMark(char mark) {
+    if (one_byte_columns_) {
+      line_.back() = mark;  // the other bytes stay those of the fields
+      return line_;
+    }
+    ColumnLine line = fields_;
+    line.Put(kLineWidth, std::string_view(&mark, 1));
+    line_ = std::move(line).Text();
+    return line_;
+  }
+
+ private:
+  ColumnLine fields_{"", kLineWidth};
+  std::string line_;  // the fields' bytes, with the last mark when one byte a column
+  bool one_byte_columns_ = false;
+  int kind_ = -1;
+};
 
 }  // namespace
 
@@ -401,7 +436,8 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
                            int member_number, bool& interactive, bool& beep) {
   const MemberEntry& member = page.slot(slot_number).member(member_number);
   ColumnLine line = GameLineFields(index.at(member.position));
-  PutGameMark(line, page, slot_number, member, interactive, beep);
+  const char mark = GameMark(page, slot_number, member, interactive, beep);
+  line.Put(kLineWidth, std::string_view(&mark, 1));
   return std::move(line).Text();
 }
 
@@ -668,22 +704,14 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     // of the move text only.
     group_line += MoveNumberText(index.at(last).key(kKeyMoves).tail(kMoveNumberTail));
     console.WriteLine(group_line);
-    // Copies of one kind have the same line but for the mark, so its
-    // fields are laid out once for each run of them.
-    ColumnLine fields("", kLineWidth);
-    int fields_kind = -1;
+    RunLines lines;
     for (int l = 1; l <= slot.game_count; ++l) {
       const MemberEntry& member = slot.member(l);
-      const int kind = scoring.KindOf(member.position);
-      if (kind < 0 || kind != fields_kind) {
-        fields = GameLineFields(index.at(member.position));
-        fields_kind = kind;
-      }
-      ColumnLine line = fields;
+      lines.Prepare(index.at(member.position), scoring.KindOf(member.position));
       bool beep = false;
-      PutGameMark(line, page, s, member, state.interactive, beep);
+      const char mark = GameMark(page, s, member, state.interactive, beep);
       if (beep) Beep(console);
-      console.WriteLine(std::move(line).Text());
+      console.WriteLine(lines.WithMark(mark));
     }
   }
 }
