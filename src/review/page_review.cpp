@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -404,8 +405,8 @@ class RunLines {
   void Prepare(const IndexRec& record, int kind) {
     if (kind >= 0 && kind == kind_) return;
     kind_ = kind;
-    fields_ = GameLineFields(record);
-    line_ = fields_.Text();
+    record_ = &record;
+    line_ = GameLineFields(record).Text();
     // A line of one ASCII byte a column, nearly every one, takes its mark
     // as its last byte, as putting it in the last column would.
     one_byte_columns_ = line_.size() == static_cast<std::size_t>(kLineWidth) && IsAscii(line_);
@@ -417,14 +418,15 @@ class RunLines {
       line_.back() = mark;  // the other bytes stay those of the fields
       return line_;
     }
-    ColumnLine line = fields_;
+    // Other lines are laid out anew, the mark put in as in any line.
+    ColumnLine line = GameLineFields(*record_);
     line.Put(kLineWidth, std::string_view(&mark, 1));
     line_ = std::move(line).Text();
     return line_;
   }
 
  private:
-  ColumnLine fields_{"", kLineWidth};
+  const IndexRec* record_ = nullptr;
   std::string line_;  // the fields' bytes, with the last mark when one byte a column
   bool one_byte_columns_ = false;
   int kind_ = -1;
@@ -538,13 +540,20 @@ bool SameHeaderKeys(const IndexRec& a, const IndexRec& b) {
 // a partner of another (or the same) is worked out once.
 class GroupScoring {
  public:
-  GroupScoring(const IndexTable& index, int first, int last) : index_(index), first_(first) {
+  // One for a whole page: its room for facts is made once, not per group.
+  explicit GroupScoring(const IndexTable& index) : index_(index) {}
+
+  // Starts on the group at positions first..last.
+  void Start(int first, int last) {
+    first_ = first;
     const int count = std::min(last - first + 1, kMaxGroupGames);
     for (int k = 0; k < count; ++k) {
-      const bool same = k > 0 && SameHeaderKeys(index.at(first + k), index.at(first + k - 1));
+      const bool same = k > 0 && SameHeaderKeys(index_.at(first + k), index_.at(first + k - 1));
       kinds_[static_cast<std::size_t>(k)] = same ? kinds_[static_cast<std::size_t>(k - 1)] : k;
     }
     kinds_known_ = count;
+    taken_ = 0;
+    scores_kept_ = 0;
   }
 
   // The kind of the game at `position`: the group offset of the first game
@@ -562,12 +571,13 @@ class GroupScoring {
       ReadGameFacts(index_.at(position), outside_);
       return outside_;
     }
-    const auto slot = static_cast<std::size_t>(kind);
-    if (!taken_[slot]) {
-      ReadGameFacts(index_.at(first_ + kind), facts_[slot]);
-      taken_[slot] = true;
+    GameFacts& facts = facts_[static_cast<std::size_t>(kind)];
+    const std::uint32_t bit = std::uint32_t{1} << kind;
+    if ((taken_ & bit) == 0) {
+      ReadGameFacts(index_.at(first_ + kind), facts);
+      taken_ |= bit;
     }
-    return facts_[slot];
+    return facts;
   }
 
   // The score kept for a game of kind `game` against a partner of kind
@@ -594,11 +604,11 @@ class GroupScoring {
   };
 
   const IndexTable& index_;
-  int first_;
+  int first_ = 0;
   std::array<int, kMaxGroupGames> kinds_{};
   int kinds_known_ = 0;
   std::array<GameFacts, kMaxGroupGames> facts_;
-  std::array<bool, kMaxGroupGames> taken_{};
+  std::uint32_t taken_ = 0;  // bit k: facts_[k] holds the facts of kind k
   GameFacts outside_;
   std::array<KeptScore, kMaxGroupGames> scores_{};
   int scores_kept_ = 0;
@@ -639,6 +649,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
   Console& console = context.console;
   const IndexTable& index = context.index;
   PageRecord& page = state.current();
+  GroupScoring scoring(index);
   int s = 0;
   for (int g = page.first_group; g <= page.last_group; ++g) {
     ++s;
@@ -664,7 +675,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     // agree only in their moves, so comments and clocks are kept; otherwise
     // every length is 0 and the last of equal scores wins.
     int best_length = 0;
-    GroupScoring scoring(index, first, last);
+    scoring.Start(first, last);
     for (int p = first; p <= last; ++p) {
       const int l = p - first + 1;
       if (l > kMaxGroupGames) {
