@@ -89,6 +89,7 @@ struct TextMeasure {
   static std::string Shorten(std::string_view text, int width) {
     return ShortenKeepingLast(text, width);
   }
+  static NameColumns Name(std::string_view key_text);
 };
 
 // An ASCII name, nearly every one: each character is one byte of one
@@ -108,6 +109,7 @@ struct AsciiMeasure {
     shown += text.back();
     return shown;
   }
+  static NameColumns Name(std::string_view key_text);
 };
 
 // The given-name column when there is a third word: as much of `given` as fits
@@ -160,38 +162,102 @@ NameColumns SplitName(std::string_view key_text) {
   return IsAscii(key_text) ? NameColumnsOf<AsciiMeasure>(words) : NameColumnsOf<TextMeasure>(words);
 }
 
+NameColumns TextMeasure::Name(std::string_view key_text) { return SplitName(key_text); }
+
+NameColumns AsciiMeasure::Name(std::string_view key_text) {
+  if (key_text.empty() || key_text[0] == ' ') return {};
+  return NameColumnsOf<AsciiMeasure>(FirstNameWords(key_text));
+}
+
 // The Site and Event texts as the page shows them, in 28 columns at most.
-void PutSiteEvent(ColumnLine& line, int column, const IndexRec& record) {
-  std::string site_spare;
-  std::string event_spare;
+template <class Measure, class Line>
+void PutSiteEvent(Line& line, int column, std::string_view site, std::string_view event) {
   std::array<char, 2 * kShortStringLength + 1> room;
   SqueezedText text(room.data());
-  text.Append(FirstCharsView(KeyTextView(record, kKeySite, site_spare), kSiteEventPartLength));
+  text.Append(Measure::FirstChars(site, kSiteEventPartLength));
   text.Break();
-  text.Append(FirstCharsView(KeyTextView(record, kKeyEvent, event_spare), kSiteEventPartLength));
-  if (DisplayWidth(text.view()) < kSiteEventColumns) {
+  text.Append(Measure::FirstChars(event, kSiteEventPartLength));
+  if (Measure::Width(text.view()) < kSiteEventColumns) {
     line.Put(column, text.view());
     return;
   }
-  const std::string_view cut = CutToWidthView(text.view(), kSiteEventColumns - 1);
+  const std::string_view cut = Measure::Cut(text.view(), kSiteEventColumns - 1);
   line.Put(column, cut);
-  line.Put(column + DisplayWidth(cut), "'");
+  line.Put(column + Measure::Width(cut), "'");
 }
 
 // The Round text in 3 columns at most, right-aligned when it takes one.
-void PutRound(ColumnLine& line, int column, std::string_view round) {
-  const int width = DisplayWidth(round);
+template <class Measure, class Line>
+void PutRound(Line& line, int column, std::string_view round) {
+  const int width = Measure::Width(round);
   if (width <= 1) {
     line.Put(column, " ");
     line.Put(column + 1, round);
   } else if (width == 2) {
     line.Put(column, round);
   } else {
-    const std::string_view cut = CutToWidthView(round, 2);
+    const std::string_view cut = Measure::Cut(round, 2);
     line.Put(column, cut);
-    line.Put(column + DisplayWidth(cut), "'");
+    line.Put(column + Measure::Width(cut), "'");
   }
 }
+
+// The key texts a game line shows, each read where it is stored; `spares`
+// keep those that cannot be (see KeyTextView).
+struct LineTexts {
+  explicit LineTexts(const IndexRec& record)
+      : white(KeyTextView(record, kKeyWhite, spares[0])),
+        black(KeyTextView(record, kKeyBlack, spares[1])),
+        site(KeyTextView(record, kKeySite, spares[2])),
+        event(KeyTextView(record, kKeyEvent, spares[3])),
+        date(KeyTextView(record, kKeyDate, spares[4])),
+        round(KeyTextView(record, kKeyRound, spares[5])),
+        result(KeyTextView(record, kKeyResult, spares[6])) {}
+  LineTexts(const LineTexts&) = delete;
+  LineTexts& operator=(const LineTexts&) = delete;
+
+  // True when every text is ASCII: each character is then one byte of one
+  // column.
+  bool ascii() const {
+    return IsAscii(white) && IsAscii(black) && IsAscii(site) && IsAscii(event) && IsAscii(date) &&
+           IsAscii(round) && IsAscii(result);
+  }
+
+  std::array<std::string, 7> spares;  // first: the views may point into them
+  std::string_view white, black, site, event, date, round, result;
+};
+
+// Lays out columns 1 to 75 of a game line, everything but the mark,
+// measuring its texts with `Measure`.
+template <class Measure, class Line>
+void LayOutFields(Line& line, const LineTexts& texts) {
+  const NameColumns white = Measure::Name(texts.white);
+  const NameColumns black = Measure::Name(texts.black);
+  line.Put(1, white.surname);
+  line.Put(12, white.given);
+  line.Put(19, black.surname);
+  line.Put(30, black.given);
+  PutSiteEvent<Measure>(line, 37, texts.site, texts.event);
+  line.Put(65, Measure::Cut(texts.date, 4));
+  PutRound<Measure>(line, 70, texts.round);
+  line.Put(73, Measure::Cut(texts.result, 3));
+}
+
+// What ColumnLine makes of pieces of ASCII alone, one byte a column,
+// written straight into the line's bytes: a piece overwrites what stands
+// there and is cut at the end of the line.
+class AsciiColumnLine {
+ public:
+  void Put(int column, std::string_view piece) {
+    if (column < 1 || static_cast<std::size_t>(column) > bytes_.size()) return;
+    const auto at = static_cast<std::size_t>(column - 1);
+    std::copy_n(piece.data(), std::min(piece.size(), bytes_.size() - at), bytes_.data() + at);
+  }
+  std::string Text() && { return std::move(bytes_); }
+
+ private:
+  std::string bytes_ = std::string(kLineWidth, ' ');
+};
 
 void WriteSeparator(Console& console, const PageRecord& page) {
   if (page.last_page) {
@@ -362,21 +428,25 @@ namespace {
 // Columns 1 to 75 of the game line of `record`: names, site and event, date,
 // round and result, everything but the selection mark.
 ColumnLine GameLineFields(const IndexRec& record) {
+  const LineTexts texts(record);
   ColumnLine line("", kLineWidth);
-  // Each key text is read where it is stored; `spare` keeps one that
-  // cannot be (see KeyTextView).
-  std::string spare;
-  const NameColumns white = SplitName(KeyTextView(record, kKeyWhite, spare));
-  const NameColumns black = SplitName(KeyTextView(record, kKeyBlack, spare));
-  line.Put(1, white.surname);
-  line.Put(12, white.given);
-  line.Put(19, black.surname);
-  line.Put(30, black.given);
-  PutSiteEvent(line, 37, record);
-  line.Put(65, CutToWidthView(KeyTextView(record, kKeyDate, spare), 4));
-  PutRound(line, 70, KeyTextView(record, kKeyRound, spare));
-  line.Put(73, CutToWidthView(KeyTextView(record, kKeyResult, spare), 3));
+  LayOutFields<TextMeasure>(line, texts);
   return line;
+}
+
+// The bytes of GameLineFields. A line of ASCII texts, nearly every one, is
+// written straight into its bytes, with no measuring: the same bytes, as
+// each character is one byte of one column.
+std::string GameLineText(const IndexRec& record) {
+  const LineTexts texts(record);
+  if (texts.ascii()) {
+    AsciiColumnLine line;
+    LayOutFields<AsciiMeasure>(line, texts);
+    return std::move(line).Text();
+  }
+  ColumnLine line("", kLineWidth);
+  LayOutFields<TextMeasure>(line, texts);
+  return std::move(line).Text();
 }
 
 // The selection mark of `member` of group slot `slot_number`, for the last
@@ -406,7 +476,7 @@ class RunLines {
     if (kind >= 0 && kind == kind_) return;
     kind_ = kind;
     record_ = &record;
-    line_ = GameLineFields(record).Text();
+    line_ = GameLineText(record);
     // A line of one ASCII byte a column, nearly every one, takes its mark
     // as its last byte, as putting it in the last column would.
     one_byte_columns_ = line_.size() == static_cast<std::size_t>(kLineWidth) && IsAscii(line_);

@@ -700,8 +700,32 @@ TEST(ShowPageTest, CopiesWithEqualKeysShowAndScoreAsEachAlone) {
   const Header long_a = with([](Header& h) { h.event = std::string(300, 'e') + "a"; });
   const Header long_b = with([](Header& h) { h.event = std::string(300, 'e') + "b"; });
   const Header trailing_blank = with([](Header& h) { h.white = "Morphy, Paul "; });
+  // ASCII lines are written without measuring: fields at their limits.
+  const Header long_names = with([](Header& h) {
+    h.white = "Abcdefghijkl, Robert James";
+    h.black = "Smith ,\tJohn";
+    h.round = "1.2";
+    h.result = "1/2-1/2";
+  });
+  const Header given_words = with([](Header& h) {
+    h.white = "Devoz, Vizozuzivev";
+    h.black = "\tTal,  Mikhail Nekhemievich";
+    h.site = std::string(27, 's');
+    h.event = "";
+    h.round = "12";
+    h.date = "18";
+  });
+  const Header site_cut = with([](Header& h) {
+    h.white = "Kasparov,Garry";
+    h.black = "Abcdefghijk";
+    h.site = std::string(20, 's');
+    h.event = std::string(19, 'e');
+  });
   const std::vector<std::vector<Header>> groups = {
       {plain, plain, plain, plain, plain, plain},
+      {long_names, long_names},
+      {given_words, given_words},
+      {site_cut, site_cut},
       {utf8, utf8, utf8},
       {latin1, latin1, plain, latin1},
       {lone_mark, lone_mark},
