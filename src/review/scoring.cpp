@@ -104,8 +104,8 @@ std::string_view CleanPlayerNameInto(std::string_view name, char* out) {
   return clean.view();
 }
 
-// The facts of `name` cleaned to `clean`, a squeezed text, counted in one
-// pass over it.
+}  // namespace
+
 GameFacts::Name FactsOfName(std::string_view name, std::string_view clean) {
   GameFacts::Name facts;
   facts.comma = HasComma(name);
@@ -126,6 +126,42 @@ GameFacts::Name FactsOfName(std::string_view name, std::string_view clean) {
   facts.words = clean.empty() ? 0 : blanks + 1;
   return facts;
 }
+
+std::string_view CleanNameWithFacts(std::string_view name, char* out, GameFacts::Name& facts) {
+  std::size_t end = name.size();
+  if (!name.empty() && name.back() == ')') end = std::min(end, name.find('('));
+  const std::size_t comma = name.find(',');
+  // The squeeze of CleanPlayerNameInto, with FactsOfName's counts kept
+  // as the bytes are written: a blank is written only between words.
+  std::size_t size = 0;
+  bool pending_blank = false;
+  int blanks = 0;
+  int capitals = 0;
+  std::size_t second_word_length = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    const char c = name[i];
+    if (c == ' ' || c == '\t' || c == '.' || i == comma) {
+      pending_blank = size > 0;
+      continue;
+    }
+    if (pending_blank) {
+      out[size++] = ' ';
+      ++blanks;
+      pending_blank = false;
+    }
+    out[size++] = c;
+    capitals += IsCapital(c) ? 1 : 0;
+    second_word_length += blanks == 1 ? 1 : 0;
+  }
+  facts.comma = comma != std::string_view::npos;
+  facts.length = static_cast<long>(size);
+  facts.capitals = capitals;
+  facts.second_word_length = second_word_length;
+  facts.words = size == 0 ? 0 : blanks + 1;
+  return {out, size};
+}
+
+namespace {
 
 // Item 1 on the facts of two names.
 void ScoreNameFacts(const GameFacts::Name& this_name, const GameFacts::Name& other_name,
@@ -521,13 +557,10 @@ std::int16_t RoundHalfEven(double value) {
 void ReadGameFacts(const IndexRec& record, GameFacts& facts) {
   std::string spare;
   const std::string_view white = KeyTextView(record, kKeyWhite, spare);
-  const std::string_view clean_white = CleanPlayerNameInto(white, facts.white_text.data());
-  facts.white_size = clean_white.size();
-  facts.white = FactsOfName(white, clean_white);
+  facts.white_size = CleanNameWithFacts(white, facts.white_text.data(), facts.white).size();
 
   std::array<char, kShortStringLength> room;
-  const std::string_view black = KeyTextView(record, kKeyBlack, spare);
-  facts.black = FactsOfName(black, CleanPlayerNameInto(black, room.data()));
+  CleanNameWithFacts(KeyTextView(record, kKeyBlack, spare), room.data(), facts.black);
 
   const std::string_view site_event = SiteEventInto(record, room.data());
   facts.site_event.length = Length(site_event);

@@ -65,6 +65,13 @@ struct GameFacts {
   std::string_view cleaned_white() const { return {white_text.data(), white_size}; }
 };
 
+// The facts of player name `name` from its cleaned form `clean` (as
+// ScorePlayerNames cleans it).
+GameFacts::Name FactsOfName(std::string_view name, std::string_view clean);
+// Cleans `name` as ScorePlayerNames does into `out` (room for the name) and
+// takes its facts (FactsOfName) in the same pass; gives the cleaned name.
+std::string_view CleanNameWithFacts(std::string_view name, char* out, GameFacts::Name& facts);
+
 // Takes the facts of `record` into `facts`.
 void ReadGameFacts(const IndexRec& record, GameFacts& facts);
 
