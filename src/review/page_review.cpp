@@ -416,9 +416,8 @@ std::string MoveNumberText(const std::string& move_text) {
   if (LastMoveNumber(move_text, number_text) == 0) return " ";
   std::string shown =
       std::string(number_text.size() < 3 ? 3 - number_text.size() : 0, ' ') + number_text;
-  const std::string tail = move_text.size() > kMoveNumberTail
-                               ? move_text.substr(move_text.size() - kMoveNumberTail)
-                               : move_text;
+  std::string_view tail = move_text;
+  if (tail.size() > kMoveNumberTail) tail.remove_prefix(tail.size() - kMoveNumberTail);
   if (tail.find('#') != std::string::npos) shown += "#";
   return shown;
 }

@@ -334,10 +334,7 @@ class Trace {
 
 }  // namespace
 
-std::string_view KeyTextView(const IndexRec& record, int key_number, std::string& spare) {
-  const KeyString& key = record.key(key_number);
-  if (key.empty()) return " ";
-  if (!key.breaks_are_blanks()) return key.bytes().substr(0, kShortStringLength);
+std::string_view KeyTextInGameText(const KeyString& key, std::string& spare) {
   spare = key.substr(0, kShortStringLength);
   return spare;
 }
@@ -501,9 +498,10 @@ bool DatesConflict(std::string_view a, std::string_view b, std::int16_t variatio
     error.Set("logic 7783");
     return false;
   }
+  // Equal years, the usual case, need no copies.
+  if (a.substr(0, 4) == b.substr(0, 4)) return false;
   const std::string year_a(a.substr(0, 4));
   const std::string year_b(b.substr(0, 4));
-  if (year_a == year_b) return false;
   if (IsAllDigits(year_a) && IsAllDigits(year_b)) {
     return std::abs(TextToInt(year_a) - TextToInt(year_b)) > variation;
   }
