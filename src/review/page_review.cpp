@@ -64,8 +64,11 @@ std::array<std::string_view, 3> FirstNameWords(std::string_view name) {
     while (i < name.size() && is_break(name[i])) ++i;
     if (i == name.size()) break;
     const std::size_t start = i;
+    // The word holding the comma ends right after it.
+    const std::size_t stop =
+        comma != std::string_view::npos && comma >= start ? comma + 1 : name.size();
     ++i;
-    while (i < name.size() && !is_break(name[i]) && i != comma + 1) ++i;
+    while (i < stop && !is_break(name[i])) ++i;
     word = name.substr(start, i - start);
   }
   return words;

@@ -131,13 +131,15 @@ std::string_view CleanNameWithFacts(std::string_view name, char* out, GameFacts:
   std::size_t end = name.size();
   if (!name.empty() && name.back() == ')') end = std::min(end, name.find('('));
   const std::size_t comma = name.find(',');
-  // The squeeze of CleanPlayerNameInto, with FactsOfName's counts kept
-  // as the bytes are written: a blank is written only between words.
+  // The squeeze of CleanPlayerNameInto, with FactsOfName's counts kept as
+  // the bytes are written: a blank is written only between words, so the
+  // second word's length follows from where the first two blanks went.
   std::size_t size = 0;
   bool pending_blank = false;
   int blanks = 0;
   int capitals = 0;
-  std::size_t second_word_length = 0;
+  std::size_t first_blank = 0;
+  std::size_t second_blank = 0;
   for (std::size_t i = 0; i < end; ++i) {
     const char c = name[i];
     if (c == ' ' || c == '\t' || c == '.' || i == comma) {
@@ -145,18 +147,20 @@ std::string_view CleanNameWithFacts(std::string_view name, char* out, GameFacts:
       continue;
     }
     if (pending_blank) {
+      if (blanks == 0) first_blank = size;
+      if (blanks == 1) second_blank = size;
       out[size++] = ' ';
       ++blanks;
       pending_blank = false;
     }
     out[size++] = c;
     capitals += IsCapital(c) ? 1 : 0;
-    second_word_length += blanks == 1 ? 1 : 0;
   }
   facts.comma = comma != std::string_view::npos;
   facts.length = static_cast<long>(size);
   facts.capitals = capitals;
-  facts.second_word_length = second_word_length;
+  facts.second_word_length =
+      blanks == 0 ? 0 : (blanks == 1 ? size : second_blank) - first_blank - 1;
   facts.words = size == 0 ? 0 : blanks + 1;
   return {out, size};
 }
