@@ -700,6 +700,9 @@ TEST(ShowPageTest, CopiesWithEqualKeysShowAndScoreAsEachAlone) {
   const Header long_a = with([](Header& h) { h.event = std::string(300, 'e') + "a"; });
   const Header long_b = with([](Header& h) { h.event = std::string(300, 'e') + "b"; });
   const Header trailing_blank = with([](Header& h) { h.white = "Morphy, Paul "; });
+  // Keys of the same length that differ in their last byte or their first.
+  const Header last_byte = with([](Header& h) { h.white = "Morphy, Pauk"; });
+  const Header first_byte = with([](Header& h) { h.black = "Bnderssen, Adolf"; });
   // ASCII lines are written without measuring: fields at their limits.
   const Header long_names = with([](Header& h) {
     h.white = "Abcdefghijkl, Robert James";
@@ -735,6 +738,7 @@ TEST(ShowPageTest, CopiesWithEqualKeysShowAndScoreAsEachAlone) {
       {other_white, plain, plain},
       {long_a, long_a, long_b, long_b},
       {plain, trailing_blank, trailing_blank},
+      {plain, last_byte, plain, first_byte, first_byte},
   };
   for (const bool touched : {false, true}) {
     Fixture f;
