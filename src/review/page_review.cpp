@@ -436,19 +436,24 @@ ColumnLine GameLineFields(const IndexRec& record) {
   return line;
 }
 
-// The bytes of GameLineFields. A line of ASCII texts, nearly every one, is
-// written straight into its bytes, with no measuring: the same bytes, as
-// each character is one byte of one column.
-std::string GameLineText(const IndexRec& record) {
+// The bytes of GameLineFields; sets `one_byte_columns` when the line is one
+// ASCII byte a column. A line of ASCII texts, nearly every one, is written
+// straight into its bytes, with no measuring: the same bytes, as each
+// character is one byte of one column.
+std::string GameLineText(const IndexRec& record, bool& one_byte_columns) {
   const LineTexts texts(record);
   if (texts.ascii()) {
     AsciiColumnLine line;
     LayOutFields<AsciiMeasure>(line, texts);
+    one_byte_columns = true;
     return std::move(line).Text();
   }
   ColumnLine line("", kLineWidth);
   LayOutFields<TextMeasure>(line, texts);
-  return std::move(line).Text();
+  std::string text = std::move(line).Text();
+  // Texts whose other bytes all fell outside the line leave it ASCII too.
+  one_byte_columns = text.size() == static_cast<std::size_t>(kLineWidth) && IsAscii(text);
+  return text;
 }
 
 // The selection mark of `member` of group slot `slot_number`, for the last
@@ -478,10 +483,9 @@ class RunLines {
     if (kind >= 0 && kind == kind_) return;
     kind_ = kind;
     record_ = &record;
-    line_ = GameLineText(record);
     // A line of one ASCII byte a column, nearly every one, takes its mark
     // as its last byte, as putting it in the last column would.
-    one_byte_columns_ = line_.size() == static_cast<std::size_t>(kLineWidth) && IsAscii(line_);
+    line_ = GameLineText(record, one_byte_columns_);
   }
 
   // The line laid out last with `mark` in its last column.
