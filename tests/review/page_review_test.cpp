@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gametext/reader.h"
@@ -667,67 +668,55 @@ std::string PlainPageText(const IndexTable& index, const PageRecord& page) {
 // run of them; the page must still read exactly as if every copy were
 // shown and scored on its own.
 TEST(ShowPageTest, CopiesWithEqualKeysShowAndScoreAsEachAlone) {
-  const auto with = [](auto change) {
+  // A header of the plain copy with some fields changed.
+  using Field = std::string Header::*;
+  const auto with = [](const std::vector<std::pair<Field, std::string>>& changes) {
     Header h;
-    change(h);
+    for (const auto& [field, value] : changes) h.*field = value;
     return h;
   };
   const Header plain;
-  const Header utf8 = with([](Header& h) {
-    h.white = "R\xc3\xa9ti, Richard";
-    h.black = "\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba, Liren";
-    h.site = "\xe5\x8c\x97\xe4\xba\xac";
-    h.result = "1-\xe4\xb8\x81";
-  });
-  const Header latin1 = with([](Header& h) { h.white = "R\xe9ti, Richard"; });
+  const Header utf8 = with({{&Header::white, "R\xc3\xa9ti, Richard"},
+                            {&Header::black, "\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba, Liren"},
+                            {&Header::site, "\xe5\x8c\x97\xe4\xba\xac"},
+                            {&Header::result, "1-\xe4\xb8\x81"}});
+  const Header latin1 = with({{&Header::white, "R\xe9ti, Richard"}});
   // A combining mark with nothing before it is left out: an ASCII line
   // that was laid out as cells.
-  const Header lone_mark = with([](Header& h) { h.white = "\xcc\x81Tal, M"; });
-  const Header no_round = with([](Header& h) { h.round = ""; });
-  const Header empty_keys = with([](Header& h) {
-    h.white = "";
-    h.event = "";
-    h.site = "";
-    h.round = "";
-  });
-  const Header blank_keys = with([](Header& h) {
-    h.white = " ";
-    h.event = " ";
-  });
-  const Header other_year = with([](Header& h) { h.date = "1861.01.01"; });
-  const Header other_white = with([](Header& h) { h.white = "Xanthos, Paul"; });
+  const Header lone_mark = with({{&Header::white, "\xcc\x81Tal, M"}});
+  const Header no_round = with({{&Header::round, ""}});
+  const Header empty_keys =
+      with({{&Header::white, ""}, {&Header::event, ""}, {&Header::site, ""}, {&Header::round, ""}});
+  const Header blank_keys = with({{&Header::white, " "}, {&Header::event, " "}});
+  const Header other_year = with({{&Header::date, "1861.01.01"}});
+  const Header other_white = with({{&Header::white, "Xanthos, Paul"}});
   // Long values that differ only past the 255 characters read of them.
-  const Header long_a = with([](Header& h) { h.event = std::string(300, 'e') + "a"; });
-  const Header long_b = with([](Header& h) { h.event = std::string(300, 'e') + "b"; });
-  const Header trailing_blank = with([](Header& h) { h.white = "Morphy, Paul "; });
+  const Header long_a = with({{&Header::event, std::string(300, 'e') + "a"}});
+  const Header long_b = with({{&Header::event, std::string(300, 'e') + "b"}});
+  const Header trailing_blank = with({{&Header::white, "Morphy, Paul "}});
   // Keys of the same length that differ in their last byte or their first.
-  const Header last_byte = with([](Header& h) { h.white = "Morphy, Pauk"; });
-  const Header first_byte = with([](Header& h) { h.black = "Bnderssen, Adolf"; });
+  const Header last_byte = with({{&Header::white, "Morphy, Pauk"}});
+  const Header first_byte = with({{&Header::black, "Bnderssen, Adolf"}});
   // ASCII lines are written without measuring: fields at their limits.
-  const Header long_names = with([](Header& h) {
-    h.white = "Abcdefghijkl, Robert James";
-    h.black = "Smith ,\tJohn";
-    h.round = "1.2";
-    h.result = "1/2-1/2";
-  });
-  const Header given_words = with([](Header& h) {
-    h.white = "Devoz, Vizozuzivev";
-    h.black = "\tTal,  Mikhail Nekhemievich";
-    h.site = std::string(27, 's');
-    h.event = "";
-    h.round = "12";
-    h.date = "18";
-  });
-  const Header site_cut = with([](Header& h) {
-    h.white = "Kasparov,Garry";
-    h.black = "Abcdefghijk";
-    h.site = std::string(20, 's');
-    h.event = std::string(19, 'e');
-  });
+  const Header long_names = with({{&Header::white, "Abcdefghijkl, Robert James"},
+                                  {&Header::black, "Smith ,\tJohn"},
+                                  {&Header::round, "1.2"},
+                                  {&Header::result, "1/2-1/2"}});
+  const Header given_words = with({{&Header::white, "Devoz, Vizozuzivev"},
+                                   {&Header::black, "\tTal,  Mikhail Nekhemievich"},
+                                   {&Header::site, std::string(27, 's')},
+                                   {&Header::event, ""},
+                                   {&Header::round, "12"},
+                                   {&Header::date, "18"}});
+  const Header short_words =
+      with({{&Header::white, "Kasparov,Garry"}, {&Header::black, "Abcdefghijk"}});
+  const Header site_cut =
+      with({{&Header::site, std::string(20, 's')}, {&Header::event, std::string(19, 'e')}});
   const std::vector<std::vector<Header>> groups = {
       {plain, plain, plain, plain, plain, plain},
       {long_names, long_names},
       {given_words, given_words},
+      {short_words, short_words},
       {site_cut, site_cut},
       {utf8, utf8, utf8},
       {latin1, latin1, plain, latin1},
@@ -745,7 +734,6 @@ TEST(ShowPageTest, CopiesWithEqualKeysShowAndScoreAsEachAlone) {
     // A White key kept in a game text, whose line break reads as a blank:
     // it reads as the plain copies' key.
     const std::string text = "[White \"Morphy,\rPaul\"]\r1.e4";
-    Header in_text = plain;
     for (std::size_t g = 0; g < groups.size(); ++g) {
       for (const Header& h : groups[g]) AddGame(f.index, h, static_cast<int>(g) + 1);
     }
