@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -63,8 +64,11 @@ std::array<std::string_view, 3> FirstNameWords(std::string_view name) {
     while (i < name.size() && is_break(name[i])) ++i;
     if (i == name.size()) break;
     const std::size_t start = i;
+    // The word holding the comma ends right after it.
+    const std::size_t stop =
+        comma != std::string_view::npos && comma >= start ? comma + 1 : name.size();
     ++i;
-    while (i < name.size() && !is_break(name[i]) && i != comma + 1) ++i;
+    while (i < stop && !is_break(name[i])) ++i;
     word = name.substr(start, i - start);
   }
   return words;
@@ -88,6 +92,7 @@ struct TextMeasure {
   static std::string Shorten(std::string_view text, int width) {
     return ShortenKeepingLast(text, width);
   }
+  static NameColumns Name(std::string_view key_text);
 };
 
 // An ASCII name, nearly every one: each character is one byte of one
@@ -107,6 +112,7 @@ struct AsciiMeasure {
     shown += text.back();
     return shown;
   }
+  static NameColumns Name(std::string_view key_text);
 };
 
 // The given-name column when there is a third word: as much of `given` as fits
@@ -159,38 +165,102 @@ NameColumns SplitName(std::string_view key_text) {
   return IsAscii(key_text) ? NameColumnsOf<AsciiMeasure>(words) : NameColumnsOf<TextMeasure>(words);
 }
 
+NameColumns TextMeasure::Name(std::string_view key_text) { return SplitName(key_text); }
+
+NameColumns AsciiMeasure::Name(std::string_view key_text) {
+  if (key_text.empty() || key_text[0] == ' ') return {};
+  return NameColumnsOf<AsciiMeasure>(FirstNameWords(key_text));
+}
+
 // The Site and Event texts as the page shows them, in 28 columns at most.
-void PutSiteEvent(ColumnLine& line, int column, const IndexRec& record) {
-  std::string site_spare;
-  std::string event_spare;
+template <class Measure, class Line>
+void PutSiteEvent(Line& line, int column, std::string_view site, std::string_view event) {
   std::array<char, 2 * kShortStringLength + 1> room;
   SqueezedText text(room.data());
-  text.Append(FirstCharsView(KeyTextView(record, kKeySite, site_spare), kSiteEventPartLength));
+  text.Append(Measure::FirstChars(site, kSiteEventPartLength));
   text.Break();
-  text.Append(FirstCharsView(KeyTextView(record, kKeyEvent, event_spare), kSiteEventPartLength));
-  if (DisplayWidth(text.view()) < kSiteEventColumns) {
+  text.Append(Measure::FirstChars(event, kSiteEventPartLength));
+  if (Measure::Width(text.view()) < kSiteEventColumns) {
     line.Put(column, text.view());
     return;
   }
-  const std::string_view cut = CutToWidthView(text.view(), kSiteEventColumns - 1);
+  const std::string_view cut = Measure::Cut(text.view(), kSiteEventColumns - 1);
   line.Put(column, cut);
-  line.Put(column + DisplayWidth(cut), "'");
+  line.Put(column + Measure::Width(cut), "'");
 }
 
 // The Round text in 3 columns at most, right-aligned when it takes one.
-void PutRound(ColumnLine& line, int column, std::string_view round) {
-  const int width = DisplayWidth(round);
+template <class Measure, class Line>
+void PutRound(Line& line, int column, std::string_view round) {
+  const int width = Measure::Width(round);
   if (width <= 1) {
     line.Put(column, " ");
     line.Put(column + 1, round);
   } else if (width == 2) {
     line.Put(column, round);
   } else {
-    const std::string_view cut = CutToWidthView(round, 2);
+    const std::string_view cut = Measure::Cut(round, 2);
     line.Put(column, cut);
-    line.Put(column + DisplayWidth(cut), "'");
+    line.Put(column + Measure::Width(cut), "'");
   }
 }
+
+// The key texts a game line shows, each read where it is stored; `spares`
+// keep those that cannot be (see KeyTextView).
+struct LineTexts {
+  explicit LineTexts(const IndexRec& record)
+      : white(KeyTextView(record, kKeyWhite, spares[0])),
+        black(KeyTextView(record, kKeyBlack, spares[1])),
+        site(KeyTextView(record, kKeySite, spares[2])),
+        event(KeyTextView(record, kKeyEvent, spares[3])),
+        date(KeyTextView(record, kKeyDate, spares[4])),
+        round(KeyTextView(record, kKeyRound, spares[5])),
+        result(KeyTextView(record, kKeyResult, spares[6])) {}
+  LineTexts(const LineTexts&) = delete;
+  LineTexts& operator=(const LineTexts&) = delete;
+
+  // True when every text is ASCII: each character is then one byte of one
+  // column.
+  bool ascii() const {
+    return IsAscii(white) && IsAscii(black) && IsAscii(site) && IsAscii(event) && IsAscii(date) &&
+           IsAscii(round) && IsAscii(result);
+  }
+
+  std::array<std::string, 7> spares;  // first: the views may point into them
+  std::string_view white, black, site, event, date, round, result;
+};
+
+// Lays out columns 1 to 75 of a game line, everything but the mark,
+// measuring its texts with `Measure`.
+template <class Measure, class Line>
+void LayOutFields(Line& line, const LineTexts& texts) {
+  const NameColumns white = Measure::Name(texts.white);
+  const NameColumns black = Measure::Name(texts.black);
+  line.Put(1, white.surname);
+  line.Put(12, white.given);
+  line.Put(19, black.surname);
+  line.Put(30, black.given);
+  PutSiteEvent<Measure>(line, 37, texts.site, texts.event);
+  line.Put(65, Measure::Cut(texts.date, 4));
+  PutRound<Measure>(line, 70, texts.round);
+  line.Put(73, Measure::Cut(texts.result, 3));
+}
+
+// What ColumnLine makes of pieces of ASCII alone, one byte a column,
+// written straight into the line's bytes: a piece overwrites what stands
+// there and is cut at the end of the line.
+class AsciiColumnLine {
+ public:
+  void Put(int column, std::string_view piece) {
+    if (column < 1 || static_cast<std::size_t>(column) > bytes_.size()) return;
+    const auto at = static_cast<std::size_t>(column - 1);
+    std::copy_n(piece.data(), std::min(piece.size(), bytes_.size() - at), bytes_.data() + at);
+  }
+  std::string Text() && { return std::move(bytes_); }
+
+ private:
+  std::string bytes_ = std::string(kLineWidth, ' ');
+};
 
 void WriteSeparator(Console& console, const PageRecord& page) {
   if (page.last_page) {
@@ -349,34 +419,48 @@ std::string MoveNumberText(const std::string& move_text) {
   if (LastMoveNumber(move_text, number_text) == 0) return " ";
   std::string shown =
       std::string(number_text.size() < 3 ? 3 - number_text.size() : 0, ' ') + number_text;
-  const std::string tail = move_text.size() > kMoveNumberTail
-                               ? move_text.substr(move_text.size() - kMoveNumberTail)
-                               : move_text;
+  std::string_view tail = move_text;
+  if (tail.size() > kMoveNumberTail) tail.remove_prefix(tail.size() - kMoveNumberTail);
   if (tail.find('#') != std::string::npos) shown += "#";
   return shown;
 }
 
-std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int slot_number,
-                           int member_number, bool& interactive, bool& beep) {
-  const GroupSlot& slot = page.slot(slot_number);
-  const MemberEntry& member = slot.member(member_number);
-  const IndexRec& record = index.at(member.position);
+namespace {
+
+// Columns 1 to 75 of the game line of `record`: names, site and event, date,
+// round and result, everything but the selection mark.
+ColumnLine GameLineFields(const IndexRec& record) {
+  const LineTexts texts(record);
   ColumnLine line("", kLineWidth);
+  LayOutFields<TextMeasure>(line, texts);
+  return line;
+}
 
-  // Each key text is read where it is stored; `spare` keeps one that
-  // cannot be (see KeyTextView).
-  std::string spare;
-  const NameColumns white = SplitName(KeyTextView(record, kKeyWhite, spare));
-  const NameColumns black = SplitName(KeyTextView(record, kKeyBlack, spare));
-  line.Put(1, white.surname);
-  line.Put(12, white.given);
-  line.Put(19, black.surname);
-  line.Put(30, black.given);
-  PutSiteEvent(line, 37, record);
-  line.Put(65, CutToWidthView(KeyTextView(record, kKeyDate, spare), 4));
-  PutRound(line, 70, KeyTextView(record, kKeyRound, spare));
-  line.Put(73, CutToWidthView(KeyTextView(record, kKeyResult, spare), 3));
+// The bytes of GameLineFields; sets `one_byte_columns` when the line is one
+// ASCII byte a column. A line of ASCII texts, nearly every one, is written
+// straight into its bytes, with no measuring: the same bytes, as each
+// character is one byte of one column.
+std::string GameLineText(const IndexRec& record, bool& one_byte_columns) {
+  const LineTexts texts(record);
+  if (texts.ascii()) {
+    AsciiColumnLine line;
+    LayOutFields<AsciiMeasure>(line, texts);
+    one_byte_columns = true;
+    return std::move(line).Text();
+  }
+  ColumnLine line("", kLineWidth);
+  LayOutFields<TextMeasure>(line, texts);
+  std::string text = std::move(line).Text();
+  // Texts whose other bytes all fell outside the line leave it ASCII too.
+  one_byte_columns = text.size() == static_cast<std::size_t>(kLineWidth) && IsAscii(text);
+  return text;
+}
 
+// The selection mark of `member` of group slot `slot_number`, for the last
+// column; sets `interactive` and `beep` as FormatGameLine does.
+char GameMark(const PageRecord& page, int slot_number, const MemberEntry& member, bool& interactive,
+              bool& beep) {
+  const GroupSlot& slot = page.slot(slot_number);
   char mark = page.IsTouched(slot_number) ? kTouchedMark : ' ';
   if (slot.resolve) {
     mark = 'R';
@@ -386,6 +470,51 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
   }
   if (!member.dropped && mark != 'R') mark = member.tie ? '=' : '<';
   beep = slot.exception && mark == '?';
+  return mark;
+}
+
+// The game lines of a run of copies with equal header keys: the fields are
+// laid out once for the run, and each line then only takes its own mark.
+class RunLines {
+ public:
+  // Lays out the fields of `record` unless `kind` (-1 for none) is the kind
+  // laid out last.
+  void Prepare(const IndexRec& record, int kind) {
+    if (kind >= 0 && kind == kind_) return;
+    kind_ = kind;
+    record_ = &record;
+    // A line of one ASCII byte a column, nearly every one, takes its mark
+    // as its last byte, as putting it in the last column would.
+    line_ = GameLineText(record, one_byte_columns_);
+  }
+
+  // The line laid out last with `mark` in its last column.
+  std::string_view WithMark(char mark) {
+    if (one_byte_columns_) {
+      line_.back() = mark;  // the other bytes stay those of the fields
+      return line_;
+    }
+    // Other lines are laid out anew, the mark put in as in any line.
+    ColumnLine line = GameLineFields(*record_);
+    line.Put(kLineWidth, std::string_view(&mark, 1));
+    line_ = std::move(line).Text();
+    return line_;
+  }
+
+ private:
+  const IndexRec* record_ = nullptr;
+  std::string line_;  // the fields' bytes, with the last mark when one byte a column
+  bool one_byte_columns_ = false;
+  int kind_ = -1;
+};
+
+}  // namespace
+
+std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int slot_number,
+                           int member_number, bool& interactive, bool& beep) {
+  const MemberEntry& member = page.slot(slot_number).member(member_number);
+  ColumnLine line = GameLineFields(index.at(member.position));
+  const char mark = GameMark(page, slot_number, member, interactive, beep);
   line.Put(kLineWidth, std::string_view(&mark, 1));
   return std::move(line).Text();
 }
@@ -462,44 +591,123 @@ std::int16_t ScoreWithFacts(ReviewContext& context, int position, const GameFact
   return score;
 }
 
-// The scoring facts of the games of one group, each taken the first time it
-// is needed: a game is read once for its own score and its neighbour's.
-class GroupFacts {
+// True when the two keys read alike: equal characters, the line breaks of a
+// game text read as blanks. Keys of their own or of an arena are compared
+// as bytes at once.
+bool SameKeyText(const KeyString& a, const KeyString& b) {
+  if (a.size() != b.size()) return false;
+  if (!a.breaks_are_blanks() && !b.breaks_are_blanks()) return a.bytes() == b.bytes();
+  return a == b;
+}
+
+// True when the records hold the same header keys, White to Result: a game
+// line, the scoring facts and the exception check read nothing else of a
+// record, so such copies show and score alike.
+bool SameHeaderKeys(const IndexRec& a, const IndexRec& b) {
+  for (int k = kKeyWhite; k <= kKeyResult; ++k) {
+    if (!SameKeyText(a.key(k), b.key(k))) return false;
+  }
+  return true;
+}
+
+// The scoring of the games of one group. The copies of a group are mostly
+// exact copies, so each run of neighbours with the same header keys is one
+// kind: its facts are read once, and the score of a game of one kind against
+// a partner of another (or the same) is worked out once.
+class GroupScoring {
  public:
-  GroupFacts(const IndexTable& index, int first) : index_(index), first_(first) {}
+  // One for a whole page: its room for facts is made once, not per group.
+  explicit GroupScoring(const IndexTable& index) : index_(index) {}
+
+  // Starts on the group at positions first..last.
+  void Start(int first, int last) {
+    first_ = first;
+    const int count = std::min(last - first + 1, kMaxGroupGames);
+    for (int k = 0; k < count; ++k) {
+      const bool same = k > 0 && SameHeaderKeys(index_.at(first + k), index_.at(first + k - 1));
+      kinds_[static_cast<std::size_t>(k)] = same ? kinds_[static_cast<std::size_t>(k - 1)] : k;
+    }
+    kinds_known_ = count;
+    taken_ = 0;
+    scores_kept_ = 0;
+  }
+
+  // The kind of the game at `position`: the group offset of the first game
+  // of its run; -1 outside the group's first kMaxGroupGames.
+  int KindOf(int position) const {
+    const int k = position - first_;
+    return k >= 0 && k < kinds_known_ ? kinds_[static_cast<std::size_t>(k)] : -1;
+  }
 
   // The facts of the game at `position`. Those of a position outside the
   // group's first kMaxGroupGames (a partner only) are taken anew each time.
   const GameFacts& at(int position) {
-    const int k = position - first_;
-    if (k < 0 || k >= kMaxGroupGames) {
+    const int kind = KindOf(position);
+    if (kind < 0) {
       ReadGameFacts(index_.at(position), outside_);
       return outside_;
     }
-    const auto slot = static_cast<std::size_t>(k);
-    if (!taken_[slot]) {
-      ReadGameFacts(index_.at(position), facts_[slot]);
-      taken_[slot] = true;
+    GameFacts& facts = facts_[static_cast<std::size_t>(kind)];
+    const std::uint32_t bit = std::uint32_t{1} << kind;
+    if ((taken_ & bit) == 0) {
+      ReadGameFacts(index_.at(first_ + kind), facts);
+      taken_ |= bit;
     }
-    return facts_[slot];
+    return facts;
+  }
+
+  // The score kept for a game of kind `game` against a partner of kind
+  // `partner`, or null when none is.
+  const std::int16_t* KnownScore(int game, int partner) const {
+    for (int i = 0; i < scores_kept_; ++i) {
+      const KeptScore& kept = scores_[static_cast<std::size_t>(i)];
+      if (kept.game == game && kept.partner == partner) return &kept.score;
+    }
+    return nullptr;
+  }
+  // Keeps the score of a game of kind `game` against one of kind `partner`;
+  // each game of the group is scored once a page, so there is room.
+  void KeepScore(int game, int partner, std::int16_t score) {
+    if (scores_kept_ == kMaxGroupGames) return;
+    scores_[static_cast<std::size_t>(scores_kept_++)] = {game, partner, score};
   }
 
  private:
+  struct KeptScore {
+    int game = 0;
+    int partner = 0;
+    std::int16_t score = 0;
+  };
+
   const IndexTable& index_;
-  int first_;
+  int first_ = 0;
+  std::array<int, kMaxGroupGames> kinds_{};
+  int kinds_known_ = 0;
   std::array<GameFacts, kMaxGroupGames> facts_;
-  std::array<bool, kMaxGroupGames> taken_{};
+  std::uint32_t taken_ = 0;  // bit k: facts_[k] holds the facts of kind k
   GameFacts outside_;
+  std::array<KeptScore, kMaxGroupGames> scores_{};
+  int scores_kept_ = 0;
 };
 
-// ScoreForPage for the game at `position` of the group whose facts `facts`
-// holds.
-std::int16_t ScoreInGroup(ReviewContext& context, int position, GroupFacts& facts,
+// ScoreForPage for the game at `position` of the group `group` scores.
+std::int16_t ScoreInGroup(ReviewContext& context, int position, GroupScoring& group,
                           bool& exception) {
   const int partner_position = PartnerPosition(context.index, position);
-  const GameFacts& game = facts.at(position);
-  return ScoreWithFacts(context, position, game, partner_position, facts.at(partner_position),
-                        exception);
+  const int game_kind = group.KindOf(position);
+  const int partner_kind = group.KindOf(partner_position);
+  const bool known_kinds = game_kind >= 0 && partner_kind >= 0;
+  // A pair of kinds scored already gives the same score again, and its
+  // exception check the same answer (the flag only ever gets set), so
+  // neither is redone; with the trace on, every game shows its own scoring.
+  if (known_kinds && !context.scoring_trace) {
+    if (const std::int16_t* known = group.KnownScore(game_kind, partner_kind)) return *known;
+  }
+  const GameFacts& game = group.at(position);
+  const std::int16_t score = ScoreWithFacts(context, position, game, partner_position,
+                                            group.at(partner_position), exception);
+  if (known_kinds) group.KeepScore(game_kind, partner_kind, score);
+  return score;
 }
 
 }  // namespace
@@ -517,6 +725,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
   Console& console = context.console;
   const IndexTable& index = context.index;
   PageRecord& page = state.current();
+  GroupScoring scoring(index);
   int s = 0;
   for (int g = page.first_group; g <= page.last_group; ++g) {
     ++s;
@@ -542,7 +751,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     // agree only in their moves, so comments and clocks are kept; otherwise
     // every length is 0 and the last of equal scores wins.
     int best_length = 0;
-    GroupFacts facts(index, first);
+    scoring.Start(first, last);
     for (int p = first; p <= last; ++p) {
       const int l = p - first + 1;
       if (l > kMaxGroupGames) {
@@ -553,7 +762,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
         Terminate(console, "Cannot continue");
       }
       MemberEntry& member = slot.member(l);
-      member.score = ScoreInGroup(context, p, facts, slot.exception);
+      member.score = ScoreInGroup(context, p, scoring, slot.exception);
       member.position = static_cast<std::int16_t>(p);
       const int length = context.moves_only ? GameAt(context, p).move_text_length : 0;
       if (member.score > best_score || (member.score == best_score && length >= best_length)) {
@@ -582,11 +791,14 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
     // of the move text only.
     group_line += MoveNumberText(index.at(last).key(kKeyMoves).tail(kMoveNumberTail));
     console.WriteLine(group_line);
+    RunLines lines;
     for (int l = 1; l <= slot.game_count; ++l) {
+      const MemberEntry& member = slot.member(l);
+      lines.Prepare(index.at(member.position), scoring.KindOf(member.position));
       bool beep = false;
-      const std::string line = FormatGameLine(index, page, s, l, state.interactive, beep);
+      const char mark = GameMark(page, s, member, state.interactive, beep);
       if (beep) Beep(console);
-      console.WriteLine(line);
+      console.WriteLine(lines.WithMark(mark));
     }
   }
 }

@@ -104,8 +104,8 @@ std::string_view CleanPlayerNameInto(std::string_view name, char* out) {
   return clean.view();
 }
 
-// The facts of `name` cleaned to `clean`, a squeezed text, counted in one
-// pass over it.
+}  // namespace
+
 GameFacts::Name FactsOfName(std::string_view name, std::string_view clean) {
   GameFacts::Name facts;
   facts.comma = HasComma(name);
@@ -126,6 +126,46 @@ GameFacts::Name FactsOfName(std::string_view name, std::string_view clean) {
   facts.words = clean.empty() ? 0 : blanks + 1;
   return facts;
 }
+
+std::string_view CleanNameWithFacts(std::string_view name, char* out, GameFacts::Name& facts) {
+  std::size_t end = name.size();
+  if (!name.empty() && name.back() == ')') end = std::min(end, name.find('('));
+  const std::size_t comma = name.find(',');
+  // The squeeze of CleanPlayerNameInto, with FactsOfName's counts kept as
+  // the bytes are written: a blank is written only between words, so the
+  // second word's length follows from where the first two blanks went.
+  std::size_t size = 0;
+  bool pending_blank = false;
+  int blanks = 0;
+  int capitals = 0;
+  std::size_t first_blank = 0;
+  std::size_t second_blank = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    const char c = name[i];
+    if (c == ' ' || c == '\t' || c == '.' || i == comma) {
+      pending_blank = size > 0;
+      continue;
+    }
+    if (pending_blank) {
+      if (blanks == 0) first_blank = size;
+      if (blanks == 1) second_blank = size;
+      out[size++] = ' ';
+      ++blanks;
+      pending_blank = false;
+    }
+    out[size++] = c;
+    capitals += IsCapital(c) ? 1 : 0;
+  }
+  facts.comma = comma != std::string_view::npos;
+  facts.length = static_cast<long>(size);
+  facts.capitals = capitals;
+  facts.second_word_length =
+      blanks == 0 ? 0 : (blanks == 1 ? size : second_blank) - first_blank - 1;
+  facts.words = size == 0 ? 0 : blanks + 1;
+  return {out, size};
+}
+
+namespace {
 
 // Item 1 on the facts of two names.
 void ScoreNameFacts(const GameFacts::Name& this_name, const GameFacts::Name& other_name,
@@ -298,10 +338,7 @@ class Trace {
 
 }  // namespace
 
-std::string_view KeyTextView(const IndexRec& record, int key_number, std::string& spare) {
-  const KeyString& key = record.key(key_number);
-  if (key.empty()) return " ";
-  if (!key.breaks_are_blanks()) return key.bytes().substr(0, kShortStringLength);
+std::string_view KeyTextInGameText(const KeyString& key, std::string& spare) {
   spare = key.substr(0, kShortStringLength);
   return spare;
 }
@@ -465,9 +502,10 @@ bool DatesConflict(std::string_view a, std::string_view b, std::int16_t variatio
     error.Set("logic 7783");
     return false;
   }
+  // Equal years, the usual case, need no copies.
+  if (a.substr(0, 4) == b.substr(0, 4)) return false;
   const std::string year_a(a.substr(0, 4));
   const std::string year_b(b.substr(0, 4));
-  if (year_a == year_b) return false;
   if (IsAllDigits(year_a) && IsAllDigits(year_b)) {
     return std::abs(TextToInt(year_a) - TextToInt(year_b)) > variation;
   }
@@ -521,13 +559,10 @@ std::int16_t RoundHalfEven(double value) {
 void ReadGameFacts(const IndexRec& record, GameFacts& facts) {
   std::string spare;
   const std::string_view white = KeyTextView(record, kKeyWhite, spare);
-  const std::string_view clean_white = CleanPlayerNameInto(white, facts.white_text.data());
-  facts.white_size = clean_white.size();
-  facts.white = FactsOfName(white, clean_white);
+  facts.white_size = CleanNameWithFacts(white, facts.white_text.data(), facts.white).size();
 
   std::array<char, kShortStringLength> room;
-  const std::string_view black = KeyTextView(record, kKeyBlack, spare);
-  facts.black = FactsOfName(black, CleanPlayerNameInto(black, room.data()));
+  CleanNameWithFacts(KeyTextView(record, kKeyBlack, spare), room.data(), facts.black);
 
   const std::string_view site_event = SiteEventInto(record, room.data());
   facts.site_event.length = Length(site_event);

@@ -21,10 +21,20 @@ namespace quillon {
 // Default points of items 1 to 9.
 constexpr std::int16_t kDefaultRulePoints[kRuleItems] = {320, 0, -5, 65, 160, 170, 210, 0, 80};
 
+// KeyTextView of a key kept in a game text: its characters copied to
+// `spare`, line breaks read as blanks.
+std::string_view KeyTextInGameText(const KeyString& key, std::string& spare);
+
 // Key k of the record cut to 255 characters, or a single blank when absent:
 // a view of the stored key, or of `spare`, which then holds the characters
-// of a key kept in a game text (its line breaks read as blanks).
-std::string_view KeyTextView(const IndexRec& record, int key_number, std::string& spare);
+// of a key kept in a game text (its line breaks read as blanks). Inline, as
+// a game line and the scoring read some twenty key texts per game.
+inline std::string_view KeyTextView(const IndexRec& record, int key_number, std::string& spare) {
+  const KeyString& key = record.key(key_number);
+  if (key.empty()) return " ";
+  if (!key.breaks_are_blanks()) return key.bytes().substr(0, kShortStringLength);
+  return KeyTextInGameText(key, spare);
+}
 
 // Takes the lines of the scoring trace, one at a time, wherever the caller
 // wants them.
@@ -64,6 +74,13 @@ struct GameFacts {
 
   std::string_view cleaned_white() const { return {white_text.data(), white_size}; }
 };
+
+// The facts of player name `name` from its cleaned form `clean` (as
+// ScorePlayerNames cleans it).
+GameFacts::Name FactsOfName(std::string_view name, std::string_view clean);
+// Cleans `name` as ScorePlayerNames does into `out` (room for the name) and
+// takes its facts (FactsOfName) in the same pass; gives the cleaned name.
+std::string_view CleanNameWithFacts(std::string_view name, char* out, GameFacts::Name& facts);
 
 // Takes the facts of `record` into `facts`.
 void ReadGameFacts(const IndexRec& record, GameFacts& facts);

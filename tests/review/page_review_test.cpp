@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gametext/reader.h"
@@ -11,6 +12,7 @@
 #include "platform/console.h"
 #include "review/review_fixtures.h"
 #include "review/scoring.h"
+#include "sorting/duplicates.h"
 #include "support/test_support.h"
 #include "text/display_width.h"
 #include "text/stderr_console.h"
@@ -641,6 +643,143 @@ TEST(ShowPageTest, AGroupOfMoreThanTwentyGamesCannotContinue) {
   BuildNextPage(f.context, state);
   ShowPage(f.context, state);
   EXPECT_EQ(state.current().slot(1).game_count, 20);
+}
+
+// What ShowPage should write for the page it showed: each group line and
+// each game line as FormatGameLine makes it alone, a beep before a "?".
+std::string PlainPageText(const IndexTable& index, const PageRecord& page) {
+  std::string text;
+  for (int s = 1; s <= page.group_count; ++s) {
+    const GroupSlot& slot = page.slot(s);
+    text += "(" + std::to_string(s) + ")" + std::string(53, ' ') +
+            MoveNumberText(index.at(slot.last_position).key(kKeyMoves).tail(kMoveNumberTail)) +
+            "\n";
+    for (int l = 1; l <= slot.game_count; ++l) {
+      bool interactive = false;
+      bool beep = false;
+      const std::string line = FormatGameLine(index, page, s, l, interactive, beep);
+      text += (beep ? "\a" : "") + line + "\n";
+    }
+  }
+  return text;
+}
+
+// Copies with equal header keys are laid out and scored once for the whole
+// run of them; the page must still read exactly as if every copy were
+// shown and scored on its own.
+TEST(ShowPageTest, CopiesWithEqualKeysShowAndScoreAsEachAlone) {
+  // A header of the plain copy with some fields changed.
+  using Field = std::string Header::*;
+  const auto with = [](const std::vector<std::pair<Field, std::string>>& changes) {
+    Header h;
+    for (const auto& [field, value] : changes) h.*field = value;
+    return h;
+  };
+  const Header plain;
+  const Header utf8 = with({{&Header::white, "R\xc3\xa9ti, Richard"},
+                            {&Header::black, "\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba, Liren"},
+                            {&Header::site, "\xe5\x8c\x97\xe4\xba\xac"},
+                            {&Header::result, "1-\xe4\xb8\x81"}});
+  const Header latin1 = with({{&Header::white, "R\xe9ti, Richard"}});
+  // A combining mark with nothing before it is left out: an ASCII line
+  // that was laid out as cells.
+  const Header lone_mark = with({{&Header::white, "\xcc\x81Tal, M"}});
+  const Header no_round = with({{&Header::round, ""}});
+  const Header empty_keys =
+      with({{&Header::white, ""}, {&Header::event, ""}, {&Header::site, ""}, {&Header::round, ""}});
+  const Header blank_keys = with({{&Header::white, " "}, {&Header::event, " "}});
+  const Header other_year = with({{&Header::date, "1861.01.01"}});
+  const Header other_white = with({{&Header::white, "Xanthos, Paul"}});
+  // Long values that differ only past the 255 characters read of them.
+  const Header long_a = with({{&Header::event, std::string(300, 'e') + "a"}});
+  const Header long_b = with({{&Header::event, std::string(300, 'e') + "b"}});
+  const Header trailing_blank = with({{&Header::white, "Morphy, Paul "}});
+  // Keys of the same length that differ in their last byte or their first.
+  const Header last_byte = with({{&Header::white, "Morphy, Pauk"}});
+  const Header first_byte = with({{&Header::black, "Bnderssen, Adolf"}});
+  // ASCII lines are written without measuring: fields at their limits.
+  const Header long_names = with({{&Header::white, "Abcdefghijkl, Robert James"},
+                                  {&Header::black, "Smith ,\tJohn"},
+                                  {&Header::round, "1.2"},
+                                  {&Header::result, "1/2-1/2"}});
+  const Header given_words = with({{&Header::white, "Devoz, Vizozuzivev"},
+                                   {&Header::black, "\tTal,  Mikhail Nekhemievich"},
+                                   {&Header::site, std::string(27, 's')},
+                                   {&Header::event, ""},
+                                   {&Header::round, "12"},
+                                   {&Header::date, "18"}});
+  const Header short_words =
+      with({{&Header::white, "Kasparov,Garry"}, {&Header::black, "Abcdefghijk"}});
+  const Header site_cut =
+      with({{&Header::site, std::string(20, 's')}, {&Header::event, std::string(19, 'e')}});
+  const std::vector<std::vector<Header>> groups = {
+      {plain, plain, plain, plain, plain, plain},
+      {long_names, long_names},
+      {given_words, given_words},
+      {short_words, short_words},
+      {site_cut, site_cut},
+      {utf8, utf8, utf8},
+      {latin1, latin1, plain, latin1},
+      {lone_mark, lone_mark},
+      {plain, no_round, no_round, plain, plain},
+      {empty_keys, empty_keys, blank_keys, blank_keys},
+      {plain, plain, other_year, other_year, plain},
+      {other_white, plain, plain},
+      {long_a, long_a, long_b, long_b},
+      {plain, trailing_blank, trailing_blank},
+      {plain, last_byte, plain, first_byte, first_byte},
+  };
+  for (const bool touched : {false, true}) {
+    Fixture f;
+    // A White key kept in a game text, whose line break reads as a blank:
+    // it reads as the plain copies' key.
+    const std::string text = "[White \"Morphy,\rPaul\"]\r1.e4";
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      for (const Header& h : groups[g]) AddGame(f.index, h, static_cast<int>(g) + 1);
+    }
+    const int text_group = static_cast<int>(groups.size()) + 1;
+    for (int i = 0; i < 3; ++i) AddGame(f.index, plain, text_group);
+    f.index.at(f.index.count() - 1).key(kKeyWhite) = KeyString::InGameText(text, 8, 12);
+
+    // The plain rule: every copy scored on its own against its partner.
+    std::vector<int> scores;
+    std::vector<bool> exceptions(groups.size() + 2, false);
+    for (int p = 1; p <= f.index.count(); ++p) {
+      bool exception = false;
+      scores.push_back(ScoreForPage(f.context, p, exception));
+      const auto group = static_cast<std::size_t>(f.index.at(p).group_number);
+      exceptions[group] = exceptions[group] || exception;
+    }
+
+    PageReviewState state;
+    int shown = 0;
+    for (;;) {
+      BuildNextPage(f.context, state);
+      PageRecord& page = state.current();
+      if (touched) {
+        // A touched slot keeps the user's choice, shown with the acute mark;
+        // a resolve group shows "R".
+        page.Touch(1);
+        page.slot(1).member(1).dropped = true;
+        page.slot(2).resolve = true;
+      }
+      f.console.ClearTranscript();
+      ShowPage(f.context, state);
+      EXPECT_EQ(f.console.transcript(), PlainPageText(f.index, page)) << "page " << shown;
+      for (int s = 1; s <= page.group_count; ++s) {
+        const GroupSlot& slot = page.slot(s);
+        const int group = f.index.at(slot.first_position).group_number;
+        EXPECT_EQ(slot.exception, exceptions[static_cast<std::size_t>(group)]) << group;
+        for (int l = 1; l <= slot.game_count; ++l) {
+          const int p = slot.member(l).position;
+          EXPECT_EQ(slot.member(l).score, scores[static_cast<std::size_t>(p - 1)]) << p;
+        }
+      }
+      shown = page.last_group;
+      if (page.last_page) break;
+    }
+    EXPECT_EQ(shown, text_group);
+  }
 }
 
 // --- The page prompt -------------------------------------------------------------

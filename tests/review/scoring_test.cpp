@@ -76,6 +76,56 @@ TEST(ScorePlayerNamesTest, ContestsAndCleanedTexts) {
   }
 }
 
+// The page review cleans a name and counts its facts in one pass; it must
+// agree with cleaning it as ScorePlayerNames does and counting after.
+TEST(CleanNameWithFactsTest, AgreesWithCleaningThenCounting) {
+  const std::vector<std::string> names = {"Veriduve, G.",
+                                          "Veriduve, Zuzar (RUS)",
+                                          "Smith (USA) jr",
+                                          "Smith (A, B)",
+                                          "Tal,\t M.",
+                                          "Capablanca, Jose Raul",
+                                          "Van Der Berg",
+                                          "Kasparov,Garry",
+                                          "Smith ,\tJohn",
+                                          " ",
+                                          "",
+                                          ".",
+                                          ",",
+                                          "...",
+                                          "  ,  ",
+                                          "a,b,c",
+                                          ",Smith",
+                                          "Smith,",
+                                          "J.R.R. Tolkien",
+                                          "Tal, M.(",
+                                          "(RUS)",
+                                          "Name (A) (B)",
+                                          "R\xc3\xa9ti, Richard",
+                                          "Ljubojevi\xe6, Ljubomir",
+                                          "\xe4\xb8\x81\xe7\xab\x8b\xe4\xba\xba",
+                                          "ABC DEF GHI",
+                                          "a  b\t\tc ",
+                                          std::string(255, 'W'),
+                                          "Abcdefghijkl, " + std::string(241, 'M')};
+  for (const std::string& name : names) {
+    std::string plain = name;
+    std::string other = "x";
+    double score = 0.0;
+    ScorePlayerNames(plain, other, 1.0, score);  // leaves `plain` cleaned
+    const GameFacts::Name want = FactsOfName(name, plain);
+
+    std::string room(name.size() + 1, '\0');
+    GameFacts::Name got;
+    EXPECT_EQ(CleanNameWithFacts(name, room.data(), got), plain) << name;
+    EXPECT_EQ(got.comma, want.comma) << name;
+    EXPECT_EQ(got.capitals, want.capitals) << name;
+    EXPECT_EQ(got.words, want.words) << name;
+    EXPECT_EQ(got.length, want.length) << name;
+    EXPECT_EQ(got.second_word_length, want.second_word_length) << name;
+  }
+}
+
 TEST(ScoreLastnameInitialTest, FavoursTwoWordsWithAnInitial) {
   struct Case {
     std::string this_text, other_text;
