@@ -271,6 +271,46 @@ bool KeepLineInChunk(std::string_view chunk, char*& out, LineInChunk& line) {
   return true;
 }
 
+// FinalLineLength's answer for a line it does not take.
+constexpr std::size_t kNotFinal = static_cast<std::size_t>(-1);
+
+// The length of the line at the start of `chunk` when its line end is in
+// `chunk` and the line is final as it stands: no tab, no blank at either
+// end, no two blanks together and no blank next to a period, so the
+// squeeze and the period rule leave it as it is. Else kNotFinal. Most lines
+// of a game file are such lines; one pass that loads each block once
+// decides it and copies the line's blocks to `out` on the way (up to 16
+// bytes past the line, also when it fails). `chunk` must be readable 16
+// bytes past its end.
+std::size_t FinalLineLength(std::string_view chunk, char* out) {
+  if (chunk.empty() || IsBlankOrTab(chunk.front())) return kNotFinal;
+  unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
+  unsigned period_before = 0;
+  for (std::size_t i = 0; i < chunk.size(); i += ByteBlock::kSize) {
+    const ByteBlock block(chunk.data() + i);
+    block.Store(out + i);
+    const unsigned blanks = block.Equal(' ');
+    const unsigned periods = block.Equal('.');
+    const unsigned ends = block.Equal('\r') | block.Equal('\n');
+    // Bit j set when byte j - 1 (for bit 0 the byte before the block) is a
+    // blank, or a period.
+    const unsigned after_blank = (blanks << 1) | blank_before;
+    const unsigned after_period = (periods << 1) | period_before;
+    unsigned trouble = block.Equal('\t') | (blanks & (after_blank | after_period)) |
+                       (after_blank & (periods | ends));
+    if (ends != 0) {
+      // Only the line's bytes count, and its end (a blank before it).
+      trouble &= ends ^ (ends - 1);
+      const std::size_t length = i + static_cast<std::size_t>(std::countr_zero(ends));
+      return trouble == 0 && length < chunk.size() ? length : kNotFinal;
+    }
+    if (trouble != 0) return kNotFinal;
+    blank_before = blanks >> 15;
+    period_before = periods >> 15;
+  }
+  return kNotFinal;
+}
+
 // The rest of a line after KeepSqueezedPart stopped at `start`: see
 // AppendKeptLine.
 char* FinishKeptLine(std::string_view raw, std::size_t start, char* out, SqueezedLine& line) {
@@ -419,6 +459,16 @@ class GameReader {
     int terminator_length = 0;
     SqueezedLine line;
     for (;;) {
+      switch (TakeFinalLines(end, squeezed_total, result, terminator_length)) {
+        case FinalLines::kTooLong:
+          return GameError::kTooLong;
+        case FinalLines::kGameEnd:
+          found = true;
+          break;
+        case FinalLines::kOtherLine:
+          break;
+      }
+      if (found) break;
       bool truncated = false;
       // The usual line lies wholly in the source's chunk and is squeezed
       // where it lies; the view is cut so such a line is never too long.
@@ -476,6 +526,57 @@ class GameReader {
     entry.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
     entry.result_code = result;
     return GameError::kNone;
+  }
+
+  // Where TakeFinalLines stopped.
+  enum class FinalLines { kOtherLine, kGameEnd, kTooLong };
+
+  // Takes the lines at the start of buffered_ that FinalLineLength takes,
+  // as ReadOneGame's general step would, with less work a line: they need
+  // no squeeze and no call on the source. Stops before any other line and
+  // before the chunk's last line, whose line end the source passes; at the
+  // game's terminator line; or with kTooLong when a line takes the game
+  // over the text limit.
+  FinalLines TakeFinalLines(char*& end, std::size_t& squeezed_total, std::int16_t& result,
+                            int& terminator_length) {
+    const char* line = buffered_.data();
+    std::size_t left = buffered_.size();
+    char* out = end;
+    std::size_t total = squeezed_total;
+    FinalLines stop = FinalLines::kOtherLine;
+    while (left != 0) {
+      const std::size_t length =
+          FinalLineLength(std::string_view(line, std::min(left, kLineBufferLength + 1)), out);
+      if (length == kNotFinal) break;
+      std::size_t after = length + 1;
+      if (line[length] == '\r' && after < left && line[after] == '\n') ++after;
+      if (after >= left) break;
+      ++line_counter_;
+      const char* const line_start = line;
+      line += after;
+      left -= after;
+      passed_ += after;
+      if (length == 0) continue;
+      const std::size_t tail = std::min(length, sizeof(SqueezedLine::built));
+      const std::string_view tail_text(line_start + length - tail, tail);
+      const bool found =
+          MayEndInTerminator(tail_text) && FindTerminator(tail_text, result, terminator_length);
+      total += length + (found ? 0 : 1);
+      if (total > static_cast<std::size_t>(kGameTextLimit)) {
+        stop = FinalLines::kTooLong;
+        break;
+      }
+      out += length;
+      if (found) {
+        stop = FinalLines::kGameEnd;
+        break;
+      }
+      *out++ = '\r';
+    }
+    buffered_ = std::string_view(line, left);
+    end = out;
+    squeezed_total = total;
+    return stop;
   }
 
   // Passes the line of `length` bytes at the start of buffered_ and its

@@ -263,5 +263,24 @@ TEST(ReaderAgainstPlainRulesTest, LineEndsAtEveryPlaceOfABlockEdge) {
   }
 }
 
+TEST(ReaderAgainstPlainRulesTest, TroubleAtEveryPlaceOfALine) {
+  // A line that needs no squeeze is taken as it stands, 16 bytes at a time.
+  // A tab, a second blank or a blank beside a period or a line end at any
+  // place of a block, also right at a block's edge, must still be squeezed.
+  const std::string troubles[] = {" ", "  ", "\t", " .", ". ", ".", "a b", " 1-0", "  1-0"};
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    for (const std::string& trouble : troubles) {
+      std::string content;
+      for (std::size_t before = 0; before <= 34; ++before) {
+        for (std::size_t after = 0; after <= 17; ++after) {
+          content += "[A \"b\"]" + end + "1.e4" + end + std::string(before, 'e') + trouble +
+                     std::string(after, 'f') + end + "Nf3 1-0" + end;
+        }
+      }
+      ExpectSameAsPlain(content, "\"" + trouble + "\" with line end " + std::to_string(end.size()));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon
