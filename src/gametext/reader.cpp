@@ -69,12 +69,29 @@ constexpr std::array<bool, 256> kTerminatorStarts = [] {
   return starts;
 }();
 
-// False when the line's last byte rules out a result word at its end: most
-// lines end in a move, a tag (the "]" of a header line never ends a game) or
-// a comment.
+// The bytes that stand before the last byte of some terminator: a blank
+// for "*", which is a word of its own. Moves that end like a terminator
+// ("Qg5+", "exd4") have a piece or a file letter there.
+constexpr std::array<bool, 256> kBeforeTerminatorEnds = [] {
+  std::array<bool, 256> before{};
+  before[static_cast<unsigned char>(' ')] = true;
+  for (const Terminator& t : kTerminators) {
+    if (t.word.size() >= 2) before[static_cast<unsigned char>(t.word[t.word.size() - 2])] = true;
+  }
+  return before;
+}();
+
+// False when the line's last two bytes rule out a result word at its end:
+// most lines end in a move, a tag (the "]" of a header line never ends a
+// game) or a comment. A found word ends the line and stands alone there,
+// so it is never ruled out.
 bool MayEndInTerminator(std::string_view line) {
-  return !line.empty() && line.back() != ']' &&
-         kTerminatorEnds[static_cast<unsigned char>(line.back())];
+  if (line.empty() || line.back() == ']' ||
+      !kTerminatorEnds[static_cast<unsigned char>(line.back())]) {
+    return false;
+  }
+  return line.size() == 1 ||
+         kBeforeTerminatorEnds[static_cast<unsigned char>(line[line.size() - 2])];
 }
 
 // Why a game could not be stored.
