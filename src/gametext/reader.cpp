@@ -288,24 +288,37 @@ bool KeepLineInChunk(std::string_view chunk, char*& out, LineInChunk& line) {
   return true;
 }
 
-// FinalLineLength's answer for a line it does not take.
-constexpr std::size_t kNotFinal = static_cast<std::size_t>(-1);
+// SimpleLineLength's answer for a line it does not take.
+constexpr std::size_t kNotSimple = static_cast<std::size_t>(-1);
+
+// Copies the first `count` bytes at `raw` to `out`, all but those marked in
+// `dropped`; returns how many it copied.
+std::size_t CopyKept(const char* raw, std::size_t count, unsigned dropped, char* out) {
+  std::size_t kept = 0;
+  for (std::size_t j = 0; j < count; ++j) {
+    out[kept] = raw[j];
+    kept += ((dropped >> j) & 1) ^ 1;
+  }
+  return kept;
+}
 
 // The length of the line at the start of `chunk` when its line end is in
-// `chunk` and the line is final as it stands: no tab, no blank at either
-// end, no two blanks together and no blank next to a period, so the
-// squeeze and the period rule leave it as it is. Else kNotFinal. Most lines
-// of a game file are such lines; one pass that loads each block once
-// decides it and copies the line's blocks to `out` on the way (up to 16
-// bytes past the line, also when it fails). `chunk` must be readable 16
-// bytes past its end.
-std::size_t FinalLineLength(std::string_view chunk, char* out) {
-  if (chunk.empty() || IsBlankOrTab(chunk.front())) return kNotFinal;
+// `chunk` and the line is simple: no tab, no blank at either end and no
+// blank next to a period, so the squeeze only makes blank runs single and
+// the period rule keeps every byte. Else kNotSimple. Most lines of a game
+// file are simple, and the blank run before a result word is the usual
+// trouble; one pass that loads each block once decides it and writes the
+// kept line to `out` on the way, setting `kept` to its length (up to 16
+// bytes past it may be stored, also when it fails). `chunk` must be
+// readable 16 bytes past its end.
+std::size_t SimpleLineLength(std::string_view chunk, char* out, std::size_t& kept) {
+  if (chunk.empty() || IsBlankOrTab(chunk.front())) return kNotSimple;
   unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
   unsigned period_before = 0;
+  std::size_t written = 0;
   for (std::size_t i = 0; i < chunk.size(); i += ByteBlock::kSize) {
     const ByteBlock block(chunk.data() + i);
-    block.Store(out + i);
+    block.Store(out + written);
     const unsigned blanks = block.Equal(' ');
     const unsigned periods = block.Equal('.');
     const unsigned ends = block.Equal('\r') | block.Equal('\n');
@@ -313,19 +326,28 @@ std::size_t FinalLineLength(std::string_view chunk, char* out) {
     // blank, or a period.
     const unsigned after_blank = (blanks << 1) | blank_before;
     const unsigned after_period = (periods << 1) | period_before;
-    unsigned trouble = block.Equal('\t') | (blanks & (after_blank | after_period)) |
-                       (after_blank & (periods | ends));
+    unsigned trouble =
+        block.Equal('\t') | (blanks & after_period) | (after_blank & (periods | ends));
+    unsigned repeated = blanks & after_blank;
+    std::size_t count = ByteBlock::kSize;
     if (ends != 0) {
       // Only the line's bytes count, and its end (a blank before it).
       trouble &= ends ^ (ends - 1);
-      const std::size_t length = i + static_cast<std::size_t>(std::countr_zero(ends));
-      return trouble == 0 && length < chunk.size() ? length : kNotFinal;
+      repeated &= ends - 1;
+      count = static_cast<std::size_t>(std::countr_zero(ends));
+      if (trouble != 0 || i + count >= chunk.size()) return kNotSimple;
+    } else if (trouble != 0) {
+      return kNotSimple;
     }
-    if (trouble != 0) return kNotFinal;
+    written += repeated == 0 ? count : CopyKept(chunk.data() + i, count, repeated, out + written);
+    if (ends != 0) {
+      kept = written;
+      return i + count;
+    }
     blank_before = blanks >> 15;
     period_before = periods >> 15;
   }
-  return kNotFinal;
+  return kNotSimple;
 }
 
 // The rest of a line after KeepSqueezedPart stopped at `start`: see
@@ -337,13 +359,19 @@ char* FinishKeptLine(std::string_view raw, std::size_t start, char* out, Squeeze
   std::size_t squeezed = start;
   bool pending_blank = false;
   char previous = start > 0 ? raw[start - 1] : '\0';
+  // The last squeezed characters from `start` on, each at its offset in the
+  // squeezed line modulo 16, for the tail. A store at an offset not taken
+  // (yet) only overwrites one 16 places back, never one of the last nine.
+  char recent[16] = {};
   for (std::size_t i = start; i < raw.size(); ++i) {
     const char c = raw[i];
     const bool blank = IsBlankOrTab(c);
     const bool ends_run = pending_blank && !blank;
+    recent[squeezed % 16] = ' ';
     *out = ' ';
     out += ends_run && c != '.' && previous != '.';
     squeezed += ends_run;
+    recent[squeezed % 16] = c;
     *out = c;
     out += !blank;
     squeezed += !blank;
@@ -353,27 +381,18 @@ char* FinishKeptLine(std::string_view raw, std::size_t start, char* out, Squeeze
   line.squeezed_length = squeezed;
 
   // The tail of the squeezed line. A line the block-wise part kept whole was
-  // squeezed already, so its tail is the raw line's; otherwise it is read
-  // backwards from the raw line's end.
+  // squeezed already, so its tail is the raw line's; otherwise it is the
+  // last squeezed characters, those before `start` being the raw line's.
   constexpr std::size_t kTailLength = sizeof line.built;
   if (start > 0 && start == raw.size()) {
     line.tail = raw.substr(raw.size() < kTailLength ? 0 : raw.size() - kTailLength);
     return out;
   }
-  // Filled from its end, so it needs no turning round.
-  std::size_t first = kTailLength;
-  std::size_t i = raw.size();
-  while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
-  while (i > 0 && first > 0) {
-    if (IsBlankOrTab(raw[i - 1])) {
-      while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
-      if (i == 0) break;  // leading blanks are trimmed
-      line.built[--first] = ' ';
-    } else {
-      line.built[--first] = raw[--i];
-    }
+  const std::size_t count = std::min(squeezed, kTailLength);
+  for (std::size_t j = 0, at = squeezed - count; j < count; ++j, ++at) {
+    line.built[j] = at < start ? raw[at] : recent[at % 16];
   }
-  line.tail = std::string_view(line.built + first, kTailLength - first);
+  line.tail = std::string_view(line.built, count);
   return out;
 }
 
@@ -476,13 +495,13 @@ class GameReader {
     int terminator_length = 0;
     SqueezedLine line;
     for (;;) {
-      switch (TakeFinalLines(end, squeezed_total, result, terminator_length)) {
-        case FinalLines::kTooLong:
+      switch (TakeSimpleLines(end, squeezed_total, result, terminator_length)) {
+        case SimpleLines::kTooLong:
           return GameError::kTooLong;
-        case FinalLines::kGameEnd:
+        case SimpleLines::kGameEnd:
           found = true;
           break;
-        case FinalLines::kOtherLine:
+        case SimpleLines::kOtherLine:
           break;
       }
       if (found) break;
@@ -545,47 +564,47 @@ class GameReader {
     return GameError::kNone;
   }
 
-  // Where TakeFinalLines stopped.
-  enum class FinalLines { kOtherLine, kGameEnd, kTooLong };
+  // Where TakeSimpleLines stopped.
+  enum class SimpleLines { kOtherLine, kGameEnd, kTooLong };
 
-  // Takes the lines at the start of buffered_ that FinalLineLength takes,
-  // as ReadOneGame's general step would, with less work a line: they need
-  // no squeeze and no call on the source. Stops before any other line and
-  // before the chunk's last line, whose line end the source passes; at the
-  // game's terminator line; or with kTooLong when a line takes the game
-  // over the text limit.
-  FinalLines TakeFinalLines(char*& end, std::size_t& squeezed_total, std::int16_t& result,
-                            int& terminator_length) {
+  // Takes the lines at the start of buffered_ that SimpleLineLength takes,
+  // as ReadOneGame's general step would, with less work a line: their
+  // squeezed form is their kept form, and they need no call on the
+  // source. Stops before any other line and before the chunk's last line,
+  // whose line end the source passes; at the game's terminator line; or
+  // with kTooLong when a line takes the game over the text limit.
+  SimpleLines TakeSimpleLines(char*& end, std::size_t& squeezed_total, std::int16_t& result,
+                              int& terminator_length) {
     const char* line = buffered_.data();
     std::size_t left = buffered_.size();
     char* out = end;
     std::size_t total = squeezed_total;
-    FinalLines stop = FinalLines::kOtherLine;
+    SimpleLines stop = SimpleLines::kOtherLine;
     while (left != 0) {
-      const std::size_t length =
-          FinalLineLength(std::string_view(line, std::min(left, kLineBufferLength + 1)), out);
-      if (length == kNotFinal) break;
+      std::size_t kept = 0;
+      const std::size_t length = SimpleLineLength(
+          std::string_view(line, std::min(left, kLineBufferLength + 1)), out, kept);
+      if (length == kNotSimple) break;
       std::size_t after = length + 1;
       if (line[length] == '\r' && after < left && line[after] == '\n') ++after;
       if (after >= left) break;
       ++line_counter_;
-      const char* const line_start = line;
       line += after;
       left -= after;
       passed_ += after;
-      if (length == 0) continue;
-      const std::size_t tail = std::min(length, sizeof(SqueezedLine::built));
-      const std::string_view tail_text(line_start + length - tail, tail);
+      if (kept == 0) continue;
+      const std::size_t tail = std::min(kept, sizeof(SqueezedLine::built));
+      const std::string_view tail_text(out + kept - tail, tail);
       const bool found =
           MayEndInTerminator(tail_text) && FindTerminator(tail_text, result, terminator_length);
-      total += length + (found ? 0 : 1);
+      total += kept + (found ? 0 : 1);
       if (total > static_cast<std::size_t>(kGameTextLimit)) {
-        stop = FinalLines::kTooLong;
+        stop = SimpleLines::kTooLong;
         break;
       }
-      out += length;
+      out += kept;
       if (found) {
-        stop = FinalLines::kGameEnd;
+        stop = SimpleLines::kGameEnd;
         break;
       }
       *out++ = '\r';

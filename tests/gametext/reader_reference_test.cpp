@@ -264,10 +264,12 @@ TEST(ReaderAgainstPlainRulesTest, LineEndsAtEveryPlaceOfABlockEdge) {
 }
 
 TEST(ReaderAgainstPlainRulesTest, TroubleAtEveryPlaceOfALine) {
-  // A line that needs no squeeze is taken as it stands, 16 bytes at a time.
-  // A tab, a second blank or a blank beside a period or a line end at any
-  // place of a block, also right at a block's edge, must still be squeezed.
-  const std::string troubles[] = {" ", "  ", "\t", " .", ". ", ".", "a b", " 1-0", "  1-0"};
+  // A line whose only trouble is blank runs is squeezed 16 bytes at a time.
+  // Runs, tabs and blanks beside a period or a line end at any place of a
+  // block, also right at a block's edge, must come out as the rules say.
+  const std::string troubles[] = {" ",    "  ",   "   ",   "\t",  " .",      ". ",    ".",
+                                  "a b",  "a  b", " a  b", "  .", " 1-0",    "  1-0", "   1-0",
+                                  "  \t", "..",   " \t",   "  x", "x  y  z", "1.  e4"};
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     for (const std::string& trouble : troubles) {
       std::string content;
