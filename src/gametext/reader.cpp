@@ -579,6 +579,10 @@ class GameReader {
     std::size_t left = buffered_.size();
     char* out = end;
     std::size_t total = squeezed_total;
+    // Kept in locals, as the stores through `out` could otherwise change
+    // the members for all the compiler knows.
+    std::int64_t lines = line_counter_;
+    std::size_t passed = passed_;
     SimpleLines stop = SimpleLines::kOtherLine;
     while (left != 0) {
       std::size_t kept = 0;
@@ -588,10 +592,10 @@ class GameReader {
       std::size_t after = length + 1;
       if (line[length] == '\r' && after < left && line[after] == '\n') ++after;
       if (after >= left) break;
-      ++line_counter_;
+      ++lines;
       line += after;
       left -= after;
-      passed_ += after;
+      passed += after;
       if (kept == 0) continue;
       const std::size_t tail = std::min(kept, sizeof(SqueezedLine::built));
       const std::string_view tail_text(out + kept - tail, tail);
@@ -610,6 +614,8 @@ class GameReader {
       *out++ = '\r';
     }
     buffered_ = std::string_view(line, left);
+    line_counter_ = lines;
+    passed_ = passed;
     end = out;
     squeezed_total = total;
     return stop;
