@@ -291,16 +291,48 @@ bool KeepLineInChunk(std::string_view chunk, char*& out, LineInChunk& line) {
 // SimpleLineLength's answer for a line it does not take.
 constexpr std::size_t kNotSimple = static_cast<std::size_t>(-1);
 
-// Copies the first `count` bytes at `raw` to `out`, all but those marked in
-// `dropped`; returns how many it copied.
-std::size_t CopyKept(const char* raw, std::size_t count, unsigned dropped, char* out) {
-  std::size_t kept = 0;
-  for (std::size_t j = 0; j < count; ++j) {
+// Keeps the first `count` bytes at `raw` at `out`, all but those marked in
+// `dropped` (not 0); returns how many it kept. The bytes before the first
+// dropped one must be at `out` already.
+std::size_t CopyKept(const char* raw, std::size_t count, std::uint32_t dropped, char* out) {
+  auto kept = static_cast<std::size_t>(std::countr_zero(dropped));
+  for (std::size_t j = kept + 1; j < count; ++j) {
     out[kept] = raw[j];
     kept += ((dropped >> j) & 1) ^ 1;
   }
   return kept;
 }
+
+// SimpleLineLength looks at two blocks a step: a line is two or three
+// blocks long on average, and a step's own work is then shared.
+constexpr std::size_t kStep = 2 * ByteBlock::kSize;
+
+// The marks of the 32 bytes of `chunk` from `i` on, a bit a byte, which are
+// copied to `out` on the way. The second block is read only where it
+// starts in the chunk; its bits are 0 elsewhere.
+struct StepMarks {
+  std::uint32_t blanks = 0;
+  std::uint32_t periods = 0;
+  std::uint32_t tabs = 0;
+  std::uint32_t ends = 0;
+
+  StepMarks(std::string_view chunk, std::size_t i, char* out) {
+    Add(chunk.data() + i, out, 0);
+    if (i + ByteBlock::kSize < chunk.size()) {
+      Add(chunk.data() + i + ByteBlock::kSize, out + ByteBlock::kSize, ByteBlock::kSize);
+    }
+  }
+
+ private:
+  void Add(const char* p, char* out, unsigned shift) {
+    const ByteBlock block(p);
+    block.Store(out);
+    blanks |= static_cast<std::uint32_t>(block.Equal(' ')) << shift;
+    periods |= static_cast<std::uint32_t>(block.Equal('.')) << shift;
+    tabs |= static_cast<std::uint32_t>(block.Equal('\t')) << shift;
+    ends |= static_cast<std::uint32_t>(block.Equal('\r') | block.Equal('\n')) << shift;
+  }
+};
 
 // The length of the line at the start of `chunk` when its line end is in
 // `chunk` and the line is simple: no tab, no blank at either end and no
@@ -308,44 +340,44 @@ std::size_t CopyKept(const char* raw, std::size_t count, unsigned dropped, char*
 // the period rule keeps every byte. Else kNotSimple. Most lines of a game
 // file are simple, and the blank run before a result word is the usual
 // trouble; one pass that loads each block once decides it and writes the
-// kept line to `out` on the way, setting `kept` to its length (up to 16
+// kept line to `out` on the way, setting `kept` to its length (up to 32
 // bytes past it may be stored, also when it fails). `chunk` must be
 // readable 16 bytes past its end.
 std::size_t SimpleLineLength(std::string_view chunk, char* out, std::size_t& kept) {
   if (chunk.empty() || IsBlankOrTab(chunk.front())) return kNotSimple;
-  unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
-  unsigned period_before = 0;
+  std::uint32_t blank_before = 0;  // bit 0 set when the byte before the step is a blank
+  std::uint32_t period_before = 0;
   std::size_t written = 0;
-  for (std::size_t i = 0; i < chunk.size(); i += ByteBlock::kSize) {
-    const ByteBlock block(chunk.data() + i);
-    block.Store(out + written);
-    const unsigned blanks = block.Equal(' ');
-    const unsigned periods = block.Equal('.');
-    const unsigned ends = block.Equal('\r') | block.Equal('\n');
-    // Bit j set when byte j - 1 (for bit 0 the byte before the block) is a
+  for (std::size_t i = 0; i < chunk.size(); i += kStep) {
+    const StepMarks step(chunk, i, out + written);
+    // Bit j set when byte j - 1 (for bit 0 the byte before the step) is a
     // blank, or a period.
-    const unsigned after_blank = (blanks << 1) | blank_before;
-    const unsigned after_period = (periods << 1) | period_before;
-    unsigned trouble =
-        block.Equal('\t') | (blanks & after_period) | (after_blank & (periods | ends));
-    unsigned repeated = blanks & after_blank;
-    std::size_t count = ByteBlock::kSize;
-    if (ends != 0) {
+    const std::uint32_t after_blank = (step.blanks << 1) | blank_before;
+    const std::uint32_t after_period = (step.periods << 1) | period_before;
+    std::uint32_t trouble =
+        step.tabs | (step.blanks & after_period) | (after_blank & (step.periods | step.ends));
+    std::uint32_t repeated = step.blanks & after_blank;
+    std::size_t count = kStep;
+    if (step.ends != 0) {
       // Only the line's bytes count, and its end (a blank before it).
-      trouble &= ends ^ (ends - 1);
-      repeated &= ends - 1;
-      count = static_cast<std::size_t>(std::countr_zero(ends));
+      trouble &= step.ends ^ (step.ends - 1);
+      repeated &= step.ends - 1;
+      count = static_cast<std::size_t>(std::countr_zero(step.ends));
       if (trouble != 0 || i + count >= chunk.size()) return kNotSimple;
-    } else if (trouble != 0) {
+    } else if (trouble != 0 || i + kStep >= chunk.size()) {
+      // With no line end in the step, the line runs on past the chunk
+      // when the step reaches its end.
       return kNotSimple;
     }
+    // The step was stored whole: the kept bytes before a dropped one are
+    // in place.
     written += repeated == 0 ? count : CopyKept(chunk.data() + i, count, repeated, out + written);
-    if (ends != 0) {
+    if (step.ends != 0) {
       kept = written;
       return i + count;
     }
-    blank_before = blanks >> 15;
-    period_before = periods >> 15;
+    blank_before = step.blanks >> (kStep - 1);
+    period_before = step.periods >> (kStep - 1);
   }
   return kNotSimple;
 }
