@@ -294,7 +294,7 @@ constexpr std::size_t kNotSimple = static_cast<std::size_t>(-1);
 // Keeps the first `count` bytes at `raw` at `out`, all but those marked in
 // `dropped` (not 0); returns how many it kept. The bytes before the first
 // dropped one must be at `out` already.
-std::size_t CopyKept(const char* raw, std::size_t count, std::uint32_t dropped, char* out) {
+std::size_t CopyKept(const char* raw, std::size_t count, std::uint64_t dropped, char* out) {
   auto kept = static_cast<std::size_t>(std::countr_zero(dropped));
   for (std::size_t j = kept + 1; j < count; ++j) {
     out[kept] = raw[j];
@@ -303,36 +303,83 @@ std::size_t CopyKept(const char* raw, std::size_t count, std::uint32_t dropped, 
   return kept;
 }
 
-// SimpleLineLength looks at two blocks a step: a line is two or three
-// blocks long on average, and a step's own work is then shared.
-constexpr std::size_t kStep = 2 * ByteBlock::kSize;
-
-// The marks of the 32 bytes of `chunk` from `i` on, a bit a byte, which are
-// copied to `out` on the way. The second block is read only where it
-// starts in the chunk; its bits are 0 elsewhere.
+// The marks of `kBlocks` blocks of `chunk` from `i` on, a bit a byte, which
+// are copied to `out` on the way. Blocks are read only where they start in
+// the chunk; the bits of the others are 0.
+template <unsigned kBlocks>
 struct StepMarks {
-  std::uint32_t blanks = 0;
-  std::uint32_t periods = 0;
-  std::uint32_t tabs = 0;
-  std::uint32_t ends = 0;
+  static constexpr std::size_t kLength = kBlocks * ByteBlock::kSize;
+  std::uint64_t blanks = 0;
+  std::uint64_t periods = 0;
+  std::uint64_t tabs = 0;
+  std::uint64_t ends = 0;
 
   StepMarks(std::string_view chunk, std::size_t i, char* out) {
-    Add(chunk.data() + i, out, 0);
-    if (i + ByteBlock::kSize < chunk.size()) {
-      Add(chunk.data() + i + ByteBlock::kSize, out + ByteBlock::kSize, ByteBlock::kSize);
+    if (chunk.size() - i > kLength - ByteBlock::kSize) {
+      for (unsigned k = 0; k < kBlocks; ++k) Add(chunk.data() + i, out, k);
+    } else {
+      for (unsigned k = 0; i + k * ByteBlock::kSize < chunk.size(); ++k) {
+        Add(chunk.data() + i, out, k);
+      }
     }
   }
 
  private:
-  void Add(const char* p, char* out, unsigned shift) {
-    const ByteBlock block(p);
-    block.Store(out);
-    blanks |= static_cast<std::uint32_t>(block.Equal(' ')) << shift;
-    periods |= static_cast<std::uint32_t>(block.Equal('.')) << shift;
-    tabs |= static_cast<std::uint32_t>(block.Equal('\t')) << shift;
-    ends |= static_cast<std::uint32_t>(block.Equal('\r') | block.Equal('\n')) << shift;
+  void Add(const char* p, char* out, unsigned k) {
+    const unsigned shift = k * ByteBlock::kSize;
+    const ByteBlock block(p + shift);
+    block.Store(out + shift);
+    blanks |= static_cast<std::uint64_t>(block.Equal(' ')) << shift;
+    periods |= static_cast<std::uint64_t>(block.Equal('.')) << shift;
+    tabs |= static_cast<std::uint64_t>(block.Equal('\t')) << shift;
+    ends |= static_cast<std::uint64_t>(block.Equal('\r') | block.Equal('\n')) << shift;
   }
 };
+
+// What SimpleLineLength knows between its steps.
+struct SimpleLineState {
+  std::uint64_t blank_before = 0;  // bit 0 set when the byte before the step is a blank
+  std::uint64_t period_before = 0;
+  std::size_t written = 0;  // bytes kept so far
+  std::size_t length = 0;   // the line's length, once its end is found
+};
+
+// One step of SimpleLineLength at offset `i`: kStepOn to go on with the
+// next step, kNotSimple when the line is not taken, else the line's length.
+constexpr std::size_t kStepOn = kNotSimple - 1;
+template <unsigned kBlocks>
+std::size_t SimpleLineStep(std::string_view chunk, std::size_t i, char* out,
+                           SimpleLineState& state) {
+  using Step = StepMarks<kBlocks>;
+  const Step step(chunk, i, out + state.written);
+  // Bit j set when byte j - 1 (for bit 0 the byte before the step) is a
+  // blank, or a period.
+  const std::uint64_t after_blank = (step.blanks << 1) | state.blank_before;
+  const std::uint64_t after_period = (step.periods << 1) | state.period_before;
+  std::uint64_t trouble =
+      step.tabs | (step.blanks & after_period) | (after_blank & (step.periods | step.ends));
+  std::uint64_t repeated = step.blanks & after_blank;
+  std::size_t count = Step::kLength;
+  if (step.ends != 0) {
+    // Only the line's bytes count, and its end (a blank before it).
+    trouble &= step.ends ^ (step.ends - 1);
+    repeated &= step.ends - 1;
+    count = static_cast<std::size_t>(std::countr_zero(step.ends));
+    if (trouble != 0 || i + count >= chunk.size()) return kNotSimple;
+  } else if (trouble != 0 || i + Step::kLength >= chunk.size()) {
+    // With no line end in the step, the line runs on past the chunk when
+    // the step reaches its end.
+    return kNotSimple;
+  }
+  // The step was stored whole: the kept bytes before a dropped one are in
+  // place.
+  state.written +=
+      repeated == 0 ? count : CopyKept(chunk.data() + i, count, repeated, out + state.written);
+  if (step.ends != 0) return i + count;
+  state.blank_before = step.blanks >> (Step::kLength - 1);
+  state.period_before = step.periods >> (Step::kLength - 1);
+  return kStepOn;
+}
 
 // The length of the line at the start of `chunk` when its line end is in
 // `chunk` and the line is simple: no tab, no blank at either end and no
@@ -340,46 +387,22 @@ struct StepMarks {
 // the period rule keeps every byte. Else kNotSimple. Most lines of a game
 // file are simple, and the blank run before a result word is the usual
 // trouble; one pass that loads each block once decides it and writes the
-// kept line to `out` on the way, setting `kept` to its length (up to 32
-// bytes past it may be stored, also when it fails). `chunk` must be
-// readable 16 bytes past its end.
+// kept line to `out` on the way, setting `kept` to its length (up to 64
+// bytes past it may be stored, but never more than chunk.size() + 16 bytes
+// in all, also when it fails). `chunk` must be readable 16 bytes past its
+// end.
 std::size_t SimpleLineLength(std::string_view chunk, char* out, std::size_t& kept) {
   if (chunk.empty() || IsBlankOrTab(chunk.front())) return kNotSimple;
-  std::uint32_t blank_before = 0;  // bit 0 set when the byte before the step is a blank
-  std::uint32_t period_before = 0;
-  std::size_t written = 0;
-  for (std::size_t i = 0; i < chunk.size(); i += kStep) {
-    const StepMarks step(chunk, i, out + written);
-    // Bit j set when byte j - 1 (for bit 0 the byte before the step) is a
-    // blank, or a period.
-    const std::uint32_t after_blank = (step.blanks << 1) | blank_before;
-    const std::uint32_t after_period = (step.periods << 1) | period_before;
-    std::uint32_t trouble =
-        step.tabs | (step.blanks & after_period) | (after_blank & (step.periods | step.ends));
-    std::uint32_t repeated = step.blanks & after_blank;
-    std::size_t count = kStep;
-    if (step.ends != 0) {
-      // Only the line's bytes count, and its end (a blank before it).
-      trouble &= step.ends ^ (step.ends - 1);
-      repeated &= step.ends - 1;
-      count = static_cast<std::size_t>(std::countr_zero(step.ends));
-      if (trouble != 0 || i + count >= chunk.size()) return kNotSimple;
-    } else if (trouble != 0 || i + kStep >= chunk.size()) {
-      // With no line end in the step, the line runs on past the chunk
-      // when the step reaches its end.
-      return kNotSimple;
-    }
-    // The step was stored whole: the kept bytes before a dropped one are
-    // in place.
-    written += repeated == 0 ? count : CopyKept(chunk.data() + i, count, repeated, out + written);
-    if (step.ends != 0) {
-      kept = written;
-      return i + count;
-    }
-    blank_before = step.blanks >> (kStep - 1);
-    period_before = step.periods >> (kStep - 1);
+  SimpleLineState state;
+  // Two blocks first, as most lines are short (tags); four a step after
+  // that, for the long lines of moves.
+  std::size_t i = 0;
+  std::size_t length = SimpleLineStep<2>(chunk, i, out, state);
+  for (i = 2 * ByteBlock::kSize; length == kStepOn; i += 4 * ByteBlock::kSize) {
+    length = SimpleLineStep<4>(chunk, i, out, state);
   }
-  return kNotSimple;
+  kept = state.written;
+  return length;
 }
 
 // The rest of a line after KeepSqueezedPart stopped at `start`: see
