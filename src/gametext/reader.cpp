@@ -641,9 +641,9 @@ class GameReader {
     SimpleLines stop = SimpleLines::kOtherLine;
     while (left != 0) {
       std::size_t kept = 0;
-      const std::size_t length = SimpleLineLength(
-          std::string_view(line, std::min(left, kLineBufferLength + 1)), out, kept);
-      if (length == kNotSimple) break;
+      // A line longer than the line buffer is cut by the general step.
+      const std::size_t length = SimpleLineLength(std::string_view(line, left), out, kept);
+      if (length > kLineBufferLength) break;
       std::size_t after = length + 1;
       if (line[length] == '\r' && after < left && line[after] == '\n') ++after;
       if (after >= left) break;
@@ -652,10 +652,10 @@ class GameReader {
       left -= after;
       passed += after;
       if (kept == 0) continue;
-      const std::size_t tail = std::min(kept, sizeof(SqueezedLine::built));
-      const std::string_view tail_text(out + kept - tail, tail);
+      // FindTerminator looks at the line's last nine bytes, as at a tail.
+      const std::string_view kept_line(out, kept);
       const bool found =
-          MayEndInTerminator(tail_text) && FindTerminator(tail_text, result, terminator_length);
+          MayEndInTerminator(kept_line) && FindTerminator(kept_line, result, terminator_length);
       total += kept + (found ? 0 : 1);
       if (total > static_cast<std::size_t>(kGameTextLimit)) {
         stop = SimpleLines::kTooLong;
