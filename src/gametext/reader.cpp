@@ -630,27 +630,26 @@ class GameReader {
   // with kTooLong when a line takes the game over the text limit.
   SimpleLines TakeSimpleLines(char*& end, std::size_t& squeezed_total, std::int16_t& result,
                               int& terminator_length) {
-    const char* line = buffered_.data();
-    std::size_t left = buffered_.size();
+    const char* const start = buffered_.data();
+    const char* const limit = start + buffered_.size();
+    const char* line = start;
     char* out = end;
     std::size_t total = squeezed_total;
-    // Kept in locals, as the stores through `out` could otherwise change
-    // the members for all the compiler knows.
+    // Kept in a local, as the stores through `out` could otherwise change
+    // the member for all the compiler knows.
     std::int64_t lines = line_counter_;
-    std::size_t passed = passed_;
     SimpleLines stop = SimpleLines::kOtherLine;
-    while (left != 0) {
+    while (line != limit) {
       std::size_t kept = 0;
       // A line longer than the line buffer is cut by the general step.
-      const std::size_t length = SimpleLineLength(std::string_view(line, left), out, kept);
+      const std::size_t length = SimpleLineLength(
+          std::string_view(line, static_cast<std::size_t>(limit - line)), out, kept);
       if (length > kLineBufferLength) break;
-      std::size_t after = length + 1;
-      if (line[length] == '\r' && after < left && line[after] == '\n') ++after;
-      if (after >= left) break;
+      const char* next = line + length + 1;
+      if (line[length] == '\r' && next < limit && *next == '\n') ++next;
+      if (next >= limit) break;
       ++lines;
-      line += after;
-      left -= after;
-      passed += after;
+      line = next;
       if (kept == 0) continue;
       // FindTerminator looks at the line's last nine bytes, as at a tail.
       const std::string_view kept_line(out, kept);
@@ -668,9 +667,9 @@ class GameReader {
       }
       *out++ = '\r';
     }
-    buffered_ = std::string_view(line, left);
+    buffered_ = std::string_view(line, static_cast<std::size_t>(limit - line));
+    passed_ += static_cast<std::size_t>(line - start);
     line_counter_ = lines;
-    passed_ = passed;
     end = out;
     squeezed_total = total;
     return stop;
