@@ -69,12 +69,29 @@ constexpr std::array<bool, 256> kTerminatorStarts = [] {
   return starts;
 }();
 
-// False when the line's last byte rules out a result word at its end: most
-// lines end in a move, a tag (the "]" of a header line never ends a game) or
-// a comment.
+// The bytes that stand before the last byte of some terminator: a blank
+// for "*", which is a word of its own. Moves that end like a terminator
+// ("Qg5+", "exd4") have a piece or a file letter there.
+constexpr std::array<bool, 256> kBeforeTerminatorEnds = [] {
+  std::array<bool, 256> before{};
+  before[static_cast<unsigned char>(' ')] = true;
+  for (const Terminator& t : kTerminators) {
+    if (t.word.size() >= 2) before[static_cast<unsigned char>(t.word[t.word.size() - 2])] = true;
+  }
+  return before;
+}();
+
+// False when the line's last two bytes rule out a result word at its end:
+// most lines end in a move, a tag (the "]" of a header line never ends a
+// game) or a comment. A found word ends the line and stands alone there,
+// so it is never ruled out.
 bool MayEndInTerminator(std::string_view line) {
-  return !line.empty() && line.back() != ']' &&
-         kTerminatorEnds[static_cast<unsigned char>(line.back())];
+  if (line.empty() || line.back() == ']' ||
+      !kTerminatorEnds[static_cast<unsigned char>(line.back())]) {
+    return false;
+  }
+  return line.size() == 1 ||
+         kBeforeTerminatorEnds[static_cast<unsigned char>(line[line.size() - 2])];
 }
 
 // Why a game could not be stored.
@@ -271,6 +288,123 @@ bool KeepLineInChunk(std::string_view chunk, char*& out, LineInChunk& line) {
   return true;
 }
 
+// SimpleLineLength's answer for a line it does not take.
+constexpr std::size_t kNotSimple = static_cast<std::size_t>(-1);
+
+// Keeps the first `count` bytes at `raw` at `out`, all but those marked in
+// `dropped` (not 0); returns how many it kept. The bytes before the first
+// dropped one must be at `out` already.
+std::size_t CopyKept(const char* raw, std::size_t count, std::uint64_t dropped, char* out) {
+  auto kept = static_cast<std::size_t>(std::countr_zero(dropped));
+  for (std::size_t j = kept + 1; j < count; ++j) {
+    out[kept] = raw[j];
+    kept += ((dropped >> j) & 1) ^ 1;
+  }
+  return kept;
+}
+
+// The marks of `kBlocks` blocks of `chunk` from `i` on, a bit a byte, which
+// are copied to `out` on the way. Blocks are read only where they start in
+// the chunk; the bits of the others are 0.
+template <unsigned kBlocks>
+struct StepMarks {
+  static constexpr std::size_t kLength = kBlocks * ByteBlock::kSize;
+  std::uint64_t blanks = 0;
+  std::uint64_t periods = 0;
+  std::uint64_t tabs = 0;
+  std::uint64_t ends = 0;
+
+  StepMarks(std::string_view chunk, std::size_t i, char* out) {
+    if (chunk.size() - i > kLength - ByteBlock::kSize) {
+      for (unsigned k = 0; k < kBlocks; ++k) Add(chunk.data() + i, out, k);
+    } else {
+      for (unsigned k = 0; i + k * ByteBlock::kSize < chunk.size(); ++k) {
+        Add(chunk.data() + i, out, k);
+      }
+    }
+  }
+
+ private:
+  void Add(const char* p, char* out, unsigned k) {
+    const unsigned shift = k * ByteBlock::kSize;
+    const ByteBlock block(p + shift);
+    block.Store(out + shift);
+    blanks |= static_cast<std::uint64_t>(block.Equal(' ')) << shift;
+    periods |= static_cast<std::uint64_t>(block.Equal('.')) << shift;
+    tabs |= static_cast<std::uint64_t>(block.Equal('\t')) << shift;
+    ends |= static_cast<std::uint64_t>(block.Equal('\r') | block.Equal('\n')) << shift;
+  }
+};
+
+// What SimpleLineLength knows between its steps.
+struct SimpleLineState {
+  std::uint64_t blank_before = 0;  // bit 0 set when the byte before the step is a blank
+  std::uint64_t period_before = 0;
+  std::size_t written = 0;  // bytes kept so far
+  std::size_t length = 0;   // the line's length, once its end is found
+};
+
+// One step of SimpleLineLength at offset `i`: kStepOn to go on with the
+// next step, kNotSimple when the line is not taken, else the line's length.
+constexpr std::size_t kStepOn = kNotSimple - 1;
+template <unsigned kBlocks>
+std::size_t SimpleLineStep(std::string_view chunk, std::size_t i, char* out,
+                           SimpleLineState& state) {
+  using Step = StepMarks<kBlocks>;
+  const Step step(chunk, i, out + state.written);
+  // Bit j set when byte j - 1 (for bit 0 the byte before the step) is a
+  // blank, or a period.
+  const std::uint64_t after_blank = (step.blanks << 1) | state.blank_before;
+  const std::uint64_t after_period = (step.periods << 1) | state.period_before;
+  std::uint64_t trouble =
+      step.tabs | (step.blanks & after_period) | (after_blank & (step.periods | step.ends));
+  std::uint64_t repeated = step.blanks & after_blank;
+  std::size_t count = Step::kLength;
+  if (step.ends != 0) {
+    // Only the line's bytes count, and its end (a blank before it).
+    trouble &= step.ends ^ (step.ends - 1);
+    repeated &= step.ends - 1;
+    count = static_cast<std::size_t>(std::countr_zero(step.ends));
+    if (trouble != 0 || i + count >= chunk.size()) return kNotSimple;
+  } else if (trouble != 0 || i + Step::kLength >= chunk.size()) {
+    // With no line end in the step, the line runs on past the chunk when
+    // the step reaches its end.
+    return kNotSimple;
+  }
+  // The step was stored whole: the kept bytes before a dropped one are in
+  // place.
+  state.written +=
+      repeated == 0 ? count : CopyKept(chunk.data() + i, count, repeated, out + state.written);
+  if (step.ends != 0) return i + count;
+  state.blank_before = step.blanks >> (Step::kLength - 1);
+  state.period_before = step.periods >> (Step::kLength - 1);
+  return kStepOn;
+}
+
+// The length of the line at the start of `chunk` when its line end is in
+// `chunk` and the line is simple: no tab, no blank at either end and no
+// blank next to a period, so the squeeze only makes blank runs single and
+// the period rule keeps every byte. Else kNotSimple. Most lines of a game
+// file are simple, and the blank run before a result word is the usual
+// trouble; one pass that loads each block once decides it and writes the
+// kept line to `out` on the way, setting `kept` to its length (up to 64
+// bytes past it may be stored, but never more than chunk.size() + 16 bytes
+// in all, also when it fails). `chunk` must be readable 16 bytes past its
+// end.
+std::size_t SimpleLineLength(std::string_view chunk, char* out, std::size_t& kept) {
+  if (chunk.empty() || IsBlankOrTab(chunk.front())) return kNotSimple;
+  SimpleLineState state;
+  // Two blocks first, as most lines are short (tags); four a step after
+  // that, for the long lines of moves.
+  std::size_t i = 0;
+  std::size_t length = SimpleLineStep<2>(chunk, i, out, state);
+  for (i = 2 * ByteBlock::kSize; length == kStepOn; i += 4 * ByteBlock::kSize) {
+    length = SimpleLineStep<4>(chunk, i, out, state);
+  }
+  kept = state.written;
+  return length;
+}
+
 // The rest of a line after KeepSqueezedPart stopped at `start`: see
 // AppendKeptLine.
 char* FinishKeptLine(std::string_view raw, std::size_t start, char* out, SqueezedLine& line) {
@@ -280,13 +414,19 @@ char* FinishKeptLine(std::string_view raw, std::size_t start, char* out, Squeeze
   std::size_t squeezed = start;
   bool pending_blank = false;
   char previous = start > 0 ? raw[start - 1] : '\0';
+  // The last squeezed characters from `start` on, each at its offset in the
+  // squeezed line modulo 16, for the tail. A store at an offset not taken
+  // (yet) only overwrites one 16 places back, never one of the last nine.
+  char recent[16] = {};
   for (std::size_t i = start; i < raw.size(); ++i) {
     const char c = raw[i];
     const bool blank = IsBlankOrTab(c);
     const bool ends_run = pending_blank && !blank;
+    recent[squeezed % 16] = ' ';
     *out = ' ';
     out += ends_run && c != '.' && previous != '.';
     squeezed += ends_run;
+    recent[squeezed % 16] = c;
     *out = c;
     out += !blank;
     squeezed += !blank;
@@ -296,27 +436,18 @@ char* FinishKeptLine(std::string_view raw, std::size_t start, char* out, Squeeze
   line.squeezed_length = squeezed;
 
   // The tail of the squeezed line. A line the block-wise part kept whole was
-  // squeezed already, so its tail is the raw line's; otherwise it is read
-  // backwards from the raw line's end.
+  // squeezed already, so its tail is the raw line's; otherwise it is the
+  // last squeezed characters, those before `start` being the raw line's.
   constexpr std::size_t kTailLength = sizeof line.built;
   if (start > 0 && start == raw.size()) {
     line.tail = raw.substr(raw.size() < kTailLength ? 0 : raw.size() - kTailLength);
     return out;
   }
-  // Filled from its end, so it needs no turning round.
-  std::size_t first = kTailLength;
-  std::size_t i = raw.size();
-  while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
-  while (i > 0 && first > 0) {
-    if (IsBlankOrTab(raw[i - 1])) {
-      while (i > 0 && IsBlankOrTab(raw[i - 1])) --i;
-      if (i == 0) break;  // leading blanks are trimmed
-      line.built[--first] = ' ';
-    } else {
-      line.built[--first] = raw[--i];
-    }
+  const std::size_t count = std::min(squeezed, kTailLength);
+  for (std::size_t j = 0, at = squeezed - count; j < count; ++j, ++at) {
+    line.built[j] = at < start ? raw[at] : recent[at % 16];
   }
-  line.tail = std::string_view(line.built + first, kTailLength - first);
+  line.tail = std::string_view(line.built, count);
   return out;
 }
 
@@ -419,6 +550,16 @@ class GameReader {
     int terminator_length = 0;
     SqueezedLine line;
     for (;;) {
+      switch (TakeSimpleLines(end, squeezed_total, result, terminator_length)) {
+        case SimpleLines::kTooLong:
+          return GameError::kTooLong;
+        case SimpleLines::kGameEnd:
+          found = true;
+          break;
+        case SimpleLines::kOtherLine:
+          break;
+      }
+      if (found) break;
       bool truncated = false;
       // The usual line lies wholly in the source's chunk and is squeezed
       // where it lies; the view is cut so such a line is never too long.
@@ -476,6 +617,62 @@ class GameReader {
     entry.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
     entry.result_code = result;
     return GameError::kNone;
+  }
+
+  // Where TakeSimpleLines stopped.
+  enum class SimpleLines { kOtherLine, kGameEnd, kTooLong };
+
+  // Takes the lines at the start of buffered_ that SimpleLineLength takes,
+  // as ReadOneGame's general step would, with less work a line: their
+  // squeezed form is their kept form, and they need no call on the
+  // source. Stops before any other line and before the chunk's last line,
+  // whose line end the source passes; at the game's terminator line; or
+  // with kTooLong when a line takes the game over the text limit.
+  SimpleLines TakeSimpleLines(char*& end, std::size_t& squeezed_total, std::int16_t& result,
+                              int& terminator_length) {
+    const char* const start = buffered_.data();
+    const char* const limit = start + buffered_.size();
+    const char* line = start;
+    char* out = end;
+    std::size_t total = squeezed_total;
+    // Kept in a local, as the stores through `out` could otherwise change
+    // the member for all the compiler knows.
+    std::int64_t lines = line_counter_;
+    SimpleLines stop = SimpleLines::kOtherLine;
+    while (line != limit) {
+      std::size_t kept = 0;
+      // A line longer than the line buffer is cut by the general step.
+      const std::size_t length = SimpleLineLength(
+          std::string_view(line, static_cast<std::size_t>(limit - line)), out, kept);
+      if (length > kLineBufferLength) break;
+      const char* next = line + length + 1;
+      if (line[length] == '\r' && next < limit && *next == '\n') ++next;
+      if (next >= limit) break;
+      ++lines;
+      line = next;
+      if (kept == 0) continue;
+      // FindTerminator looks at the line's last nine bytes, as at a tail.
+      const std::string_view kept_line(out, kept);
+      const bool found =
+          MayEndInTerminator(kept_line) && FindTerminator(kept_line, result, terminator_length);
+      total += kept + (found ? 0 : 1);
+      if (total > static_cast<std::size_t>(kGameTextLimit)) {
+        stop = SimpleLines::kTooLong;
+        break;
+      }
+      out += kept;
+      if (found) {
+        stop = SimpleLines::kGameEnd;
+        break;
+      }
+      *out++ = '\r';
+    }
+    buffered_ = std::string_view(line, static_cast<std::size_t>(limit - line));
+    passed_ += static_cast<std::size_t>(line - start);
+    line_counter_ = lines;
+    end = out;
+    squeezed_total = total;
+    return stop;
   }
 
   // Passes the line of `length` bytes at the start of buffered_ and its

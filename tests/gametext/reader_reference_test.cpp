@@ -263,5 +263,40 @@ TEST(ReaderAgainstPlainRulesTest, LineEndsAtEveryPlaceOfABlockEdge) {
   }
 }
 
+TEST(ReaderAgainstPlainRulesTest, BlankRunsAtEveryPlaceOfABlockEdge) {
+  // Lines whose only trouble is blank runs are squeezed where the block of
+  // the file holds them, 32 bytes at a time; shifting the text a byte at a
+  // time puts every part of such a line at the edge of a block.
+  const std::string game = "[E \"x\"]\nNf3  d5    c4 Nc6  Nf3 e5 a3 b6 h3  g6\ne6  1-0\n";
+  for (std::size_t shift = 0; shift <= game.size(); ++shift) {
+    std::string content(shift, 'x');
+    content += "\n";
+    while (content.size() < 70000) content += game;
+    ExpectSameAsPlain(content, "shift " + std::to_string(shift));
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(ReaderAgainstPlainRulesTest, TroubleAtEveryPlaceOfALine) {
+  // A line whose only trouble is blank runs is squeezed 16 bytes at a time.
+  // Runs, tabs and blanks beside a period or a line end at any place of a
+  // block, also right at a block's edge, must come out as the rules say.
+  const std::string troubles[] = {" ",    "  ",   "   ",   "\t",  " .",      ". ",    ".",
+                                  "a b",  "a  b", " a  b", "  .", " 1-0",    "  1-0", "   1-0",
+                                  "  \t", "..",   " \t",   "  x", "x  y  z", "1.  e4"};
+  for (const std::string end : {"\n", "\r\n", "\r"}) {
+    for (const std::string& trouble : troubles) {
+      std::string content;
+      for (std::size_t before = 0; before <= 34; ++before) {
+        for (std::size_t after = 0; after <= 17; ++after) {
+          content += "[A \"b\"]" + end + "1.e4" + end + std::string(before, 'e') + trouble +
+                     std::string(after, 'f') + end + "Nf3 1-0" + end;
+        }
+      }
+      ExpectSameAsPlain(content, "\"" + trouble + "\" with line end " + std::to_string(end.size()));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon

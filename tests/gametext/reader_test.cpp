@@ -41,6 +41,8 @@ TEST(FindTerminatorTest, RecognisesResultWordsAtLineEnd) {
       {"0:1", true, 3, 3},
       {"0.5", true, 2, 3},
       {"*", true, 0, 1},
+      {"Nf3 *", true, 0, 1},
+      {"Nf3*", false, 0, 0},
       {"e4 \xBD-\xBD", true, 2, 3},
       {"\xAB-\xBB", true, 2, 3},
       {"+-+", true, 2, 3},
