@@ -1,6 +1,8 @@
 #include "sorting/key_extraction.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "gametext/moves_only.h"
@@ -202,20 +204,23 @@ KeyString HeaderKey(const GameEntry& game, const SortKey& key, KeyArena* arena) 
       arena);
 }
 
-// `work` holds the value of the place and the event together.
-KeyString TagKey(HeaderTags& tags, const SortKey& key, const SortKeyTable& table, std::string& work,
-                 InternalError& error, KeyArena* arena) {
-  std::string_view value;
-  // A partial-duplicate run started from the first prompt sorts on the place
-  // and the event together, so games of one event at one site stay apart
-  // from others of the same site.
-  if (table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S') {
-    work.assign(tags.ValueOfSqueezed("Site")).append(" ").append(tags.ValueOfSqueezed("Event"));
-    TrimRight(work);
-    value = work;
-  } else {
-    value = tags.ValueOfSqueezed(key.tag_name);
-  }
+// A partial-duplicate run started from the first prompt sorts on the place
+// and the event together, so games of one event at one site stay apart from
+// others of the same site.
+bool KeysPlaceAndEvent(const SortKeyTable& table, const SortKey& key) {
+  return table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S';
+}
+
+// The place and the event together, as such a key reads them, in `work`.
+std::string_view PlaceAndEvent(std::string_view site, std::string_view event, std::string& work) {
+  work.assign(site).append(" ").append(event);
+  TrimRight(work);
+  return work;
+}
+
+// The key of a tag key whose tag reads `value`.
+KeyString TagKey(std::string_view value, const SortKey& key, InternalError& error,
+                 KeyArena* arena) {
   const int length = static_cast<int>(value.size());
   if (value.empty() || key.from > length || key.to < 1) return KeyString();
   const int start = std::max<int>(key.from, 1);
@@ -229,19 +234,60 @@ KeyString TagKey(HeaderTags& tags, const SortKey& key, const SortKeyTable& table
       arena);
 }
 
-// ExtractKey with the game's tags found already; characters of the key's
-// own go in `arena` when there is one.
-KeyString KeyOfGame(const GameEntry& game, HeaderTags& tags, const SortKey& key,
-                    const SortKeyTable& table, std::mt19937& random, std::string& work,
-                    InternalError& error, KeyArena* arena) {
+enum class KeyKind : std::uint8_t { kMoveText, kRandom, kHeader, kInvert, kTag };
+
+KeyKind KindOf(const SortKey& key) {
   // Compared as views: the lengths first, then four bytes at once.
   const std::string_view name = key.tag_name;
-  if (name == "NOTA") return MoveTextKey(game, key, work, error, arena);
-  if (name == "RAND") return RandomKey(random, arena);
-  if (name == "HEAD") return HeaderKey(game, key, arena);
-  if (name == "INVE") return KeyString();
-  return TagKey(tags, key, table, work, error, arena);
+  if (name == "NOTA") return KeyKind::kMoveText;
+  if (name == "RAND") return KeyKind::kRandom;
+  if (name == "HEAD") return KeyKind::kHeader;
+  if (name == "INVE") return KeyKind::kInvert;
+  return KeyKind::kTag;
 }
+
+// The key of every kind but a tag key; characters of the key's own go in
+// `arena` when there is one.
+KeyString UntaggedKey(KeyKind kind, const GameEntry& game, const SortKey& key, std::mt19937& random,
+                      std::string& work, InternalError& error, KeyArena* arena) {
+  switch (kind) {
+    case KeyKind::kMoveText:
+      return MoveTextKey(game, key, work, error, arena);
+    case KeyKind::kRandom:
+      return RandomKey(random, arena);
+    case KeyKind::kHeader:
+      return HeaderKey(game, key, arena);
+    default:
+      return KeyString();
+  }
+}
+
+// What a key table looks up in every header: the names of its tag keys,
+// each tag key's slot among them, all found in one walk per game.
+struct TagPlan {
+  TagNames names;
+  std::array<KeyKind, kMaxSortKeys> kinds{};
+  // The slot of a tag key's tag, or of the place for a place-and-event key.
+  std::array<std::size_t, kMaxSortKeys> slots{};
+  std::array<std::size_t, kMaxSortKeys> event_slots{};
+  std::array<bool, kMaxSortKeys> place_and_event{};
+
+  explicit TagPlan(const SortKeyTable& table) {
+    for (int k = 1; k <= table.key_count; ++k) {
+      const auto at = static_cast<std::size_t>(k - 1);
+      const SortKey& key = table.key(k);
+      kinds[at] = KindOf(key);
+      if (kinds[at] != KeyKind::kTag) continue;
+      place_and_event[at] = KeysPlaceAndEvent(table, key);
+      if (place_and_event[at]) {
+        slots[at] = names.Add("Site");
+        event_slots[at] = names.Add("Event");
+      } else {
+        slots[at] = names.Add(key.tag_name);
+      }
+    }
+  }
+};
 
 }  // namespace
 
@@ -283,8 +329,14 @@ std::string IndexHeaderText(const GameEntry& game) {
 KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const SortKey& key,
                      const SortKeyTable& table, std::mt19937& random, std::string& work,
                      InternalError& error) {
+  const KeyKind kind = KindOf(key);
+  if (kind != KeyKind::kTag) return UntaggedKey(kind, game, key, random, work, error, nullptr);
   HeaderTags tags(header_text);
-  return KeyOfGame(game, tags, key, table, random, work, error, nullptr);
+  const std::string_view value =
+      KeysPlaceAndEvent(table, key)
+          ? PlaceAndEvent(tags.ValueOfSqueezed("Site"), tags.ValueOfSqueezed("Event"), work)
+          : tags.ValueOfSqueezed(key.tag_name);
+  return TagKey(value, key, error, nullptr);
 }
 
 int FindMove(const GameEntry& game, const std::string& ply_label) {
@@ -314,6 +366,8 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
   // One buffer for the header texts that cannot be read in place.
   std::string header_buffer;
   header_buffer.reserve(kIndexHeaderLength);
+  const TagPlan plan(table);
+  std::array<std::string_view, TagNames::kMost> values;
   // The moves-only reading has the shape of a stored game, so move-text keys
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves;
@@ -322,22 +376,32 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
-    // Found once for the game's several tag keys.
-    HeaderTags tags(IndexHeaderView(game, header_buffer));
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;
+    // Every tag the keys need, found in one walk over the header.
+    if (plan.names.size() != 0) {
+      TagValuesOfSqueezed(plan.names, IndexHeaderView(game, header_buffer), values.data());
+    }
     if (moves_only) MovesOnlyGameInto(game, moves);
     for (int k = 1; k <= table.key_count; ++k) {
+      const auto at = static_cast<std::size_t>(k - 1);
       const SortKey& key = table.key(k);
-      if (moves_only && key.tag_name == "NOTA") {
-        KeyString found = KeyOfGame(moves, tags, key, table, random, work, error, &index.key_bytes);
+      const KeyKind kind = plan.kinds[at];
+      KeyString& found = record.key(k);
+      if (kind == KeyKind::kTag) {
+        const std::string_view value =
+            plan.place_and_event[at]
+                ? PlaceAndEvent(values[plan.slots[at]], values[plan.event_slots[at]], work)
+                : values[plan.slots[at]];
+        found = TagKey(value, key, error, &index.key_bytes);
+      } else if (moves_only && kind == KeyKind::kMoveText) {
+        found = UntaggedKey(kind, moves, key, random, work, error, &index.key_bytes);
         // The reading is rebuilt for the next game, so a key in its text
         // is copied.
         if (found.breaks_are_blanks()) found = Kept(found.str(), &index.key_bytes);
-        record.key(k) = std::move(found);
       } else {
-        record.key(k) = KeyOfGame(game, tags, key, table, random, work, error, &index.key_bytes);
+        found = UntaggedKey(kind, game, key, random, work, error, &index.key_bytes);
       }
       if (error) return;
     }
