@@ -77,7 +77,8 @@ std::size_t FindTagOpen(std::string_view seen, std::string_view wanted) {
 // The value of the tag whose "[" stands at `open` in `seen` and whose name,
 // as looked for, is `name_size` characters long: the characters as they
 // stand, before the squeeze; empty when the tag has none.
-std::string_view ValueAfterName(std::string_view seen, std::size_t open, std::size_t name_size) {
+inline std::string_view ValueAfterName(std::string_view seen, std::size_t open,
+                                       std::size_t name_size) {
   const std::size_t length = seen.size();
   // `start` is the first character after the name.
   std::size_t start = open + 1 + name_size;

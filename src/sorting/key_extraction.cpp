@@ -53,41 +53,57 @@ std::size_t FindFrom(std::string_view text, std::string_view pattern, std::size_
 // terminator and the blank in front of it).
 int MoveTextEnd(const GameEntry& game) { return game.header_length + game.move_text_length - 1; }
 
-// What the index header text needs to know of a game's start, found in one
-// pass of 16-byte blocks.
-struct HeaderMarks {
-  // No tab and no two blanks together (the ends are looked at apart).
-  bool squeezed = true;
-  std::size_t last_open = std::string_view::npos;   // the last "["
-  std::size_t last_close = std::string_view::npos;  // the last "]"
-  // Where the first "[ " or " ]" ends (its second character).
-  std::size_t first_pair_end = std::string_view::npos;
-};
-
 std::size_t LastBit(unsigned mask) { return 31 - static_cast<std::size_t>(__builtin_clz(mask)); }
 
-HeaderMarks ScanHeader(std::string_view s) {
-  HeaderMarks marks;
+// Where the last "[" or "]" of `s` is; npos when it has neither. The tags
+// stand at the start, so the walk goes from the end.
+std::size_t LastBracket(std::string_view s) {
+  if (s.empty()) return std::string_view::npos;
+  for (std::size_t i = (s.size() - 1) / ByteBlock::kSize * ByteBlock::kSize;;
+       i -= ByteBlock::kSize) {
+    // A short last block is padded with NULs, which match nothing.
+    const ByteBlock block = ByteBlock::Of(s, i);
+    const unsigned brackets = block.Equal(']') | block.Equal('[');
+    if (brackets != 0) return i + LastBit(brackets);
+    if (i == 0) return std::string_view::npos;
+  }
+}
+
+// True when s[0, length) has a tab, two blanks together, "[ " or " ]".
+bool HasOddSpacing(std::string_view s, std::size_t length) {
   unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
   unsigned open_before = 0;
-  for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
-    // A short last block is padded with NULs, which match nothing.
+  for (std::size_t i = 0; i < length; i += ByteBlock::kSize) {
     const ByteBlock block = ByteBlock::Of(s, i);
     const unsigned blanks = block.Equal(' ');
     const unsigned opens = block.Equal('[');
-    const unsigned closes = block.Equal(']');
     const unsigned after_blank = (blanks << 1) | blank_before;
-    if ((block.Equal('\t') | (blanks & after_blank)) != 0) marks.squeezed = false;
-    const unsigned pairs = (((opens << 1) | open_before) & blanks) | (after_blank & closes);
-    if (pairs != 0 && marks.first_pair_end == std::string_view::npos) {
-      marks.first_pair_end = i + static_cast<std::size_t>(__builtin_ctz(pairs));
-    }
-    if (opens != 0) marks.last_open = i + LastBit(opens);
-    if (closes != 0) marks.last_close = i + LastBit(closes);
-    blank_before = (blanks >> 15) & 1;
-    open_before = (opens >> 15) & 1;
+    const unsigned odd = block.Equal('\t') | (blanks & after_blank) |
+                         (((opens << 1) | open_before) & blanks) | (after_blank & block.Equal(']'));
+    // Only the bytes before `length` count.
+    const std::size_t left = length - i;
+    if ((left >= ByteBlock::kSize ? odd : odd & ((1u << left) - 1)) != 0) return true;
+    // The marks have 16 bits: the top one is the block's last byte.
+    blank_before = blanks >> 15;
+    open_before = opens >> 15;
   }
-  return marks;
+  return false;
+}
+
+// The length of the index header text of a game start (trailing blanks
+// gone) when it is that start as it stands: everything up to its last "]",
+// with no "[" after that, no blank in front, and none of the spacing the
+// squeeze or the bracket clean-up would change before it. What comes after
+// the last "]" is cut off in any case, so its spacing does not matter. npos
+// when the text must be built.
+std::size_t InPlaceHeaderLength(std::string_view s) {
+  const std::size_t last = LastBracket(s);
+  if (last == std::string_view::npos) return 0;
+  // A "[" last is a tag cut by the limit, or no tag at all.
+  if (s[last] == '[') return std::string_view::npos;
+  const std::size_t length = last + 1;
+  if (s.front() == ' ' || HasOddSpacing(s, length)) return std::string_view::npos;
+  return length;
 }
 
 // The index header text of a game start (trailing blanks gone) built step
@@ -308,15 +324,8 @@ std::string_view IndexHeaderView(const GameEntry& game, std::string& buffer) {
   while (!header.empty() && header.back() == ' ') header.remove_suffix(1);
   // A stored text is squeezed line by line, so its start nearly always is
   // the header text as it stands up to its last tag: then it is not copied.
-  const HeaderMarks marks = ScanHeader(header);
-  const bool cut_in_tag = marks.last_close != std::string_view::npos &&
-                          marks.last_open != std::string_view::npos &&
-                          marks.last_close < marks.last_open;
-  if (marks.squeezed && !cut_in_tag && (header.empty() || header.front() != ' ')) {
-    const std::size_t length =
-        marks.last_close == std::string_view::npos ? 0 : marks.last_close + 1;
-    if (marks.first_pair_end >= length) return header.substr(0, length);
-  }
+  const std::size_t length = InPlaceHeaderLength(header);
+  if (length != std::string_view::npos) return header.substr(0, length);
   BuildHeaderText(header, buffer);
   return buffer;
 }
