@@ -45,7 +45,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 // Where a tag value that goes on at `from` ends: the first quote or "]" at
 // or after it, or the end of the header. Values are short: one or two
 // blocks of 16 bytes hold the end.
-std::size_t ValueEnd(std::string_view header, std::size_t from) {
+inline std::size_t ValueEnd(std::string_view header, std::size_t from) {
   for (std::size_t i = from; i < header.size(); i += ByteBlock::kSize) {
     // A short last block is padded with NULs, which match nothing.
     const ByteBlock block = ByteBlock::Of(header, i);
@@ -109,7 +109,7 @@ std::string_view RawTagValue(const std::string& name, std::string_view header) {
 // A raw value of a squeezed header as TagValue gives it: no tab and no two
 // blanks together, so the squeeze can only take a single blank from either
 // end.
-std::string_view SqueezedValue(std::string_view value) {
+inline std::string_view SqueezedValue(std::string_view value) {
   if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   if (!value.empty() && value.back() == ' ') value.remove_suffix(1);
   if (value == "?") return {};
@@ -201,7 +201,6 @@ bool TagNames::StartOf(const char* name, std::size_t room, std::size_t j) const 
 }
 
 void TagValuesOfSqueezed(const TagNames& names, std::string_view header, std::string_view* values) {
-  std::fill(values, values + names.size(), std::string_view());
   const std::string_view seen = header.substr(0, kShortStringLength);
   // The brackets in order, as ValueOfSqueezed tries them for each name: a
   // bracket too short for a name is too short for it later on as well, so
@@ -220,6 +219,10 @@ void TagValuesOfSqueezed(const TagNames& names, std::string_view header, std::st
         unsettled &= ~(1u << j);
       }
     }
+  }
+  // The names no bracket starts with are absent.
+  for (; unsettled != 0; unsettled &= unsettled - 1) {
+    values[static_cast<std::size_t>(__builtin_ctz(unsettled))] = {};
   }
 }
 
