@@ -31,7 +31,8 @@ struct IndexRec {
   // What the last sort found out about this record and `sorted_next`, the
   // record it put right after it: bit k - 1 set when key k of both compares
   // equal (or is absent in both). Duplicate marking then need not compare
-  // those keys again, long move texts above all. Only the sort sets it.
+  // those keys again, long move texts above all. Only a sort on a table
+  // with duplicate keys sets it; building the keys clears it.
   std::uint8_t keys_equal_to_next = 0;
   const IndexRec* sorted_next = nullptr;
   // Key strings 1..8 (keys[0] is key 1); empty means absent.

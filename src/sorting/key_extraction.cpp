@@ -388,6 +388,8 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;
+    // The keys change, so what an earlier sort found about them is void.
+    record.sorted_next = nullptr;
     // Every tag the keys need, found in one walk over the header.
     if (plan.names.size() != 0) {
       TagValuesOfSqueezed(plan.names, IndexHeaderView(game, header_buffer), values.data());

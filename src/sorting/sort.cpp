@@ -318,8 +318,8 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
   std::vector<RecordRef> sorted;
   sorted.reserve(order.size());
   for (const std::uint32_t at : order) sorted.push_back(std::move(begin[at]));
-  // Told to each record, for duplicate marking.
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
+  // Told to each record for duplicate marking, when there is any.
+  for (std::size_t i = 0; table.dup_key_count > 0 && i < sorted.size(); ++i) {
     IndexRec& record = *sorted[i];
     record.sorted_next = i + 1 < sorted.size() ? sorted[i + 1].get() : nullptr;
     record.keys_equal_to_next = equal_to_next[i];

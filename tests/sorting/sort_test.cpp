@@ -289,13 +289,15 @@ TEST(SortIndexTableTest, KeysMarkedEqualToTheNextRecordAreEqual) {
     SortKeyTable table;
     table.key_count = static_cast<std::int16_t>(tables.Below(kMaxSortKeys + 1));
     table.invert = tables.Below(2) == 0;
+    // Only a table with duplicate keys gets the notes.
+    table.dup_key_count = table.key_count;
     InternalError error;
     SortIndexTable(table, index, 1, games, error);
     ASSERT_FALSE(error);
     for (int i = 1; i < games; ++i) {
       const IndexRec& a = index.at(i);
       const IndexRec& b = index.at(i + 1);
-      ASSERT_EQ(a.sorted_next, &b);
+      ASSERT_EQ(a.sorted_next, table.key_count > 0 ? &b : nullptr);
       for (int k = 1; k <= kMaxSortKeys; ++k) {
         if ((a.keys_equal_to_next >> (k - 1) & 1) == 0) continue;
         ASSERT_LE(k, table.key_count);
