@@ -184,7 +184,7 @@ std::size_t TagNames::Add(std::string_view name) {
   return slot;
 }
 
-bool TagNames::StartOf(const char* name, std::size_t room, std::size_t j) const {
+inline bool TagNames::StartOf(const char* name, std::size_t room, std::size_t j) const {
   const std::size_t size = sizes_[j];
   if (room < size) return false;
   constexpr std::size_t kWord = sizeof(std::uint64_t);

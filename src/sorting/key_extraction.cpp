@@ -160,7 +160,7 @@ bool ReadsSqueezed(std::string_view s) {
 
 // A key of `bytes`: viewing a copy in `arena` when there is one, otherwise
 // holding a copy of its own.
-KeyString Kept(std::string_view bytes, KeyArena* arena) {
+inline KeyString Kept(std::string_view bytes, KeyArena* arena) {
   if (bytes.empty()) return KeyString();
   if (arena == nullptr) return KeyString(bytes);
   return KeyString::Stored(arena->Store(bytes));
@@ -235,8 +235,8 @@ std::string_view PlaceAndEvent(std::string_view site, std::string_view event, st
 }
 
 // The key of a tag key whose tag reads `value`.
-KeyString TagKey(std::string_view value, const SortKey& key, InternalError& error,
-                 KeyArena* arena) {
+inline KeyString TagKey(std::string_view value, const SortKey& key, InternalError& error,
+                        KeyArena* arena) {
   const int length = static_cast<int>(value.size());
   if (value.empty() || key.from > length || key.to < 1) return KeyString();
   const int start = std::max<int>(key.from, 1);
