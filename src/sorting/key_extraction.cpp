@@ -73,21 +73,26 @@ std::size_t LastBracket(std::string_view s) {
 bool HasOddSpacing(std::string_view s, std::size_t length) {
   unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
   unsigned open_before = 0;
-  for (std::size_t i = 0; i < length; i += ByteBlock::kSize) {
-    const ByteBlock block = ByteBlock::Of(s, i);
+  const auto odd = [&](const ByteBlock& block) {
     const unsigned blanks = block.Equal(' ');
     const unsigned opens = block.Equal('[');
     const unsigned after_blank = (blanks << 1) | blank_before;
-    const unsigned odd = block.Equal('\t') | (blanks & after_blank) |
-                         (((opens << 1) | open_before) & blanks) | (after_blank & block.Equal(']'));
-    // Only the bytes before `length` count.
-    const std::size_t left = length - i;
-    if ((left >= ByteBlock::kSize ? odd : odd & ((1u << left) - 1)) != 0) return true;
+    const unsigned marks = block.Equal('\t') | (blanks & after_blank) |
+                           (((opens << 1) | open_before) & blanks) |
+                           (after_blank & block.Equal(']'));
     // The marks have 16 bits: the top one is the block's last byte.
     blank_before = blanks >> 15;
     open_before = opens >> 15;
+    return marks != 0;
+  };
+  // Whole blocks first, without the check for a short one.
+  std::size_t i = 0;
+  for (; i + ByteBlock::kSize <= length; i += ByteBlock::kSize) {
+    if (odd(ByteBlock(s.data() + i))) return true;
   }
-  return false;
+  // The bytes from `length` on do not count: the last block stops there,
+  // padded with NULs, which match nothing.
+  return i < length && odd(ByteBlock(s.data() + i, length - i));
 }
 
 // The length of the index header text of a game start (trailing blanks
@@ -146,16 +151,22 @@ bool ReadsSqueezed(std::string_view s) {
   const auto gap = [](char c) { return c == ' ' || c == '\r'; };
   if (gap(s.front()) || gap(s.back())) return false;
   unsigned gap_before = 0;  // bit 0 set when the byte before the block is a gap
-  for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
-    // A short last block is padded with NULs, which match nothing.
-    const ByteBlock block = ByteBlock::Of(s, i);
+  // False when the block has a tab, a line feed or two gaps together.
+  const auto fine = [&gap_before](const ByteBlock& block) {
     const unsigned gaps = block.Equal(' ') | block.Equal('\r');
-    if ((block.Equal('\t') | block.Equal('\n') | (gaps & ((gaps << 1) | gap_before))) != 0) {
-      return false;
-    }
-    gap_before = (gaps >> 15) & 1;
+    const unsigned bad =
+        block.Equal('\t') | block.Equal('\n') | (gaps & ((gaps << 1) | gap_before));
+    // The marks have 16 bits: the top one is the block's last byte.
+    gap_before = gaps >> 15;
+    return bad == 0;
+  };
+  // Whole blocks first, without the check for a short one.
+  std::size_t i = 0;
+  for (; i + ByteBlock::kSize <= s.size(); i += ByteBlock::kSize) {
+    if (!fine(ByteBlock(s.data() + i))) return false;
   }
-  return true;
+  // The short last block is padded with NULs, which match nothing.
+  return i == s.size() || fine(ByteBlock(s.data() + i, s.size() - i));
 }
 
 // A key of `bytes`: viewing a copy in `arena` when there is one, otherwise
