@@ -164,6 +164,14 @@ class TrickyTables {
 
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
+  // Up to all the keys, inverted or not.
+  SortKeyTable KeyTable() {
+    SortKeyTable table;
+    table.key_count = static_cast<std::int16_t>(Below(kMaxSortKeys + 1));
+    table.invert = Below(2) == 0;
+    return table;
+  }
+
  private:
   KeyString Key() {
     std::string text;
@@ -248,9 +256,7 @@ TEST(SortIndexTableTest, OrdersAsThePlainRuleOverTrickyTables) {
   for (int round = 0; round < 400; ++round) {
     const int games = tables.Below(round % 10 == 0 ? 400 : 40);
     IndexTable index = tables.Table(games, round % 7 == 3);
-    SortKeyTable table;
-    table.key_count = static_cast<std::int16_t>(tables.Below(kMaxSortKeys + 1));
-    table.invert = tables.Below(2) == 0;
+    SortKeyTable table = tables.KeyTable();
     // Mostly the whole table, sometimes a stretch, or bounds beyond it.
     int first = 1;
     int last = games;
@@ -284,13 +290,11 @@ TEST(SortIndexTableTest, OrdersAsThePlainRuleOverTrickyTables) {
 TEST(SortIndexTableTest, KeysMarkedEqualToTheNextRecordAreEqual) {
   TrickyTables tables(12);
   for (int round = 0; round < 300; ++round) {
-    const int games = tables.Below(round % 10 == 0 ? 400 : 40);
-    IndexTable index = tables.Table(games, round % 7 == 3);
-    SortKeyTable table;
-    table.key_count = static_cast<std::int16_t>(tables.Below(kMaxSortKeys + 1));
-    table.invert = tables.Below(2) == 0;
+    SortKeyTable table = tables.KeyTable();
     // Only a table with duplicate keys gets the notes.
     table.dup_key_count = table.key_count;
+    IndexTable index = tables.Table(tables.Below(round % 10 == 0 ? 400 : 40), round % 7 == 3);
+    const int games = index.count();
     InternalError error;
     SortIndexTable(table, index, 1, games, error);
     ASSERT_FALSE(error);
