@@ -70,7 +70,7 @@ class RecordSorter {
   // The records' positions in the order of Precedes; records equal on every
   // key and in game number keep their order. Entry i of `equal_to_next`
   // tells the keys on which the records at sorted positions i and i + 1
-  // compare equal (bit k - 1 for key k), as far as the sort found out.
+  // compare equal (bit k - 1 for duplicate key k), as far as the sort found out.
   std::vector<std::uint32_t> Order(std::vector<std::uint8_t>& equal_to_next) {
     equal_to_next_.assign(entries_.size(), 0);
     groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false});
@@ -198,10 +198,13 @@ class RecordSorter {
 
   // Queues entries begin..end, equal on `key`, for the key after it. They
   // stay together whatever the later keys do, so every two of them that end
-  // up side by side compare equal on `key`.
+  // up side by side compare equal on `key`. Only the keys duplicate
+  // marking looks at are noted.
   void PushNextKey(std::uint32_t begin, std::uint32_t end, int key) {
-    const auto bit = static_cast<std::uint8_t>(1u << (key - 1));
-    for (std::uint32_t i = begin; i + 1 < end; ++i) equal_to_next_[i] |= bit;
+    if (key <= table_.dup_key_count) {
+      const auto bit = static_cast<std::uint8_t>(1u << (key - 1));
+      for (std::uint32_t i = begin; i + 1 < end; ++i) equal_to_next_[i] |= bit;
+    }
     groups_.push_back({begin, end, key + 1, 0, false});
   }
 
