@@ -51,6 +51,8 @@ struct Group {
   int key = 1;
   std::size_t depth = 0;
   bool measured = false;
+  // True when the entries keep the bytes of `key` already.
+  bool kept = false;
 };
 
 class RecordSorter {
@@ -73,7 +75,7 @@ class RecordSorter {
   // compare equal (bit k - 1 for duplicate key k), as far as the sort found out.
   std::vector<std::uint32_t> Order(std::vector<std::uint8_t>& equal_to_next) {
     equal_to_next_.assign(entries_.size(), 0);
-    groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false});
+    groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false, true});
     while (!groups_.empty()) {
       const Group group = groups_.back();
       groups_.pop_back();
@@ -148,7 +150,9 @@ class RecordSorter {
   // Orders the group by the next word of its key where its keys part and
   // queues every stretch that still agrees.
   void Split(const Group& group) {
-    for (std::uint32_t i = group.begin; i < group.end; ++i) Keep(entries_[i], group.key);
+    if (!group.kept) {
+      for (std::uint32_t i = group.begin; i < group.end; ++i) Keep(entries_[i], group.key);
+    }
     std::size_t depth = group.depth;
     if (!group.measured) {
       bool all_equal = false;
@@ -192,7 +196,7 @@ class RecordSorter {
     if (((word ^ flip_) & 0xFF) < kOrderWordGoesOn) {
       PushNextKey(begin, end, key);
     } else {
-      groups_.push_back({begin, end, key, depth + kOrderWordChars, measured});
+      groups_.push_back({begin, end, key, depth + kOrderWordChars, measured, true});
     }
   }
 
@@ -205,7 +209,7 @@ class RecordSorter {
       const auto bit = static_cast<std::uint8_t>(1u << (key - 1));
       for (std::uint32_t i = begin; i + 1 < end; ++i) equal_to_next_[i] |= bit;
     }
-    groups_.push_back({begin, end, key + 1, 0, false});
+    groups_.push_back({begin, end, key + 1, 0, false, false});
   }
 
   // Full ties: file order, never reversed.
