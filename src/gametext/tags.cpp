@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "gametext/reader.h"
 #include "text/byte_words.h"
 #include "text/strings.h"
+#include "text/word_case.h"
 
 namespace quillon {
 
@@ -43,7 +45,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 // Where a tag value that goes on at `from` ends: the first quote or "]" at
 // or after it, or the end of the header. Values are short: one or two
 // blocks of 16 bytes hold the end.
-std::size_t ValueEnd(std::string_view header, std::size_t from) {
+inline std::size_t ValueEnd(std::string_view header, std::size_t from) {
   for (std::size_t i = from; i < header.size(); i += ByteBlock::kSize) {
     // A short last block is padded with NULs, which match nothing.
     const ByteBlock block = ByteBlock::Of(header, i);
@@ -75,7 +77,8 @@ std::size_t FindTagOpen(std::string_view seen, std::string_view wanted) {
 // The value of the tag whose "[" stands at `open` in `seen` and whose name,
 // as looked for, is `name_size` characters long: the characters as they
 // stand, before the squeeze; empty when the tag has none.
-std::string_view ValueAfterName(std::string_view seen, std::size_t open, std::size_t name_size) {
+inline std::string_view ValueAfterName(std::string_view seen, std::size_t open,
+                                       std::size_t name_size) {
   const std::size_t length = seen.size();
   // `start` is the first character after the name.
   std::size_t start = open + 1 + name_size;
@@ -106,7 +109,7 @@ std::string_view RawTagValue(const std::string& name, std::string_view header) {
 // A raw value of a squeezed header as TagValue gives it: no tab and no two
 // blanks together, so the squeeze can only take a single blank from either
 // end.
-std::string_view SqueezedValue(std::string_view value) {
+inline std::string_view SqueezedValue(std::string_view value) {
   if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   if (!value.empty() && value.back() == ' ') value.remove_suffix(1);
   if (value == "?") return {};
@@ -158,6 +161,68 @@ std::string_view HeaderTags::ValueOfSqueezed(std::string_view name) {
                       EqualNoCase(std::string_view(seen_.data() + open + 1, size), wanted))) {
       return SqueezedValue(ValueAfterName(seen_, open, size));
     }
+  }
+}
+
+std::size_t TagNames::Add(std::string_view name) {
+  const std::size_t slot = count_++;
+  std::string& folded = folded_[slot];
+  folded.assign(name.substr(0, kNameLength));
+  for (char& c : folded) c = UpperOf(c);
+  sizes_[slot] = folded.size();
+  for (std::size_t i = 0; i < folded.size() && i < sizeof(std::uint64_t); ++i) {
+    head_[slot] |= std::uint64_t{static_cast<unsigned char>(folded[i])} << (8 * i);
+    head_mask_[slot] |= std::uint64_t{0xFF} << (8 * i);
+  }
+  const auto bit = static_cast<std::uint16_t>(1u << slot);
+  all_ |= bit;
+  if (folded.empty()) {
+    for (std::uint16_t& names : by_first_) names |= bit;
+  } else {
+    by_first_[static_cast<unsigned char>(folded.front())] |= bit;
+  }
+  return slot;
+}
+
+inline bool TagNames::StartOf(const char* name, std::size_t room, std::size_t j) const {
+  const std::size_t size = sizes_[j];
+  if (room < size) return false;
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  // Mostly the name and the eight characters after the bracket fit the
+  // header: one folded word says whether they agree.
+  if (room >= kWord) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name, kWord);
+    if ((UpperAsciiBytes(word) & head_mask_[j]) != head_[j]) return false;
+    return size <= kWord || EqualNoCase(std::string_view(name + kWord, size - kWord),
+                                        std::string_view(folded_[j]).substr(kWord));
+  }
+  return EqualNoCase(std::string_view(name, size), folded_[j]);
+}
+
+void TagValuesOfSqueezed(const TagNames& names, std::string_view header, std::string_view* values) {
+  const std::string_view seen = header.substr(0, kShortStringLength);
+  // The brackets in order, as ValueOfSqueezed tries them for each name: a
+  // bracket too short for a name is too short for it later on as well, so
+  // the first bracket that starts with the name is its tag.
+  unsigned unsettled = names.all_;
+  for (std::size_t i = 0; i < seen.size() && unsettled != 0; i += ByteBlock::kSize) {
+    for (unsigned opens = ByteBlock::Of(seen, i).Equal('['); opens != 0; opens &= opens - 1) {
+      const std::size_t open = i + static_cast<std::size_t>(__builtin_ctz(opens));
+      const std::size_t room = seen.size() - open - 1;
+      const char first = room > 0 ? UpperOf(seen[open + 1]) : '\0';
+      unsigned candidates = names.by_first_[static_cast<unsigned char>(first)] & unsettled;
+      for (; candidates != 0; candidates &= candidates - 1) {
+        const auto j = static_cast<std::size_t>(__builtin_ctz(candidates));
+        if (!names.StartOf(seen.data() + open + 1, room, j)) continue;
+        values[j] = SqueezedValue(ValueAfterName(seen, open, names.sizes_[j]));
+        unsettled &= ~(1u << j);
+      }
+    }
+  }
+  // The names no bracket starts with are absent.
+  for (; unsettled != 0; unsettled &= unsettled - 1) {
+    values[static_cast<std::size_t>(__builtin_ctz(unsettled))] = {};
   }
 }
 

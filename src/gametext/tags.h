@@ -20,6 +20,44 @@ std::string TagValue(const std::string& name, std::string_view header);
 // together, as the index header text is): the value is not squeezed again.
 std::string TagValueOfSqueezed(const std::string& name, std::string_view header);
 
+// Tag names looked up together in many headers (TagValuesOfSqueezed),
+// prepared once: cut to the length looked at, folded to upper case and
+// filed by their first letter, so a bracket is tried only against the names
+// it can start.
+class TagNames {
+ public:
+  static constexpr std::size_t kMost = 16;
+
+  // Adds `name` (any case) and returns its slot, 0, 1, 2 ... in the order
+  // added; at most kMost names.
+  std::size_t Add(std::string_view name);
+  std::size_t size() const { return count_; }
+
+ private:
+  friend void TagValuesOfSqueezed(const TagNames& names, std::string_view header,
+                                  std::string_view* values);
+  // True when the `room` characters at `name` start with name j (any case).
+  bool StartOf(const char* name, std::size_t room, std::size_t j) const;
+
+  // The first 31 characters of each name, upper case.
+  std::array<std::string, kMost> folded_;
+  std::array<std::size_t, kMost> sizes_{};
+  // The first eight of them as one word (byte j = character j), zeros past
+  // the name's end, and a mask of the bytes the name fills.
+  std::array<std::uint64_t, kMost> head_{};
+  std::array<std::uint64_t, kMost> head_mask_{};
+  // Bit j set in by_first_[c] when name j starts with c (folded), in every
+  // entry when it is empty.
+  std::array<std::uint16_t, 256> by_first_{};
+  std::uint16_t all_ = 0;
+  std::size_t count_ = 0;
+};
+
+// values[j] = HeaderTags(header).ValueOfSqueezed(name j) for every name of
+// `names`, found in one walk over the brackets of the squeezed header that
+// ends once every name is settled.
+void TagValuesOfSqueezed(const TagNames& names, std::string_view header, std::string_view* values);
+
 // The brackets of one squeezed header, each found once: a game's several
 // tag keys then try only the brackets instead of scanning the header again.
 // The header is scanned only as far as the lookups so far needed.

@@ -63,6 +63,8 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
     return false;
   }
   int both_absent = 0;
+  // The keys the sort already found equal for this very pair.
+  const unsigned known_equal = a->sorted_next == b ? a->keys_equal_to_next : 0;
   for (int k = 1; k <= table.dup_key_count; ++k) {
     const KeyString& x = a->key(k);
     const KeyString& y = b->key(k);
@@ -70,6 +72,7 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
       ++both_absent;
       continue;
     }
+    if ((known_equal >> (k - 1) & 1) != 0) continue;
     // Folding keeps the length, so keys of different lengths never match.
     if (x.empty() || y.empty() || x.size() != y.size()) return false;
     if (CompareKeyStrings(x, y) != 0) return false;
@@ -86,8 +89,12 @@ std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTab
   for (int i = 1; i < index.count(); ++i) {
     IndexRec* a = index.refs[static_cast<std::size_t>(i - 1)].get();
     IndexRec* b = index.refs[static_cast<std::size_t>(i)].get();
-    if (!SameDuplicate(table, a, b, error)) {
-      if (error) return groups;
+    const bool same = SameDuplicate(table, a, b, error);
+    if (error) return groups;
+    // Keys may change once the groups are made (edited tags): what the sort
+    // found out holds no longer.
+    a->sorted_next = nullptr;
+    if (!same) {
       previous_pair = false;
       continue;
     }

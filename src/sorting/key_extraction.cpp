@@ -1,6 +1,8 @@
 #include "sorting/key_extraction.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "gametext/moves_only.h"
@@ -51,41 +53,62 @@ std::size_t FindFrom(std::string_view text, std::string_view pattern, std::size_
 // terminator and the blank in front of it).
 int MoveTextEnd(const GameEntry& game) { return game.header_length + game.move_text_length - 1; }
 
-// What the index header text needs to know of a game's start, found in one
-// pass of 16-byte blocks.
-struct HeaderMarks {
-  // No tab and no two blanks together (the ends are looked at apart).
-  bool squeezed = true;
-  std::size_t last_open = std::string_view::npos;   // the last "["
-  std::size_t last_close = std::string_view::npos;  // the last "]"
-  // Where the first "[ " or " ]" ends (its second character).
-  std::size_t first_pair_end = std::string_view::npos;
-};
-
 std::size_t LastBit(unsigned mask) { return 31 - static_cast<std::size_t>(__builtin_clz(mask)); }
 
-HeaderMarks ScanHeader(std::string_view s) {
-  HeaderMarks marks;
-  unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
-  unsigned open_before = 0;
-  for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
+// Where the last "[" or "]" of `s` is; npos when it has neither. The tags
+// stand at the start, so the walk goes from the end.
+std::size_t LastBracket(std::string_view s) {
+  if (s.empty()) return std::string_view::npos;
+  for (std::size_t i = (s.size() - 1) / ByteBlock::kSize * ByteBlock::kSize;;
+       i -= ByteBlock::kSize) {
     // A short last block is padded with NULs, which match nothing.
     const ByteBlock block = ByteBlock::Of(s, i);
+    const unsigned brackets = block.Equal(']') | block.Equal('[');
+    if (brackets != 0) return i + LastBit(brackets);
+    if (i == 0) return std::string_view::npos;
+  }
+}
+
+// True when s[0, length) has a tab, two blanks together, "[ " or " ]".
+bool HasOddSpacing(std::string_view s, std::size_t length) {
+  unsigned blank_before = 0;  // bit 0 set when the byte before the block is a blank
+  unsigned open_before = 0;
+  const auto odd = [&](const ByteBlock& block) {
     const unsigned blanks = block.Equal(' ');
     const unsigned opens = block.Equal('[');
-    const unsigned closes = block.Equal(']');
     const unsigned after_blank = (blanks << 1) | blank_before;
-    if ((block.Equal('\t') | (blanks & after_blank)) != 0) marks.squeezed = false;
-    const unsigned pairs = (((opens << 1) | open_before) & blanks) | (after_blank & closes);
-    if (pairs != 0 && marks.first_pair_end == std::string_view::npos) {
-      marks.first_pair_end = i + static_cast<std::size_t>(__builtin_ctz(pairs));
-    }
-    if (opens != 0) marks.last_open = i + LastBit(opens);
-    if (closes != 0) marks.last_close = i + LastBit(closes);
-    blank_before = (blanks >> 15) & 1;
-    open_before = (opens >> 15) & 1;
+    const unsigned marks = block.Equal('\t') | (blanks & after_blank) |
+                           (((opens << 1) | open_before) & blanks) |
+                           (after_blank & block.Equal(']'));
+    // The marks have 16 bits: the top one is the block's last byte.
+    blank_before = blanks >> 15;
+    open_before = opens >> 15;
+    return marks != 0;
+  };
+  // Whole blocks first, without the check for a short one.
+  std::size_t i = 0;
+  for (; i + ByteBlock::kSize <= length; i += ByteBlock::kSize) {
+    if (odd(ByteBlock(s.data() + i))) return true;
   }
-  return marks;
+  // The bytes from `length` on do not count: the last block stops there,
+  // padded with NULs, which match nothing.
+  return i < length && odd(ByteBlock(s.data() + i, length - i));
+}
+
+// The length of the index header text of a game start (trailing blanks
+// gone) when it is that start as it stands: everything up to its last "]",
+// with no "[" after that, no blank in front, and none of the spacing the
+// squeeze or the bracket clean-up would change before it. What comes after
+// the last "]" is cut off in any case, so its spacing does not matter. npos
+// when the text must be built.
+std::size_t InPlaceHeaderLength(std::string_view s) {
+  const std::size_t last = LastBracket(s);
+  if (last == std::string_view::npos) return 0;
+  // A "[" last is a tag cut by the limit, or no tag at all.
+  if (s[last] == '[') return std::string_view::npos;
+  const std::size_t length = last + 1;
+  if (s.front() == ' ' || HasOddSpacing(s, length)) return std::string_view::npos;
+  return length;
 }
 
 // The index header text of a game start (trailing blanks gone) built step
@@ -128,21 +151,27 @@ bool ReadsSqueezed(std::string_view s) {
   const auto gap = [](char c) { return c == ' ' || c == '\r'; };
   if (gap(s.front()) || gap(s.back())) return false;
   unsigned gap_before = 0;  // bit 0 set when the byte before the block is a gap
-  for (std::size_t i = 0; i < s.size(); i += ByteBlock::kSize) {
-    // A short last block is padded with NULs, which match nothing.
-    const ByteBlock block = ByteBlock::Of(s, i);
+  // False when the block has a tab, a line feed or two gaps together.
+  const auto fine = [&gap_before](const ByteBlock& block) {
     const unsigned gaps = block.Equal(' ') | block.Equal('\r');
-    if ((block.Equal('\t') | block.Equal('\n') | (gaps & ((gaps << 1) | gap_before))) != 0) {
-      return false;
-    }
-    gap_before = (gaps >> 15) & 1;
+    const unsigned bad =
+        block.Equal('\t') | block.Equal('\n') | (gaps & ((gaps << 1) | gap_before));
+    // The marks have 16 bits: the top one is the block's last byte.
+    gap_before = gaps >> 15;
+    return bad == 0;
+  };
+  // Whole blocks first, without the check for a short one.
+  std::size_t i = 0;
+  for (; i + ByteBlock::kSize <= s.size(); i += ByteBlock::kSize) {
+    if (!fine(ByteBlock(s.data() + i))) return false;
   }
-  return true;
+  // The short last block is padded with NULs, which match nothing.
+  return i == s.size() || fine(ByteBlock(s.data() + i, s.size() - i));
 }
 
 // A key of `bytes`: viewing a copy in `arena` when there is one, otherwise
 // holding a copy of its own.
-KeyString Kept(std::string_view bytes, KeyArena* arena) {
+inline KeyString Kept(std::string_view bytes, KeyArena* arena) {
   if (bytes.empty()) return KeyString();
   if (arena == nullptr) return KeyString(bytes);
   return KeyString::Stored(arena->Store(bytes));
@@ -202,20 +231,23 @@ KeyString HeaderKey(const GameEntry& game, const SortKey& key, KeyArena* arena) 
       arena);
 }
 
-// `work` holds the value of the place and the event together.
-KeyString TagKey(HeaderTags& tags, const SortKey& key, const SortKeyTable& table, std::string& work,
-                 InternalError& error, KeyArena* arena) {
-  std::string_view value;
-  // A partial-duplicate run started from the first prompt sorts on the place
-  // and the event together, so games of one event at one site stay apart
-  // from others of the same site.
-  if (table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S') {
-    work.assign(tags.ValueOfSqueezed("Site")).append(" ").append(tags.ValueOfSqueezed("Event"));
-    TrimRight(work);
-    value = work;
-  } else {
-    value = tags.ValueOfSqueezed(key.tag_name);
-  }
+// A partial-duplicate run started from the first prompt sorts on the place
+// and the event together, so games of one event at one site stay apart from
+// others of the same site.
+bool KeysPlaceAndEvent(const SortKeyTable& table, const SortKey& key) {
+  return table.partial_macro_at_start() && !key.tag_name.empty() && key.tag_name[0] == 'S';
+}
+
+// The place and the event together, as such a key reads them, in `work`.
+std::string_view PlaceAndEvent(std::string_view site, std::string_view event, std::string& work) {
+  work.assign(site).append(" ").append(event);
+  TrimRight(work);
+  return work;
+}
+
+// The key of a tag key whose tag reads `value`.
+inline KeyString TagKey(std::string_view value, const SortKey& key, InternalError& error,
+                        KeyArena* arena) {
   const int length = static_cast<int>(value.size());
   if (value.empty() || key.from > length || key.to < 1) return KeyString();
   const int start = std::max<int>(key.from, 1);
@@ -229,19 +261,60 @@ KeyString TagKey(HeaderTags& tags, const SortKey& key, const SortKeyTable& table
       arena);
 }
 
-// ExtractKey with the game's tags found already; characters of the key's
-// own go in `arena` when there is one.
-KeyString KeyOfGame(const GameEntry& game, HeaderTags& tags, const SortKey& key,
-                    const SortKeyTable& table, std::mt19937& random, std::string& work,
-                    InternalError& error, KeyArena* arena) {
+enum class KeyKind : std::uint8_t { kMoveText, kRandom, kHeader, kInvert, kTag };
+
+KeyKind KindOf(const SortKey& key) {
   // Compared as views: the lengths first, then four bytes at once.
   const std::string_view name = key.tag_name;
-  if (name == "NOTA") return MoveTextKey(game, key, work, error, arena);
-  if (name == "RAND") return RandomKey(random, arena);
-  if (name == "HEAD") return HeaderKey(game, key, arena);
-  if (name == "INVE") return KeyString();
-  return TagKey(tags, key, table, work, error, arena);
+  if (name == "NOTA") return KeyKind::kMoveText;
+  if (name == "RAND") return KeyKind::kRandom;
+  if (name == "HEAD") return KeyKind::kHeader;
+  if (name == "INVE") return KeyKind::kInvert;
+  return KeyKind::kTag;
 }
+
+// The key of every kind but a tag key; characters of the key's own go in
+// `arena` when there is one.
+KeyString UntaggedKey(KeyKind kind, const GameEntry& game, const SortKey& key, std::mt19937& random,
+                      std::string& work, InternalError& error, KeyArena* arena) {
+  switch (kind) {
+    case KeyKind::kMoveText:
+      return MoveTextKey(game, key, work, error, arena);
+    case KeyKind::kRandom:
+      return RandomKey(random, arena);
+    case KeyKind::kHeader:
+      return HeaderKey(game, key, arena);
+    default:
+      return KeyString();
+  }
+}
+
+// What a key table looks up in every header: the names of its tag keys,
+// each tag key's slot among them, all found in one walk per game.
+struct TagPlan {
+  TagNames names;
+  std::array<KeyKind, kMaxSortKeys> kinds{};
+  // The slot of a tag key's tag, or of the place for a place-and-event key.
+  std::array<std::size_t, kMaxSortKeys> slots{};
+  std::array<std::size_t, kMaxSortKeys> event_slots{};
+  std::array<bool, kMaxSortKeys> place_and_event{};
+
+  explicit TagPlan(const SortKeyTable& table) {
+    for (int k = 1; k <= table.key_count; ++k) {
+      const auto at = static_cast<std::size_t>(k - 1);
+      const SortKey& key = table.key(k);
+      kinds[at] = KindOf(key);
+      if (kinds[at] != KeyKind::kTag) continue;
+      place_and_event[at] = KeysPlaceAndEvent(table, key);
+      if (place_and_event[at]) {
+        slots[at] = names.Add("Site");
+        event_slots[at] = names.Add("Event");
+      } else {
+        slots[at] = names.Add(key.tag_name);
+      }
+    }
+  }
+};
 
 }  // namespace
 
@@ -262,15 +335,8 @@ std::string_view IndexHeaderView(const GameEntry& game, std::string& buffer) {
   while (!header.empty() && header.back() == ' ') header.remove_suffix(1);
   // A stored text is squeezed line by line, so its start nearly always is
   // the header text as it stands up to its last tag: then it is not copied.
-  const HeaderMarks marks = ScanHeader(header);
-  const bool cut_in_tag = marks.last_close != std::string_view::npos &&
-                          marks.last_open != std::string_view::npos &&
-                          marks.last_close < marks.last_open;
-  if (marks.squeezed && !cut_in_tag && (header.empty() || header.front() != ' ')) {
-    const std::size_t length =
-        marks.last_close == std::string_view::npos ? 0 : marks.last_close + 1;
-    if (marks.first_pair_end >= length) return header.substr(0, length);
-  }
+  const std::size_t length = InPlaceHeaderLength(header);
+  if (length != std::string_view::npos) return header.substr(0, length);
   BuildHeaderText(header, buffer);
   return buffer;
 }
@@ -283,8 +349,14 @@ std::string IndexHeaderText(const GameEntry& game) {
 KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const SortKey& key,
                      const SortKeyTable& table, std::mt19937& random, std::string& work,
                      InternalError& error) {
+  const KeyKind kind = KindOf(key);
+  if (kind != KeyKind::kTag) return UntaggedKey(kind, game, key, random, work, error, nullptr);
   HeaderTags tags(header_text);
-  return KeyOfGame(game, tags, key, table, random, work, error, nullptr);
+  const std::string_view value =
+      KeysPlaceAndEvent(table, key)
+          ? PlaceAndEvent(tags.ValueOfSqueezed("Site"), tags.ValueOfSqueezed("Event"), work)
+          : tags.ValueOfSqueezed(key.tag_name);
+  return TagKey(value, key, error, nullptr);
 }
 
 int FindMove(const GameEntry& game, const std::string& ply_label) {
@@ -314,6 +386,8 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
   // One buffer for the header texts that cannot be read in place.
   std::string header_buffer;
   header_buffer.reserve(kIndexHeaderLength);
+  const TagPlan plan(table);
+  std::array<std::string_view, TagNames::kMost> values;
   // The moves-only reading has the shape of a stored game, so move-text keys
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves;
@@ -322,22 +396,34 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
-    // Found once for the game's several tag keys.
-    HeaderTags tags(IndexHeaderView(game, header_buffer));
     record.game_number = static_cast<std::int16_t>(i);
     record.group_number = 0;
     record.disposition = kToOutput;
+    // The keys change, so what an earlier sort found about them is void.
+    record.sorted_next = nullptr;
+    // Every tag the keys need, found in one walk over the header.
+    if (plan.names.size() != 0) {
+      TagValuesOfSqueezed(plan.names, IndexHeaderView(game, header_buffer), values.data());
+    }
     if (moves_only) MovesOnlyGameInto(game, moves);
     for (int k = 1; k <= table.key_count; ++k) {
+      const auto at = static_cast<std::size_t>(k - 1);
       const SortKey& key = table.key(k);
-      if (moves_only && key.tag_name == "NOTA") {
-        KeyString found = KeyOfGame(moves, tags, key, table, random, work, error, &index.key_bytes);
+      const KeyKind kind = plan.kinds[at];
+      KeyString& found = record.key(k);
+      if (kind == KeyKind::kTag) {
+        const std::string_view value =
+            plan.place_and_event[at]
+                ? PlaceAndEvent(values[plan.slots[at]], values[plan.event_slots[at]], work)
+                : values[plan.slots[at]];
+        found = TagKey(value, key, error, &index.key_bytes);
+      } else if (moves_only && kind == KeyKind::kMoveText) {
+        found = UntaggedKey(kind, moves, key, random, work, error, &index.key_bytes);
         // The reading is rebuilt for the next game, so a key in its text
         // is copied.
         if (found.breaks_are_blanks()) found = Kept(found.str(), &index.key_bytes);
-        record.key(k) = std::move(found);
       } else {
-        record.key(k) = KeyOfGame(game, tags, key, table, random, work, error, &index.key_bytes);
+        found = UntaggedKey(kind, game, key, random, work, error, &index.key_bytes);
       }
       if (error) return;
     }

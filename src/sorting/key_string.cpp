@@ -52,29 +52,10 @@ void KeyString::CopyFrom(const KeyString& other) {
   place_ = other.place_;
 }
 
-void KeyString::CopyPointer(const KeyString& other) {
-  if (other.kind() == Kind::kGameText) {
-    game_text_ = other.game_text_;
-  } else {
-    bytes_ = other.bytes_;
-  }
-}
-
-void KeyString::TakeFrom(KeyString& other) {
-  CopyPointer(other);
-  length_ = other.length_;
-  place_ = other.place_;
-  other.bytes_ = "";
-  other.length_ = 0;
-  other.place_ = 0;  // own and empty
-}
-
-std::string_view KeyArena::Store(std::string_view bytes) {
+std::string_view KeyArena::StoreElsewhere(std::string_view bytes) {
   if (bytes.empty()) return {};
   char* at = nullptr;
-  if (bytes.size() > kBlockSize / 8) {
-    // A long piece (a window of moves) gets a block of its own and leaves
-    // the current block's room for the short ones.
+  if (bytes.size() > kLongPiece) {
     blocks_.emplace_back(new char[bytes.size()]);
     at = blocks_.back().get();
   } else {

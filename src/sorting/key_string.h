@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -115,9 +116,23 @@ class KeyString {
 
   void Own(std::string_view own);
   void CopyFrom(const KeyString& other);
-  void TakeFrom(KeyString& other);
+  // Inline: every record's keys are moved in place as they are built.
+  void TakeFrom(KeyString& other) {
+    CopyPointer(other);
+    length_ = other.length_;
+    place_ = other.place_;
+    other.bytes_ = "";
+    other.length_ = 0;
+    other.place_ = 0;  // own and empty
+  }
   // The pointer member of the other key's kind, nothing else.
-  void CopyPointer(const KeyString& other);
+  void CopyPointer(const KeyString& other) {
+    if (other.kind() == Kind::kGameText) {
+      game_text_ = other.game_text_;
+    } else {
+      bytes_ = other.bytes_;
+    }
+  }
   void Release() {
     if (kind() == Kind::kOwn && size() != 0) delete[] bytes_;
   }
@@ -141,12 +156,28 @@ class KeyString {
 class KeyArena {
  public:
   // A copy of `bytes` that stays in place until Clear or the arena's end.
-  std::string_view Store(std::string_view bytes);
+  std::string_view Store(std::string_view bytes) {
+    // Inline for the usual short piece that fits where the last one ended:
+    // a table stores several for every game.
+    if (bytes.empty() || bytes.size() > room_ || bytes.size() > kLongPiece)
+      return StoreElsewhere(bytes);
+    char* at = next_;
+    next_ += bytes.size();
+    room_ -= bytes.size();
+    std::memcpy(at, bytes.data(), bytes.size());
+    return std::string_view(at, bytes.size());
+  }
   // Frees every block: no key may view them any more.
   void Clear();
 
  private:
   static constexpr std::size_t kBlockSize = 64 * 1024;
+  // A longer piece (a window of moves) gets a block of its own and leaves
+  // the current block's room for the short ones.
+  static constexpr std::size_t kLongPiece = kBlockSize / 8;
+
+  // Store for an empty or long piece, or one that needs a fresh block.
+  std::string_view StoreElsewhere(std::string_view bytes);
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;

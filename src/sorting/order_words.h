@@ -10,6 +10,7 @@
 
 #include "sorting/key_string.h"
 #include "text/byte_words.h"
+#include "text/word_case.h"
 
 namespace quillon {
 
@@ -19,19 +20,6 @@ constexpr std::size_t kOrderWordChars = 7;
 constexpr std::uint64_t kOrderWordGoesOn = kOrderWordChars + 1;
 
 namespace order_words_detail {
-
-constexpr std::uint64_t kHighBits = ~kLowSeven;
-
-// Every byte "a" to "z" of the word in upper case, all others as they are.
-// The sums work on seven bits of each byte, so they cannot carry into the
-// next byte; bytes above 127 are left out by the last mask.
-inline std::uint64_t FoldLetters(std::uint64_t word) {
-  const std::uint64_t low = word & kLowSeven;
-  const std::uint64_t from_a = low + kEveryByte * (0x80 - 'a');
-  const std::uint64_t past_z = low + kEveryByte * (0x80 - 'z' - 1);
-  const std::uint64_t lower = from_a & ~past_z & ~word & kHighBits;
-  return word - (lower >> 2);  // 0x80 >> 2 is the case bit 0x20
-}
 
 // Every CR of the word as a blank.
 inline std::uint64_t BreaksAsBlanks(std::uint64_t word) {
@@ -49,7 +37,6 @@ inline std::uint64_t BreaksAsBlanks(std::uint64_t word) {
 // bytes are a key's stored bytes, CRs read as blanks when breaks_are_blanks.
 inline std::uint64_t OrderWord(std::string_view bytes, bool breaks_are_blanks, std::size_t depth) {
   using order_words_detail::BreaksAsBlanks;
-  using order_words_detail::FoldLetters;
   if (depth >= bytes.size()) return 0;
   const std::size_t left = bytes.size() - depth;
   std::uint64_t word = 0;
@@ -67,7 +54,7 @@ inline std::uint64_t OrderWord(std::string_view bytes, bool breaks_are_blanks, s
   if (breaks_are_blanks) word = BreaksAsBlanks(word);
   // Byte j of the loaded word is character depth + j: reversed, the first
   // character is the most significant, and byte 0 is free for the count.
-  word = __builtin_bswap64(FoldLetters(word));
+  word = __builtin_bswap64(UpperAsciiBytes(word));
   return word | std::min<std::uint64_t>(left, kOrderWordGoesOn);
 }
 

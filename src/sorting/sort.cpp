@@ -51,6 +51,8 @@ struct Group {
   int key = 1;
   std::size_t depth = 0;
   bool measured = false;
+  // True when the entries keep the bytes of `key` already.
+  bool kept = false;
 };
 
 class RecordSorter {
@@ -68,9 +70,12 @@ class RecordSorter {
   }
 
   // The records' positions in the order of Precedes; records equal on every
-  // key and in game number keep their order.
-  std::vector<std::uint32_t> Order() {
-    groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false});
+  // key and in game number keep their order. Entry i of `equal_to_next`
+  // tells the keys on which the records at sorted positions i and i + 1
+  // compare equal (bit k - 1 for duplicate key k), as far as the sort found out.
+  std::vector<std::uint32_t> Order(std::vector<std::uint8_t>& equal_to_next) {
+    equal_to_next_.assign(entries_.size(), 0);
+    groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false, true});
     while (!groups_.empty()) {
       const Group group = groups_.back();
       groups_.pop_back();
@@ -84,6 +89,7 @@ class RecordSorter {
     std::vector<std::uint32_t> order;
     order.reserve(entries_.size());
     for (const Entry& entry : entries_) order.push_back(entry.at);
+    equal_to_next.swap(equal_to_next_);
     return order;
   }
 
@@ -144,13 +150,15 @@ class RecordSorter {
   // Orders the group by the next word of its key where its keys part and
   // queues every stretch that still agrees.
   void Split(const Group& group) {
-    for (std::uint32_t i = group.begin; i < group.end; ++i) Keep(entries_[i], group.key);
+    if (!group.kept) {
+      for (std::uint32_t i = group.begin; i < group.end; ++i) Keep(entries_[i], group.key);
+    }
     std::size_t depth = group.depth;
     if (!group.measured) {
       bool all_equal = false;
       depth = Agreement(group, all_equal);
       if (all_equal) {
-        groups_.push_back({group.begin, group.end, group.key + 1, 0, false});
+        PushNextKey(group.begin, group.end, group.key);
         return;
       }
     }
@@ -163,7 +171,7 @@ class RecordSorter {
     }
     const std::uint64_t lead = first->word;
     if (std::all_of(first, last, [lead](const Entry& e) { return e.word == lead; })) {
-      groups_.push_back(Next(group.key, depth, group.begin, group.end, lead, false));
+      PushNext(group.key, depth, group.begin, group.end, lead, false);
       return;
     }
     std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
@@ -171,22 +179,37 @@ class RecordSorter {
       const auto run_end =
           std::find_if(run, last, [word = run->word](const Entry& e) { return e.word != word; });
       if (run_end - run > 1) {
-        groups_.push_back(Next(group.key, depth, static_cast<std::uint32_t>(run - entries_.begin()),
-                               static_cast<std::uint32_t>(run_end - entries_.begin()), run->word,
-                               true));
+        PushNext(group.key, depth, static_cast<std::uint32_t>(run - entries_.begin()),
+                 static_cast<std::uint32_t>(run_end - entries_.begin()), run->word, true);
       }
       run = run_end;
     }
   }
 
-  // The group of entries begin..end that share `word` of their key at
-  // `depth`: the key's next word, or the next key once the key has ended.
-  // A group just split from others (`measured`) is likely to split again
-  // at once, so its next word is read without looking for its agreement.
-  Group Next(int key, std::size_t depth, std::uint32_t begin, std::uint32_t end, std::uint64_t word,
-             bool measured) const {
-    if (((word ^ flip_) & 0xFF) < kOrderWordGoesOn) return {begin, end, key + 1, 0, false};
-    return {begin, end, key, depth + kOrderWordChars, measured};
+  // Queues the group of entries begin..end that share `word` of their key
+  // at `depth`: for the key's next word, or the next key once the key has
+  // ended. A group just split from others (`measured`) is likely to split
+  // again at once, so its next word is read without looking for its
+  // agreement.
+  void PushNext(int key, std::size_t depth, std::uint32_t begin, std::uint32_t end,
+                std::uint64_t word, bool measured) {
+    if (((word ^ flip_) & 0xFF) < kOrderWordGoesOn) {
+      PushNextKey(begin, end, key);
+    } else {
+      groups_.push_back({begin, end, key, depth + kOrderWordChars, measured, true});
+    }
+  }
+
+  // Queues entries begin..end, equal on `key`, for the key after it. They
+  // stay together whatever the later keys do, so every two of them that end
+  // up side by side compare equal on `key`. Only the keys duplicate
+  // marking looks at are noted.
+  void PushNextKey(std::uint32_t begin, std::uint32_t end, int key) {
+    if (key <= table_.dup_key_count) {
+      const auto bit = static_cast<std::uint8_t>(1u << (key - 1));
+      for (std::uint32_t i = begin; i + 1 < end; ++i) equal_to_next_[i] |= bit;
+    }
+    groups_.push_back({begin, end, key + 1, 0, false, false});
   }
 
   // Full ties: file order, never reversed.
@@ -206,11 +229,13 @@ class RecordSorter {
   const std::uint64_t flip_;
   std::vector<Entry> entries_;
   std::vector<Group> groups_;
+  std::vector<std::uint8_t> equal_to_next_;
 };
 
 std::vector<std::uint32_t> SortedOrder(const SortKeyTable& table,
-                                       const std::vector<const IndexRec*>& records) {
-  return RecordSorter(table, records).Order();
+                                       const std::vector<const IndexRec*>& records,
+                                       std::vector<std::uint8_t>& equal_to_next) {
+  return RecordSorter(table, records).Order(equal_to_next);
 }
 
 }  // namespace
@@ -295,10 +320,17 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
   std::vector<const IndexRec*> records;
   records.reserve(static_cast<std::size_t>(end - begin));
   for (auto ref = begin; ref != end; ++ref) records.push_back(ref->get());
-  const std::vector<std::uint32_t> order = SortedOrder(table, records);
+  std::vector<std::uint8_t> equal_to_next;
+  const std::vector<std::uint32_t> order = SortedOrder(table, records, equal_to_next);
   std::vector<RecordRef> sorted;
   sorted.reserve(order.size());
   for (const std::uint32_t at : order) sorted.push_back(std::move(begin[at]));
+  // Told to each record for duplicate marking, when there is any.
+  for (std::size_t i = 0; table.dup_key_count > 0 && i < sorted.size(); ++i) {
+    IndexRec& record = *sorted[i];
+    record.sorted_next = i + 1 < sorted.size() ? sorted[i + 1].get() : nullptr;
+    record.keys_equal_to_next = equal_to_next[i];
+  }
   std::move(sorted.begin(), sorted.end(), begin);
 }
 

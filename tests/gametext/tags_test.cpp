@@ -112,6 +112,61 @@ TEST(HeaderTagsTest, AnswerAsTheScanningLookup) {
   }
 }
 
+// Several names found in one walk get the values each lookup on its own
+// gives: the same name twice, names sharing a first letter or a prefix,
+// names longer than eight characters (the word compare and the rest), the
+// empty name, names too long for the brackets near the header's end, and
+// sets of the macros' names.
+TEST(TagValuesOfSqueezedTest, AnswerAsOneLookupPerName) {
+  std::mt19937 random(24);
+  const std::vector<std::string> pieces = {"[White \"",
+                                           "[white ",
+                                           "[WhiteElo \"",
+                                           "[Date ",
+                                           "[Event \"",
+                                           "[Site",
+                                           "\"]",
+                                           "]",
+                                           "\"",
+                                           " ",
+                                           "?",
+                                           "Tal",
+                                           "\r",
+                                           "[",
+                                           "a b",
+                                           "[Black ",
+                                           "[Round \"3\"]",
+                                           "[Result \"1-0\"]",
+                                           "[[",
+                                           std::string(40, 'x'),
+                                           "[W",
+                                           "[W\xe1",
+                                           "[WhiteEloX ",
+                                           "[whiteElox",
+                                           "[BlackFideId \"1\"]"};
+  const std::vector<std::vector<std::string>> name_sets = {
+      {"WHITE", "BLACK", "EVENT", "SITE", "DATE", "ROUND", "RESULT"},
+      {"WHITE", "DATE"},
+      {"Site", "Event", "WHITE", "Site", "Event"},
+      {"W", "WHITE", "WHITEELO", "WhiteEloX", "whiteelox ", ""},
+      {"BlackFideId", "BLACKFIDEIDS", "R", "RE", "Round", "W\xe1", "w\xc1", "[", "\""},
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string header = testing::RandomPieces(random, pieces, round % 2 == 0 ? 12 : 40);
+    SqueezeText(header);
+    for (const auto& set : name_sets) {
+      TagNames names;
+      for (std::size_t j = 0; j < set.size(); ++j) ASSERT_EQ(names.Add(set[j]), j);
+      std::vector<std::string_view> values(set.size());
+      TagValuesOfSqueezed(names, header, values.data());
+      for (std::size_t j = 0; j < set.size(); ++j) {
+        ASSERT_EQ(std::string(values[j]), TagValueOfSqueezed(set[j], header))
+            << set[j] << " in " << ::testing::PrintToString(header);
+      }
+    }
+  }
+}
+
 TEST(TagValueTest, OnlyTheFirst255CharactersAreSeen) {
   std::string padding = "[Annotator \"" + std::string(230, 'a') + "\"]\r";
   ASSERT_EQ(padding.size(), 245u);

@@ -245,6 +245,11 @@ TEST(IndexHeaderTextTest, CutsAfterTheLastTagOrClosesACutTag) {
       // is closed ("[Bla" becomes "[B\"]").
       {"[Annotator \"" + long_value + "\"]\r[Black \"Kasparov\"]\r1.e4 *",
        "[Annotator \"" + long_value + "\"]\r[B\"]"},
+      // Spacing the squeeze would change after the last tag is cut off with
+      // it; a blank in front goes.
+      {"[White \"Tal\"]\r1.e4  e5\t1-0", "[White \"Tal\"]"},
+      {"[White \"Tal\"]\r1.e4 e5 ]  1-0", "[White \"Tal\"]\r1.e4 e5]"},
+      {" [White \"Tal\"]\r1.e4 *", "[White \"Tal\"]"},
       // An edited text may need the squeeze, and then the blanks inside
       // brackets go as well.
       {"[White  \"Tal\"]\t[ Black \"K\" ]\r1.e4 *", "[White \"Tal\"] [Black \"K\"]"},

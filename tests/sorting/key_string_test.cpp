@@ -12,6 +12,8 @@
 #include "sorting/key_extraction.h"
 #include "sorting/sort.h"
 #include "support/game_fixture.h"
+#include "support/test_support.h"
+#include "text/strings.h"
 
 namespace quillon {
 namespace {
@@ -53,6 +55,33 @@ TEST(KeyStringTest, MoveTextKeysStayInTheGameTextOnlyWhereTheyReadAlike) {
     EXPECT_EQ(key.size(), c.expected.size()) << c.from;
     EXPECT_EQ(key.breaks_are_blanks(), c.in_game_text) << c.from;
     EXPECT_EQ(key.tail(6), c.expected.substr(c.expected.size() > 6 ? c.expected.size() - 6 : 0));
+  }
+}
+
+// Whichever way a window of moves is kept (in the game text when it reads
+// squeezed, else as a squeezed copy), it reads as the plain rule says: line
+// breaks as blanks, then squeezed. The texts put blanks, CRs, tabs and line
+// feeds at the ends, next to each other and across the 16-byte blocks.
+TEST(KeyStringTest, MoveTextWindowsReadAsTheirSqueezedText) {
+  std::mt19937 random(31);
+  const std::vector<std::string> pieces = {"1.e4", " ",  "  ",  "\r",  "\t",
+                                           "\n",   "e5", "Nf3", " \r", std::string(13, 'x')};
+  for (int round = 0; round < 3000; ++round) {
+    GameEntry game;
+    const std::string header = "[White \"x\"]\r";
+    const std::string moves = testing::RandomPieces(random, pieces, 24) + "x";
+    game.text = header + moves;
+    game.header_length = static_cast<std::int16_t>(header.size());
+    game.move_text_length = static_cast<std::int16_t>(moves.size());
+    const int from = std::uniform_int_distribution<int>(1, static_cast<int>(moves.size()))(random);
+    const int to =
+        std::uniform_int_distribution<int>(from, static_cast<int>(moves.size()) + 3)(random);
+    std::string plain =
+        moves.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+    for (char& c : plain) c = c == '\r' || c == '\n' ? ' ' : c;
+    SqueezeText(plain);
+    const KeyString key = MoveKey(game, from, to);
+    ASSERT_EQ(key.str(), plain) << ::testing::PrintToString(moves) << " " << from << "-" << to;
   }
 }
 

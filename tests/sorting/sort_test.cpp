@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sorting/duplicates.h"
 #include "sorting/index_fixture.h"
 
 namespace quillon {
@@ -163,6 +164,14 @@ class TrickyTables {
 
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
+  // Up to all the keys, inverted or not.
+  SortKeyTable KeyTable() {
+    SortKeyTable table;
+    table.key_count = static_cast<std::int16_t>(Below(kMaxSortKeys + 1));
+    table.invert = Below(2) == 0;
+    return table;
+  }
+
  private:
   KeyString Key() {
     std::string text;
@@ -247,9 +256,7 @@ TEST(SortIndexTableTest, OrdersAsThePlainRuleOverTrickyTables) {
   for (int round = 0; round < 400; ++round) {
     const int games = tables.Below(round % 10 == 0 ? 400 : 40);
     IndexTable index = tables.Table(games, round % 7 == 3);
-    SortKeyTable table;
-    table.key_count = static_cast<std::int16_t>(tables.Below(kMaxSortKeys + 1));
-    table.invert = tables.Below(2) == 0;
+    SortKeyTable table = tables.KeyTable();
     // Mostly the whole table, sometimes a stretch, or bounds beyond it.
     int first = 1;
     int last = games;
@@ -274,6 +281,44 @@ TEST(SortIndexTableTest, OrdersAsThePlainRuleOverTrickyTables) {
     ASSERT_EQ(sorted, expected) << "round " << round << ", " << games << " games, keys "
                                 << table.key_count << (table.invert ? " inverted" : "")
                                 << ", positions " << first << " to " << last;
+  }
+}
+
+// What the sort tells duplicate marking about neighbours holds: a key it
+// marks equal reads the same folded in both records, so the duplicate test
+// answers as it does when it compares every key itself.
+TEST(SortIndexTableTest, KeysMarkedEqualToTheNextRecordAreEqual) {
+  TrickyTables tables(12);
+  for (int round = 0; round < 300; ++round) {
+    SortKeyTable table = tables.KeyTable();
+    // Only a table with duplicate keys gets the notes.
+    table.dup_key_count = table.key_count;
+    IndexTable index = tables.Table(tables.Below(round % 10 == 0 ? 400 : 40), round % 7 == 3);
+    const int games = index.count();
+    InternalError error;
+    SortIndexTable(table, index, 1, games, error);
+    ASSERT_FALSE(error);
+    for (int i = 1; i < games; ++i) {
+      const IndexRec& a = index.at(i);
+      const IndexRec& b = index.at(i + 1);
+      ASSERT_EQ(a.sorted_next, table.key_count > 0 ? &b : nullptr);
+      for (int k = 1; k <= kMaxSortKeys; ++k) {
+        if ((a.keys_equal_to_next >> (k - 1) & 1) == 0) continue;
+        ASSERT_LE(k, table.key_count);
+        ASSERT_TRUE(a.key(k).size() == b.key(k).size() &&
+                    (a.key(k).empty() || CompareKeyStrings(a.key(k), b.key(k)) == 0))
+            << "round " << round << ", position " << i << ", key " << k;
+      }
+      IndexRec unmarked = a;
+      unmarked.sorted_next = nullptr;
+      for (table.dup_key_count = 0; table.dup_key_count <= table.key_count; ++table.dup_key_count) {
+        ASSERT_EQ(SameDuplicate(table, &a, &b, error), SameDuplicate(table, &unmarked, &b, error))
+            << "round " << round << ", position " << i;
+      }
+    }
+    if (games > 0) {
+      EXPECT_EQ(index.at(games).sorted_next, nullptr);
+    }
   }
 }
 
