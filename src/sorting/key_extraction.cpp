@@ -378,6 +378,21 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
   return static_cast<int>(black_move);
 }
 
+namespace {
+
+// The reading left most game texts out of the nearer caches, and a header
+// is read as soon as its game's turn comes: its first lines are asked for a
+// few games ahead, so the wait overlaps the work on the games between.
+constexpr int kHeaderPrefetchDistance = 4;
+
+void PrefetchHeader(const GameEntry& game) {
+  constexpr std::size_t kLine = 64;
+  const std::size_t end = std::min<std::size_t>(game.text.size(), kIndexHeaderLength);
+  for (std::size_t i = 0; i < end; i += kLine) __builtin_prefetch(game.text.data() + i);
+}
+
+}  // namespace
+
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
                        std::string& work, IndexTable& index, InternalError& error,
                        bool moves_only) {
@@ -392,6 +407,8 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves;
   for (int i = 1; i <= count; ++i) {
+    if (i + kHeaderPrefetchDistance <= count)
+      PrefetchHeader(games.game(i + kHeaderPrefetchDistance));
     RecordRef& ref = index.refs[static_cast<std::size_t>(i - 1)];
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
