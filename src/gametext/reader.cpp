@@ -303,12 +303,13 @@ std::size_t CopyKept(const char* raw, std::size_t count, std::uint64_t dropped, 
   return kept;
 }
 
-// The marks of `kBlocks` blocks of `chunk` from `i` on, a bit a byte, which
-// are copied to `out` on the way. Blocks are read only where they start in
-// the chunk; the bits of the others are 0.
-template <unsigned kBlocks>
+// The marks of the `kLength` bytes of `chunk` from `i` on, a bit a byte,
+// which are copied to `out` on the way, read in blocks of type Block. Near
+// the chunk's end 16-byte blocks are read, and only where they start in the
+// chunk (the bits of the others are 0), so no block reads more than 16 bytes
+// past the chunk.
+template <std::size_t kLength, class Block>
 struct StepMarks {
-  static constexpr std::size_t kLength = kBlocks * ByteBlock::kSize;
   std::uint64_t blanks = 0;
   std::uint64_t periods = 0;
   std::uint64_t tabs = 0;
@@ -316,18 +317,19 @@ struct StepMarks {
 
   StepMarks(std::string_view chunk, std::size_t i, char* out) {
     if (chunk.size() - i > kLength - ByteBlock::kSize) {
-      for (unsigned k = 0; k < kBlocks; ++k) Add(chunk.data() + i, out, k);
+      for (unsigned k = 0; k < kLength / Block::kSize; ++k) Add<Block>(chunk.data() + i, out, k);
     } else {
       for (unsigned k = 0; i + k * ByteBlock::kSize < chunk.size(); ++k) {
-        Add(chunk.data() + i, out, k);
+        Add<ByteBlock>(chunk.data() + i, out, k);
       }
     }
   }
 
  private:
+  template <class AnyBlock>
   void Add(const char* p, char* out, unsigned k) {
-    const unsigned shift = k * ByteBlock::kSize;
-    const ByteBlock block(p + shift);
+    const unsigned shift = k * AnyBlock::kSize;
+    const AnyBlock block(p + shift);
     block.Store(out + shift);
     blanks |= static_cast<std::uint64_t>(block.Equal(' ')) << shift;
     periods |= static_cast<std::uint64_t>(block.Equal('.')) << shift;
@@ -344,14 +346,14 @@ struct SimpleLineState {
   std::size_t length = 0;   // the line's length, once its end is found
 };
 
-// One step of SimpleLineLength at offset `i`: kStepOn to go on with the
-// next step, kNotSimple when the line is not taken, else the line's length.
+// One step of SimpleLineLength over `kLength` bytes at offset `i`: kStepOn
+// to go on with the next step, kNotSimple when the line is not taken, else
+// the line's length.
 constexpr std::size_t kStepOn = kNotSimple - 1;
-template <unsigned kBlocks>
+template <std::size_t kLength, class Block>
 std::size_t SimpleLineStep(std::string_view chunk, std::size_t i, char* out,
                            SimpleLineState& state) {
-  using Step = StepMarks<kBlocks>;
-  const Step step(chunk, i, out + state.written);
+  const StepMarks<kLength, Block> step(chunk, i, out + state.written);
   // Bit j set when byte j - 1 (for bit 0 the byte before the step) is a
   // blank, or a period.
   const std::uint64_t after_blank = (step.blanks << 1) | state.blank_before;
@@ -359,14 +361,14 @@ std::size_t SimpleLineStep(std::string_view chunk, std::size_t i, char* out,
   std::uint64_t trouble =
       step.tabs | (step.blanks & after_period) | (after_blank & (step.periods | step.ends));
   std::uint64_t repeated = step.blanks & after_blank;
-  std::size_t count = Step::kLength;
+  std::size_t count = kLength;
   if (step.ends != 0) {
     // Only the line's bytes count, and its end (a blank before it).
     trouble &= step.ends ^ (step.ends - 1);
     repeated &= step.ends - 1;
     count = static_cast<std::size_t>(std::countr_zero(step.ends));
     if (trouble != 0 || i + count >= chunk.size()) return kNotSimple;
-  } else if (trouble != 0 || i + Step::kLength >= chunk.size()) {
+  } else if (trouble != 0 || i + kLength >= chunk.size()) {
     // With no line end in the step, the line runs on past the chunk when
     // the step reaches its end.
     return kNotSimple;
@@ -376,8 +378,8 @@ std::size_t SimpleLineStep(std::string_view chunk, std::size_t i, char* out,
   state.written +=
       repeated == 0 ? count : CopyKept(chunk.data() + i, count, repeated, out + state.written);
   if (step.ends != 0) return i + count;
-  state.blank_before = step.blanks >> (Step::kLength - 1);
-  state.period_before = step.periods >> (Step::kLength - 1);
+  state.blank_before = step.blanks >> (kLength - 1);
+  state.period_before = step.periods >> (kLength - 1);
   return kStepOn;
 }
 
@@ -390,16 +392,20 @@ std::size_t SimpleLineStep(std::string_view chunk, std::size_t i, char* out,
 // kept line to `out` on the way, setting `kept` to its length (up to 64
 // bytes past it may be stored, but never more than chunk.size() + 16 bytes
 // in all, also when it fails). `chunk` must be readable 16 bytes past its
-// end.
+// end. Block (ByteBlock or WideByteBlock) only decides how the bytes are
+// loaded, never the answer.
+template <class Block>
 std::size_t SimpleLineLength(std::string_view chunk, char* out, std::size_t& kept) {
   if (chunk.empty() || IsBlankOrTab(chunk.front())) return kNotSimple;
   SimpleLineState state;
-  // Two blocks first, as most lines are short (tags); four a step after
-  // that, for the long lines of moves.
+  // 32 bytes first, as most lines are short (tags); 64 a step after that,
+  // for the long lines of moves.
+  constexpr std::size_t kFirst = 32;
+  constexpr std::size_t kNext = 64;
   std::size_t i = 0;
-  std::size_t length = SimpleLineStep<2>(chunk, i, out, state);
-  for (i = 2 * ByteBlock::kSize; length == kStepOn; i += 4 * ByteBlock::kSize) {
-    length = SimpleLineStep<4>(chunk, i, out, state);
+  std::size_t length = SimpleLineStep<kFirst, Block>(chunk, i, out, state);
+  for (i = kFirst; length == kStepOn; i += kNext) {
+    length = SimpleLineStep<kNext, Block>(chunk, i, out, state);
   }
   kept = state.written;
   return length;
@@ -485,10 +491,11 @@ bool IsFirstMove(std::string_view s, bool at_start, char before) {
 
 class GameReader {
  public:
-  GameReader(Console& console, LineSource& source)
+  GameReader(Console& console, LineSource& source, BlockForm form)
       : console_(console),
         source_(source),
-        game_text_(std::make_unique_for_overwrite<char[]>(kGameTextRoom)) {
+        game_text_(std::make_unique_for_overwrite<char[]>(kGameTextRoom)),
+        wide_(UseWideBlocks(form)) {
     line_.reserve(kLineBufferLength + 1);
   }
 
@@ -630,6 +637,26 @@ class GameReader {
   // with kTooLong when a line takes the game over the text limit.
   SimpleLines TakeSimpleLines(char*& end, std::size_t& squeezed_total, std::int16_t& result,
                               int& terminator_length) {
+#if defined(QUILLON_WIDE_BLOCKS)
+    if (wide_) return TakeSimpleLinesWide(end, squeezed_total, result, terminator_length);
+#endif
+    return TakeSimpleLinesWith<ByteBlock>(end, squeezed_total, result, terminator_length);
+  }
+
+#if defined(QUILLON_WIDE_BLOCKS)
+  // TakeSimpleLinesWith in 32-byte blocks, compiled for AVX2 as a whole:
+  // half the loads and compares a line, about a quarter of the reader's
+  // instructions in this loop.
+  __attribute__((target("avx2"), flatten)) SimpleLines TakeSimpleLinesWide(
+      char*& end, std::size_t& squeezed_total, std::int16_t& result, int& terminator_length) {
+    return TakeSimpleLinesWith<WideByteBlock>(end, squeezed_total, result, terminator_length);
+  }
+#endif
+
+  // TakeSimpleLines with SimpleLineLength<Block>.
+  template <class Block>
+  SimpleLines TakeSimpleLinesWith(char*& end, std::size_t& squeezed_total, std::int16_t& result,
+                                  int& terminator_length) {
     const char* const start = buffered_.data();
     const char* const limit = start + buffered_.size();
     const char* line = start;
@@ -642,7 +669,7 @@ class GameReader {
     while (line != limit) {
       std::size_t kept = 0;
       // A line longer than the line buffer is cut by the general step.
-      const std::size_t length = SimpleLineLength(
+      const std::size_t length = SimpleLineLength<Block>(
           std::string_view(line, static_cast<std::size_t>(limit - line)), out, kept);
       if (length > kLineBufferLength) break;
       const char* next = line + length + 1;
@@ -716,6 +743,8 @@ class GameReader {
   // The game being read, assembled in place.
   std::unique_ptr<char[]> game_text_;
   std::int64_t line_counter_ = 0;
+  // Whether the simple lines are scanned 32 bytes at a time.
+  const bool wide_;
 };
 
 std::string CannotOpenMessage(int error, const std::string& name) {
@@ -724,14 +753,14 @@ std::string CannotOpenMessage(int error, const std::string& name) {
 }
 
 bool ReadFromSource(Console& console, LineSource& source, const std::string& name, GameTable& games,
-                    std::string& message, bool& reached_end) {
+                    std::string& message, bool& reached_end, BlockForm form) {
   FreeGameTable(games);
   const bool empty = source.AtEnd();
   bool read = false;
   reached_end = true;
   if (!empty) {
     games.entries.reserve(256);
-    GameReader reader(console, source);
+    GameReader reader(console, source, form);
     read = reader.ReadGames(kGameLimit, games, reached_end);
   }
   // A read that failed part way would otherwise look like the end of the
@@ -757,7 +786,7 @@ bool ReadFromSource(Console& console, LineSource& source, const std::string& nam
 }  // namespace
 
 bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, GameTable& games,
-                  std::string& message, bool& reached_end) {
+                  std::string& message, bool& reached_end, BlockForm form) {
   message.clear();
   reached_end = false;
   int error = 0;
@@ -767,7 +796,7 @@ bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, 
     message = CannotOpenMessage(error, name);
     return false;
   }
-  return ReadFromSource(console, *source, name, games, message, reached_end);
+  return ReadFromSource(console, *source, name, games, message, reached_end, form);
 }
 
 bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, GameTable& games,
@@ -777,10 +806,10 @@ bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, 
 }
 
 bool ReadGameText(Console& console, const std::string& content, const std::string& name,
-                  GameTable& games, std::string& message, bool& reached_end) {
+                  GameTable& games, std::string& message, bool& reached_end, BlockForm form) {
   message.clear();
   std::unique_ptr<LineSource> source = MemoryLines(content);
-  return ReadFromSource(console, *source, name, games, message, reached_end);
+  return ReadFromSource(console, *source, name, games, message, reached_end, form);
 }
 
 bool ReadGameText(Console& console, const std::string& content, const std::string& name,

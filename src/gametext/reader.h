@@ -9,6 +9,7 @@
 #include "gametext/game_table.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "text/block_form.h"
 
 namespace quillon {
 
@@ -20,17 +21,18 @@ bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, 
                   std::string& message);
 // The same, also telling whether the read got to the end of the input:
 // false after a read error or when the game limit left games unread (then
-// the table does not hold all of the file, and writing it back would lose
-// the rest).
+// the rest). `form` picks the form of the line scan; each gives the same
+// games.
 bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, GameTable& games,
-                  std::string& message, bool& reached_end);
+                  std::string& message, bool& reached_end, BlockForm form = BlockForm::kBest);
 
 // The same on a text held in memory (for tests and fuzzing); `name` is only
 // used in messages.
 bool ReadGameText(Console& console, const std::string& content, const std::string& name,
                   GameTable& games, std::string& message);
 bool ReadGameText(Console& console, const std::string& content, const std::string& name,
-                  GameTable& games, std::string& message, bool& reached_end);
+                  GameTable& games, std::string& message, bool& reached_end,
+                  BlockForm form = BlockForm::kBest);
 
 // Looks for a result word at the end of a squeezed line. On success sets the
 // result code and the length of the word.

@@ -4,6 +4,14 @@
 #include <emmintrin.h>
 #endif
 
+#include "text/block_form.h"
+
+#if defined(QUILLON_WIDE_BLOCKS)
+#include <immintrin.h>
+// For the functions of WideByteBlock; its users compile for AVX2 too.
+#define QUILLON_AVX2 __attribute__((target("avx2")))
+#endif
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -81,5 +89,33 @@ class ByteBlock {
 #endif
   alignas(16) char bytes_[kSize];
 };
+
+#if defined(QUILLON_WIDE_BLOCKS)
+// Thirty-two bytes of text, as ByteBlock's whole blocks, in one AVX2
+// register: the hottest scans (the reader's simple lines, the writer's
+// copy) then take half the loads and compares a line. Only for functions
+// compiled for AVX2 as a whole (target "avx2" with flatten, so these are
+// inlined) and run where WideBlocksAvailable() said so.
+class WideByteBlock {
+ public:
+  static constexpr std::size_t kSize = 32;
+
+  // The 32 bytes at p.
+  QUILLON_AVX2 explicit WideByteBlock(const char* p)
+      : bytes_(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))) {}
+  // Bit j stands for byte j.
+  QUILLON_AVX2 unsigned Equal(char c) const {
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes_, _mm256_set1_epi8(c))));
+  }
+  // Copies the 32 bytes to out.
+  QUILLON_AVX2 void Store(char* out) const {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes_);
+  }
+
+ private:
+  __m256i bytes_;
+};
+#endif
 
 }  // namespace quillon

@@ -19,6 +19,7 @@
 namespace quillon {
 namespace {
 
+using testing::BlockFormsHere;
 using testing::CorpusPath;
 using testing::ReadFileBytes;
 using testing::TempDir;
@@ -149,37 +150,44 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
   return r;
 }
 
+// The reader, from the file and from memory, in each form of its scan.
 void ExpectSameAsPlain(const std::string& content, const std::string& label) {
   TempDir dir;
   const std::string path = dir.File("games.pgn");
   WriteFileBytes(path, content);
   const PlainResult plain = PlainRead(content, path);
 
-  ScriptedConsole from_file(std::vector<std::string>(10000, ""));
-  ScriptedConsole from_memory(std::vector<std::string>(10000, ""));
-  RealFileSystem files;
-  GameTable file_games;
-  GameTable memory_games;
-  std::string file_message;
-  std::string memory_message;
-  const bool file_read = ReadGameFile(from_file, files, path, file_games, file_message);
-  const bool memory_read = ReadGameText(from_memory, content, path, memory_games, memory_message);
+  for (const BlockForm form : BlockFormsHere()) {
+    const std::string in_form = label + (form == BlockForm::kWide ? " (wide)" : " (narrow)");
+    ScriptedConsole from_file(std::vector<std::string>(10000, ""));
+    ScriptedConsole from_memory(std::vector<std::string>(10000, ""));
+    RealFileSystem files;
+    GameTable file_games;
+    GameTable memory_games;
+    std::string file_message;
+    std::string memory_message;
+    bool reached_end = false;
+    const bool file_read =
+        ReadGameFile(from_file, files, path, file_games, file_message, reached_end, form);
+    const bool memory_read =
+        ReadGameText(from_memory, content, path, memory_games, memory_message, reached_end, form);
 
-  EXPECT_EQ(file_read, plain.read) << label;
-  EXPECT_EQ(memory_read, plain.read) << label;
-  EXPECT_EQ(file_message, plain.message) << label;
-  EXPECT_EQ(memory_message, plain.message) << label;
-  EXPECT_EQ(from_file.transcript(), plain.transcript) << label;
-  EXPECT_EQ(from_memory.transcript(), plain.transcript) << label;
-  for (const GameTable* games : {&file_games, &memory_games}) {
-    ASSERT_EQ(static_cast<std::size_t>(games->count()), plain.games.size()) << label;
-    for (std::size_t i = 0; i < plain.games.size(); ++i) {
-      const GameEntry& want = plain.games[i];
-      const GameEntry& got = games->entries[i];
-      ASSERT_EQ(got.text, want.text) << label << " game " << i + 1;
-      EXPECT_EQ(got.header_length, want.header_length) << label << " game " << i + 1;
-      EXPECT_EQ(got.move_text_length, want.move_text_length) << label << " game " << i + 1;
-      EXPECT_EQ(got.result_code, want.result_code) << label << " game " << i + 1;
+    EXPECT_EQ(file_read, plain.read) << in_form;
+    EXPECT_EQ(memory_read, plain.read) << in_form;
+    EXPECT_EQ(file_message, plain.message) << in_form;
+    EXPECT_EQ(memory_message, plain.message) << in_form;
+    EXPECT_EQ(from_file.transcript(), plain.transcript) << in_form;
+    EXPECT_EQ(from_memory.transcript(), plain.transcript) << in_form;
+    for (const GameTable* games : {&file_games, &memory_games}) {
+      ASSERT_EQ(static_cast<std::size_t>(games->count()), plain.games.size()) << in_form;
+      for (std::size_t i = 0; i < plain.games.size(); ++i) {
+        const GameEntry& want = plain.games[i];
+        const GameEntry& got = games->entries[i];
+        ASSERT_EQ(got.text, want.text) << in_form << " game " << i + 1;
+        EXPECT_EQ(got.header_length, want.header_length) << in_form << " game " << i + 1;
+        EXPECT_EQ(got.move_text_length, want.move_text_length) << in_form << " game " << i + 1;
+        EXPECT_EQ(got.result_code, want.result_code) << in_form << " game " << i + 1;
+      }
     }
   }
 }
@@ -278,16 +286,17 @@ TEST(ReaderAgainstPlainRulesTest, BlankRunsAtEveryPlaceOfABlockEdge) {
 }
 
 TEST(ReaderAgainstPlainRulesTest, TroubleAtEveryPlaceOfALine) {
-  // A line whose only trouble is blank runs is squeezed 16 bytes at a time.
-  // Runs, tabs and blanks beside a period or a line end at any place of a
-  // block, also right at a block's edge, must come out as the rules say.
+  // A line whose only trouble is blank runs is squeezed in blocks of 16 or
+  // 32 bytes, in steps of 32 and then 64 bytes. Runs, tabs and blanks beside
+  // a period or a line end at any place of a block and of the first three
+  // steps, also right at an edge, must come out as the rules say.
   const std::string troubles[] = {" ",    "  ",   "   ",   "\t",  " .",      ". ",    ".",
                                   "a b",  "a  b", " a  b", "  .", " 1-0",    "  1-0", "   1-0",
                                   "  \t", "..",   " \t",   "  x", "x  y  z", "1.  e4"};
   for (const std::string end : {"\n", "\r\n", "\r"}) {
     for (const std::string& trouble : troubles) {
       std::string content;
-      for (std::size_t before = 0; before <= 34; ++before) {
+      for (std::size_t before = 0; before <= 98; ++before) {
         for (std::size_t after = 0; after <= 17; ++after) {
           content += "[A \"b\"]" + end + "1.e4" + end + std::string(before, 'e') + trouble +
                      std::string(after, 'f') + end + "Nf3 1-0" + end;

@@ -48,4 +48,10 @@ std::string RandomPieces(std::mt19937& random, const std::vector<std::string>& p
   return text;
 }
 
+std::vector<BlockForm> BlockFormsHere() {
+  std::vector<BlockForm> forms = {BlockForm::kNarrow};
+  if (WideBlocksAvailable()) forms.push_back(BlockForm::kWide);
+  return forms;
+}
+
 }  // namespace quillon::testing

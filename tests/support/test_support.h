@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/block_form.h"
+
 namespace quillon::testing {
 
 // The folder beside the checkout that holds corpus/.
@@ -19,6 +21,10 @@ std::string ReadFileBytes(const std::string& path);
 // holding a fast routine against a plain one on awkward inputs.
 std::string RandomPieces(std::mt19937& random, const std::vector<std::string>& pieces, int most);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The forms of the block-wise scans this machine runs: the narrow one, and
+// the wide one where it is available. A fast routine with both forms is held
+// against its plain version in each.
+std::vector<BlockForm> BlockFormsHere();
 
 class TempDir {
  public:
