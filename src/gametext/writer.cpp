@@ -17,9 +17,12 @@ namespace {
 // page faults of its own.
 constexpr std::size_t kWriteBlock = 1 << 18;
 
+// The widest block the copy stores.
+constexpr std::size_t kWidestBlock = 32;
+
 // The most bytes WriteGameFileBytes may store for a text of n bytes: every
 // byte a CR, the line ends and the gap, and the block its last store spills.
-std::size_t MostGameFileBytes(std::size_t n) { return 2 * n + 6 + ByteBlock::kSize; }
+std::size_t MostGameFileBytes(std::size_t n) { return 2 * n + 6 + kWidestBlock; }
 
 char* PutLineEnd(char* out) {
   out[0] = '\r';
@@ -27,24 +30,42 @@ char* PutLineEnd(char* out) {
   return out + 2;
 }
 
+// Copies the block of the text at p, which has `left` (> 0) bytes from
+// there, to `out` and returns its CRs, a bit a byte; sets `count` to the
+// text bytes it holds. Near the text's end a short 16-byte block is read,
+// as nothing past the text may be.
+template <class Block>
+unsigned CopyBlock(const char* p, std::size_t left, char* out, std::size_t& count) {
+  if (left >= Block::kSize) {
+    const Block block(p);
+    block.Store(out);
+    count = Block::kSize;
+    return block.Equal('\r');
+  }
+  count = std::min(left, ByteBlock::kSize);
+  const ByteBlock block = count == ByteBlock::kSize ? ByteBlock(p) : ByteBlock(p, count);
+  block.Store(out);
+  // Bits past a short block's end stand for its NUL padding, never a CR.
+  return block.Equal('\r');
+}
+
 // Writes the bytes of GameFileBytes(text) at `out` and returns their end;
 // `out` must have room for MostGameFileBytes(text.size()). The text is
-// copied a block of 16 bytes at a time: a block goes out whole up to its
-// first CR, which is followed by its LF, and the next block starts after
-// that CR. Lines are a few dozen bytes, so this beats a search and a copy
-// per line.
-char* WriteGameFileBytes(std::string_view text, char* out) {
+// copied a block at a time: a block goes out whole up to its first CR,
+// which is followed by its LF, and the next block starts after that CR.
+// Lines are a few dozen bytes, so this beats a search and a copy per line.
+// Block (ByteBlock or WideByteBlock) only decides how the bytes are
+// loaded, never the answer.
+template <class Block>
+char* WriteGameFileBytesWith(std::string_view text, char* out) {
   out = PutLineEnd(out);
   const char* const p = text.data();
   const std::size_t n = text.size();
   std::size_t i = 0;
   bool gap_made = false;
   while (i < n) {
-    const std::size_t count = std::min(n - i, ByteBlock::kSize);
-    const ByteBlock block = count == ByteBlock::kSize ? ByteBlock(p + i) : ByteBlock(p + i, count);
-    block.Store(out);
-    // Bits past a short block's end stand for its NUL padding, never a CR.
-    const unsigned crs = block.Equal('\r');
+    std::size_t count = 0;
+    const unsigned crs = CopyBlock<Block>(p + i, n - i, out, count);
     if (crs == 0) {
       out += count;
       i += count;
@@ -64,12 +85,30 @@ char* WriteGameFileBytes(std::string_view text, char* out) {
   return PutLineEnd(out);
 }
 
+#if defined(QUILLON_WIDE_BLOCKS)
+// WriteGameFileBytesWith in 32-byte blocks, compiled for AVX2 as a whole:
+// a header line takes one block instead of two, a line of moves three
+// instead of five.
+__attribute__((target("avx2"), flatten)) char* WriteGameFileBytesWide(std::string_view text,
+                                                                      char* out) {
+  return WriteGameFileBytesWith<WideByteBlock>(text, out);
+}
+#endif
+
+// WriteGameFileBytesWith in the form `form` stands for.
+char* WriteGameFileBytes(std::string_view text, char* out, BlockForm form) {
+#if defined(QUILLON_WIDE_BLOCKS)
+  if (UseWideBlocks(form)) return WriteGameFileBytesWide(text, out);
+#endif
+  return WriteGameFileBytesWith<ByteBlock>(text, out);
+}
+
 }  // namespace
 
-void AppendGameFileBytes(std::string_view text, std::string& out) {
+void AppendGameFileBytes(std::string_view text, std::string& out, BlockForm form) {
   const std::size_t old_size = out.size();
   out.resize(old_size + MostGameFileBytes(text.size()));
-  char* const end = WriteGameFileBytes(text, out.data() + old_size);
+  char* const end = WriteGameFileBytes(text, out.data() + old_size, form);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
@@ -82,9 +121,9 @@ void PrefetchGameText(std::string_view text) {
   for (std::size_t i = 0; i < end; i += kLine) __builtin_prefetch(text.data() + i);
 }
 
-std::string GameFileBytes(const std::string& text) {
+std::string GameFileBytes(const std::string& text, BlockForm form) {
   std::string bytes;
-  AppendGameFileBytes(text, bytes);
+  AppendGameFileBytes(text, bytes, form);
   return bytes;
 }
 
@@ -96,10 +135,12 @@ int GameWriter::Write(const std::string& text) {
   if (capacity_ < used_ + most) {
     // Sized at first for the longest game the reader stores, so a longer
     // game later does not make a second quarter megabyte and copy the first.
-    const std::size_t longest = MostGameFileBytes(std::max<std::size_t>(text.size(), kGameTextLimit));
+    const std::size_t longest =
+        MostGameFileBytes(std::max<std::size_t>(text.size(), kGameTextLimit));
     Grow(std::max(used_ + most, kWriteBlock + longest));
   }
-  used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.get() + used_) - held_.get());
+  used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.get() + used_, BlockForm::kBest) -
+                                   held_.get());
   return used_ >= kWriteBlock ? Flush() : 0;
 }
 

@@ -6,16 +6,19 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "text/block_form.h"
 
 namespace quillon {
 
 // The bytes one game takes in a written file: an empty line, the text with
 // an empty line between the last header line and move 1 and every CR made
-// CR LF, and a line end. No other byte changes.
-std::string GameFileBytes(const std::string& text);
+// CR LF, and a line end. No other byte changes. `form` picks the form of
+// the copy; each gives the same bytes.
+std::string GameFileBytes(const std::string& text, BlockForm form = BlockForm::kBest);
 
 // Appends GameFileBytes(text) to `out`.
-void AppendGameFileBytes(std::string_view text, std::string& out);
+void AppendGameFileBytes(std::string_view text, std::string& out,
+                         BlockForm form = BlockForm::kBest);
 
 // Asks the processor to bring the start of `text` into the cache. Games are
 // written in sorted order, far from the order they were read in, so each

@@ -45,7 +45,9 @@ TEST(GameFileBytesTest, HeaderGapAndLineEnds) {
       // Only the first header end gets the gap; other bytes stay as they are.
       {"[E \"x\"]\r1.e4 {a]\r1} \xFF\n *", "\r\n[E \"x\"]\r\n\r\n1.e4 {a]\r\n1} \xFF\n *\r\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(GameFileBytes(c.text), c.bytes) << c.text;
+  for (const BlockForm form : testing::BlockFormsHere()) {
+    for (const Case& c : cases) EXPECT_EQ(GameFileBytes(c.text, form), c.bytes) << c.text;
+  }
 }
 
 // GameFileBytes a byte at a time, as the format describes it.
@@ -63,9 +65,9 @@ std::string PlainGameFileBytes(const std::string& text) {
   return bytes + "\r\n";
 }
 
-// The block-wise copy against the plain one: line breaks and the header end
-// at every place relative to the 16-byte blocks, runs of CRs, NULs and high
-// bytes.
+// The block-wise copy, in each form, against the plain one: line breaks and
+// the header end at every place relative to the 16- and 32-byte blocks, runs
+// of CRs, NULs and high bytes.
 TEST(GameFileBytesTest, MatchesThePlainConversion) {
   std::mt19937 random(16);
   using namespace std::string_literals;
@@ -79,10 +81,14 @@ TEST(GameFileBytesTest, MatchesThePlainConversion) {
                                            "\0"s,
                                            "\xFF",
                                            "[Event \"x\"]",
-                                           "abcdefghijklmnopq"};
+                                           "abcdefghijklmnopq",
+                                           std::string(33, 'm')};
   for (int round = 0; round < 2000; ++round) {
     const std::string text = testing::RandomPieces(random, pieces, 12);
-    ASSERT_EQ(GameFileBytes(text), PlainGameFileBytes(text)) << ::testing::PrintToString(text);
+    for (const BlockForm form : testing::BlockFormsHere()) {
+      ASSERT_EQ(GameFileBytes(text, form), PlainGameFileBytes(text))
+          << ::testing::PrintToString(text);
+    }
   }
 }
 
