@@ -129,41 +129,6 @@ std::string TagValueOfSqueezed(const std::string& name, std::string_view header)
   return std::string(SqueezedValue(RawTagValue(name, header)));
 }
 
-HeaderTags::HeaderTags(std::string_view header) : seen_(header.substr(0, kShortStringLength)) {}
-
-bool HeaderTags::ScanNextBlock() {
-  if (scanned_ >= seen_.size()) return false;
-  // A short last block is padded with NULs, which match nothing.
-  for (unsigned opens = ByteBlock::Of(seen_, scanned_).Equal('['); opens != 0; opens &= opens - 1) {
-    const std::size_t open = scanned_ + static_cast<std::size_t>(__builtin_ctz(opens));
-    opens_[count_] = static_cast<std::uint8_t>(open);
-    firsts_[count_] = open + 1 < seen_.size() ? UpperOf(seen_[open + 1]) : '\0';
-    ++count_;
-  }
-  scanned_ += ByteBlock::kSize;
-  return true;
-}
-
-std::string_view HeaderTags::ValueOfSqueezed(std::string_view name) {
-  // The brackets in order, tried as FindTagOpen tries them.
-  const std::string_view wanted = name.substr(0, kNameLength);
-  const std::size_t size = wanted.size();
-  const char first = wanted.empty() ? '\0' : UpperOf(wanted.front());
-  for (std::size_t k = 0;; ++k) {
-    while (k >= count_) {
-      if (!ScanNextBlock()) return {};
-    }
-    const std::size_t open = opens_[k];
-    // Every later bracket is as short of room.
-    if (seen_.size() - open - 1 < size) return {};
-    // Most brackets differ in the first letter, folded already.
-    if (size == 0 || (firsts_[k] == first &&
-                      EqualNoCase(std::string_view(seen_.data() + open + 1, size), wanted))) {
-      return SqueezedValue(ValueAfterName(seen_, open, size));
-    }
-  }
-}
-
 std::size_t TagNames::Add(std::string_view name) {
   const std::size_t slot = count_++;
   std::string& folded = folded_[slot];
@@ -202,7 +167,7 @@ inline bool TagNames::StartOf(const char* name, std::size_t room, std::size_t j)
 
 void TagValuesOfSqueezed(const TagNames& names, std::string_view header, std::string_view* values) {
   const std::string_view seen = header.substr(0, kShortStringLength);
-  // The brackets in order, as ValueOfSqueezed tries them for each name: a
+  // The brackets in order, as TagValueOfSqueezed tries them for a name: a
   // bracket too short for a name is too short for it later on as well, so
   // the first bracket that starts with the name is its tag.
   unsigned unsettled = names.all_;

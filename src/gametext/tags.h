@@ -9,7 +9,6 @@
 
 #include "gametext/game_table.h"
 #include "platform/console.h"
-#include "text/strings.h"
 
 namespace quillon {
 
@@ -53,34 +52,10 @@ class TagNames {
   std::size_t count_ = 0;
 };
 
-// values[j] = HeaderTags(header).ValueOfSqueezed(name j) for every name of
-// `names`, found in one walk over the brackets of the squeezed header that
-// ends once every name is settled.
+// values[j] = TagValueOfSqueezed(name j, header), as a view into the
+// header, for every name of `names`, found in one walk over the brackets of
+// the squeezed header that ends once every name is settled.
 void TagValuesOfSqueezed(const TagNames& names, std::string_view header, std::string_view* values);
-
-// The brackets of one squeezed header, each found once: a game's several
-// tag keys then try only the brackets instead of scanning the header again.
-// The header is scanned only as far as the lookups so far needed.
-class HeaderTags {
- public:
-  // `header` must outlive this; only its first 255 characters are seen.
-  explicit HeaderTags(std::string_view header);
-  // Exactly TagValueOfSqueezed(name, header), as a view into the header.
-  std::string_view ValueOfSqueezed(std::string_view name);
-
- private:
-  // Adds the brackets of the next 16 characters; false at the end.
-  bool ScanNextBlock();
-
-  std::string_view seen_;
-  // Offsets of the "[" in seen_ before scanned_, in order; only the first
-  // count_ are set.
-  std::array<std::uint8_t, kShortStringLength> opens_;
-  // The character after each of them, folded to upper case ('\0' at the end).
-  std::array<char, kShortStringLength> firsts_;
-  std::size_t count_ = 0;
-  std::size_t scanned_ = 0;
-};
 
 // Replaces the exact line [Name "old"] by [Name "new"] in the game's text
 // (Name as capital first letter) and recomputes the game's lengths. False

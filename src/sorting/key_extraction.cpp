@@ -289,29 +289,47 @@ KeyString UntaggedKey(KeyKind kind, const GameEntry& game, const SortKey& key, s
   }
 }
 
+// Where a tag key's tag values stand among those of one walk over a header.
+struct TagSlots {
+  std::size_t slot = 0;        // the tag's, or the place's for a place-and-event key
+  std::size_t event_slot = 0;  // the event's, for a place-and-event key
+  bool place_and_event = false;
+};
+
+// Adds the tags the tag key `key` reads to `names`.
+TagSlots AddTagNames(TagNames& names, const SortKeyTable& table, const SortKey& key) {
+  TagSlots slots;
+  slots.place_and_event = KeysPlaceAndEvent(table, key);
+  if (slots.place_and_event) {
+    slots.slot = names.Add("Site");
+    slots.event_slot = names.Add("Event");
+  } else {
+    slots.slot = names.Add(key.tag_name);
+  }
+  return slots;
+}
+
+// The text a tag key reads, from the values of its walk; in `work` for a
+// place-and-event key.
+std::string_view TagKeyValue(const TagSlots& slots, const std::string_view* values,
+                             std::string& work) {
+  return slots.place_and_event ? PlaceAndEvent(values[slots.slot], values[slots.event_slot], work)
+                               : values[slots.slot];
+}
+
 // What a key table looks up in every header: the names of its tag keys,
-// each tag key's slot among them, all found in one walk per game.
+// each tag key's slots among them, all found in one walk per game.
 struct TagPlan {
   TagNames names;
   std::array<KeyKind, kMaxSortKeys> kinds{};
-  // The slot of a tag key's tag, or of the place for a place-and-event key.
-  std::array<std::size_t, kMaxSortKeys> slots{};
-  std::array<std::size_t, kMaxSortKeys> event_slots{};
-  std::array<bool, kMaxSortKeys> place_and_event{};
+  std::array<TagSlots, kMaxSortKeys> tags{};
 
   explicit TagPlan(const SortKeyTable& table) {
     for (int k = 1; k <= table.key_count; ++k) {
       const auto at = static_cast<std::size_t>(k - 1);
       const SortKey& key = table.key(k);
       kinds[at] = KindOf(key);
-      if (kinds[at] != KeyKind::kTag) continue;
-      place_and_event[at] = KeysPlaceAndEvent(table, key);
-      if (place_and_event[at]) {
-        slots[at] = names.Add("Site");
-        event_slots[at] = names.Add("Event");
-      } else {
-        slots[at] = names.Add(key.tag_name);
-      }
+      if (kinds[at] == KeyKind::kTag) tags[at] = AddTagNames(names, table, key);
     }
   }
 };
@@ -351,12 +369,11 @@ KeyString ExtractKey(const GameEntry& game, std::string_view header_text, const 
                      InternalError& error) {
   const KeyKind kind = KindOf(key);
   if (kind != KeyKind::kTag) return UntaggedKey(kind, game, key, random, work, error, nullptr);
-  HeaderTags tags(header_text);
-  const std::string_view value =
-      KeysPlaceAndEvent(table, key)
-          ? PlaceAndEvent(tags.ValueOfSqueezed("Site"), tags.ValueOfSqueezed("Event"), work)
-          : tags.ValueOfSqueezed(key.tag_name);
-  return TagKey(value, key, error, nullptr);
+  TagNames names;
+  const TagSlots slots = AddTagNames(names, table, key);
+  std::array<std::string_view, 2> values;
+  TagValuesOfSqueezed(names, header_text, values.data());
+  return TagKey(TagKeyValue(slots, values.data(), work), key, error, nullptr);
 }
 
 int FindMove(const GameEntry& game, const std::string& ply_label) {
@@ -429,11 +446,8 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
       const KeyKind kind = plan.kinds[at];
       KeyString& found = record.key(k);
       if (kind == KeyKind::kTag) {
-        const std::string_view value =
-            plan.place_and_event[at]
-                ? PlaceAndEvent(values[plan.slots[at]], values[plan.event_slots[at]], work)
-                : values[plan.slots[at]];
-        found = TagKey(value, key, error, &index.key_bytes);
+        found =
+            TagKey(TagKeyValue(plan.tags[at], values.data(), work), key, error, &index.key_bytes);
       } else if (moves_only && kind == KeyKind::kMoveText) {
         found = UntaggedKey(kind, moves, key, random, work, error, &index.key_bytes);
         // The reading is rebuilt for the next game, so a key in its text

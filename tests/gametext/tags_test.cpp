@@ -75,11 +75,19 @@ TEST(TagValueTest, SqueezedHeadersGiveTheSameValues) {
   }
 }
 
-// The tags of a header found once answer every name as the lookup that
+// The one-walk lookup answers every name on its own as the lookup that
 // scans the header does: first match wins, prefixes of longer names, any
 // case, empty names, values without quotes or brackets, brackets inside
 // values, and headers longer than the 255 characters seen.
-TEST(HeaderTagsTest, AnswerAsTheScanningLookup) {
+std::string OneWalkValue(const std::string& name, std::string_view header) {
+  TagNames names;
+  names.Add(name);
+  std::string_view value;
+  TagValuesOfSqueezed(names, header, &value);
+  return std::string(value);
+}
+
+TEST(TagValuesOfSqueezedTest, OneNameAnswersAsTheScanningLookup) {
   std::mt19937 random(23);
   const std::vector<std::string> pieces = {
       "[White \"", "[white ", "[WhiteElo \"", "[Date ", "[Event \"", "[Site", "\"]", "]", "\"", " ",
@@ -93,9 +101,8 @@ TEST(HeaderTagsTest, AnswerAsTheScanningLookup) {
   for (int round = 0; round < 4000; ++round) {
     std::string header = testing::RandomPieces(random, pieces, round % 2 == 0 ? 12 : 40);
     SqueezeText(header);
-    HeaderTags tags(header);
     for (const std::string& name : names) {
-      ASSERT_EQ(std::string(tags.ValueOfSqueezed(name)), TagValueOfSqueezed(name, header))
+      ASSERT_EQ(OneWalkValue(name, header), TagValueOfSqueezed(name, header))
           << name << " in " << ::testing::PrintToString(header);
     }
   }
@@ -105,8 +112,7 @@ TEST(HeaderTagsTest, AnswerAsTheScanningLookup) {
         padding + "[Event \"x\"]\r[Site \"London\"]",
         std::string("[White \"Smith\"]\r[White \"Tal\"]"), std::string(), std::string("[")}) {
     for (const std::string& name : names) {
-      HeaderTags tags(header);
-      EXPECT_EQ(std::string(tags.ValueOfSqueezed(name)), TagValueOfSqueezed(name, header))
+      EXPECT_EQ(OneWalkValue(name, header), TagValueOfSqueezed(name, header))
           << name << " in " << header.substr(0, 20);
     }
   }
