@@ -21,6 +21,7 @@ bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, 
                   std::string& message);
 // The same, also telling whether the read got to the end of the input:
 // false after a read error or when the game limit left games unread (then
+// the table does not hold all of the file, and writing it back would lose
 // the rest). `form` picks the form of the line scan; each gives the same
 // games.
 bool ReadGameFile(Console& console, FileSystem& files, const std::string& name, GameTable& games,
