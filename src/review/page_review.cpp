@@ -591,21 +591,13 @@ std::int16_t ScoreWithFacts(ReviewContext& context, int position, const GameFact
   return score;
 }
 
-// True when the two keys read alike: equal characters, the line breaks of a
-// game text read as blanks. Keys of their own or of an arena are compared
-// as bytes at once.
-bool SameKeyText(const KeyString& a, const KeyString& b) {
-  if (a.size() != b.size()) return false;
-  if (!a.breaks_are_blanks() && !b.breaks_are_blanks()) return a.bytes() == b.bytes();
-  return a == b;
-}
-
-// True when the records hold the same header keys, White to Result: a game
-// line, the scoring facts and the exception check read nothing else of a
-// record, so such copies show and score alike.
+// True when the records hold the same header keys, White to Result, read
+// as they compare (a game text's line breaks as blanks): a game line, the
+// scoring facts and the exception check read nothing else of a record, so
+// such copies show and score alike.
 bool SameHeaderKeys(const IndexRec& a, const IndexRec& b) {
   for (int k = kKeyWhite; k <= kKeyResult; ++k) {
-    if (!SameKeyText(a.key(k), b.key(k))) return false;
+    if (a.key(k) != b.key(k)) return false;
   }
   return true;
 }

@@ -99,6 +99,8 @@ bool operator==(const KeyString& a, std::string_view b) {
 
 bool operator==(const KeyString& a, const KeyString& b) {
   if (a.size() != b.size()) return false;
+  // Keys whose bytes are their characters compare at once.
+  if (!a.breaks_are_blanks() && !b.breaks_are_blanks()) return a.bytes() == b.bytes();
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] != b[i]) return false;
   }
