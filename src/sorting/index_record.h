@@ -30,9 +30,10 @@ struct IndexRec {
   std::uint8_t disposition = kToOutput;
   // What the last sort found out about this record and `sorted_next`, the
   // record it put right after it: bit k - 1 set when key k (a duplicate
-  // key) of both compares equal (or is absent in both). Duplicate marking then need not compare
-  // those keys again, long move texts above all. Only a sort on a table
-  // with duplicate keys sets it; building the keys clears it.
+  // key) of both compares equal (or is absent in both). Duplicate marking
+  // then need not compare those keys again, long move texts above all.
+  // Only a sort on a table with duplicate keys sets it; building the keys
+  // clears it.
   std::uint8_t keys_equal_to_next = 0;
   const IndexRec* sorted_next = nullptr;
   // Key strings 1..8 (keys[0] is key 1); empty means absent.
