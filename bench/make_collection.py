@@ -18,7 +18,10 @@ Copies stand at random places after their original. The file depends on
 GAMES and SEED only, so it is the same on every run; the work is spread
 over JOBS processes (default 4), which changes nothing in the output.
 
-    bench/make_collection.py GAMES [--seed SEED] [--jobs JOBS] > out.pgn
+    bench/make_collection.py GAMES [--seed SEED] [--jobs JOBS] [--plain] > out.pgn
+
+--plain leaves out the forfeits and the long annotated games, for timing a
+build that cannot read them yet.
 """
 
 import argparse
@@ -257,12 +260,13 @@ def game_text(slot, corpus, names):
     raise ValueError(kind)
 
 
-def plan(games, seed):
+def plan(games, seed, plain=False):
     """The file's games in order, as (kind, distinct number, copy number)."""
     rng = random.Random(seed)
     slots = []
     distinct = 0
-    kinds = ["distinct"] * 82 + ["copy"] * 10 + ["online"] * 3 + ["partial"] * 2 + ["forfeit"] + ["annotated"] * 2
+    kinds = ["distinct"] * 82 + ["copy"] * 10 + ["online"] * 3 + ["partial"] * 2
+    kinds += ["distinct"] * 3 if plain else ["forfeit"] + ["annotated"] * 2
     for position in range(games):
         kind = kinds[rng.randrange(len(kinds))]
         if kind in ("distinct", "forfeit", "annotated") or distinct == 0:
@@ -287,8 +291,16 @@ def _start():
     _names = surnames(_corpus)
 
 
-def _chunk(slots):
-    return "".join(game_text(slot, _corpus, _names) for slot in slots)
+def _chunk(job):
+    slots, plain = job
+    texts = []
+    for slot in slots:
+        text = game_text(slot, _corpus, _names)
+        if plain and len(text) > 8900:
+            # An online copy of a long game: the plain copy instead.
+            text = game_text(("copy",) + slot[1:], _corpus, _names)
+        texts.append(text)
+    return "".join(texts)
 
 
 def main():
@@ -296,9 +308,11 @@ def main():
     parser.add_argument("games", type=int)
     parser.add_argument("--seed", type=int, default=22)
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--plain", action="store_true",
+                        help="no forfeits and no long annotated games (for builds that drop them)")
     args = parser.parse_args()
-    slots = plan(args.games, args.seed)
-    chunks = [slots[i:i + CHUNK] for i in range(0, len(slots), CHUNK)]
+    slots = plan(args.games, args.seed, args.plain)
+    chunks = [(slots[i:i + CHUNK], args.plain) for i in range(0, len(slots), CHUNK)]
     out = sys.stdout
     if args.jobs <= 1:
         _start()

@@ -9,7 +9,8 @@ mkdir -p "$build"
 { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF &&
     cmake --build "$build" -j "$(quillon_jobs)" --target quillon; } > "$build/build.log" 2>&1 ||
   { tail -n 30 "$build/build.log"; echo "the release build failed"; exit 1; }
-quillon="$build/quillon"
+# QUILLON_BINARY times another build instead (the release build is still made).
+quillon=${QUILLON_BINARY:-$build/quillon}
 work="$build/peers"
 mkdir -p "$work"
 
@@ -102,12 +103,18 @@ other_replies() {  # prefix
 }
 
 # The collection of GAMES games from bench/make_collection.py, made once and
-# again only when the generator changed. Sets COLLECTION to its path.
+# again only when the generator changed. Sets COLLECTION to its path. With
+# COLLECTION_PLAIN=1, the plain collection (make_collection.py --plain).
 collection() {  # games
+  local plain=()
   COLLECTION="$work/collection-$1.pgn"
+  if [ "${COLLECTION_PLAIN:-0}" = 1 ]; then
+    plain=(--plain)
+    COLLECTION="$work/collection-$1-plain.pgn"
+  fi
   if [ ! -s "$COLLECTION" ] || [ "$root/bench/make_collection.py" -nt "$COLLECTION" ]; then
     echo "Writing the $1-game collection..."
-    python3 "$root/bench/make_collection.py" "$1" --jobs "$(quillon_jobs)" > "$COLLECTION.new"
+    python3 "$root/bench/make_collection.py" "$1" "${plain[@]}" --jobs "$(quillon_jobs)" > "$COLLECTION.new"
     mv "$COLLECTION.new" "$COLLECTION"
   fi
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "gametext/game_table.h"
 #include "text/byte_words.h"
@@ -112,6 +113,56 @@ void AppendGameFileBytes(std::string_view text, std::string& out, BlockForm form
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+namespace {
+
+// Fewer texts than this are made by one thread: starting the others would
+// cost more than it saves.
+constexpr std::size_t kTextsForWorkers = 2048;
+// How many texts ahead of the one being copied a piece hints.
+constexpr std::size_t kPieceHintAhead = 4;
+
+// The bytes of texts[begin, end), one after another.
+std::string PieceBytes(std::span<const std::string* const> texts, std::size_t begin,
+                       std::size_t end, BlockForm form) {
+  std::size_t most = 0;
+  for (std::size_t i = begin; i < end; ++i) most += MostGameFileBytes(texts[i]->size());
+  std::string bytes;
+  bytes.resize(most);
+  char* out = bytes.data();
+  for (std::size_t i = begin; i < end; ++i) {
+    if (i + kPieceHintAhead < end) PrefetchGameText(*texts[i + kPieceHintAhead]);
+    out = WriteGameFileBytes(*texts[i], out, form);
+  }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> ManyGameFileBytes(std::span<const std::string* const> texts, int workers,
+                                           BlockForm form) {
+  std::size_t pieces = workers > 1 ? static_cast<std::size_t>(workers) : 1;
+  if (texts.size() < kTextsForWorkers) pieces = 1;
+  std::vector<std::string> bytes(pieces);
+  // Piece k takes texts [k * n / pieces, (k + 1) * n / pieces): consecutive
+  // stretches in order, so joining the pieces keeps the order of the texts.
+  const auto bound = [&](std::size_t k) { return k * texts.size() / pieces; };
+  std::vector<std::thread> threads;
+  for (std::size_t k = 1; k < pieces; ++k) {
+    threads.emplace_back(
+        [&, k] { bytes[k] = PieceBytes(texts, bound(k), bound(k + 1), form); });
+  }
+  bytes[0] = PieceBytes(texts, 0, bound(1), form);
+  for (std::thread& thread : threads) thread.join();
+  return bytes;
+}
+
+int CopyWorkers() {
+  constexpr unsigned kMostWorkers = 4;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 1u, kMostWorkers));
+}
+
 void PrefetchGameText(std::string_view text) {
   // The first lines are what the copy waits for; the hardware's own
   // prefetching follows a long text once the copy runs along it.
@@ -142,6 +193,21 @@ int GameWriter::Write(const std::string& text) {
   used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.get() + used_, BlockForm::kBest) -
                                    held_.get());
   return used_ >= kWriteBlock ? Flush() : 0;
+}
+
+int GameWriter::WriteMany(std::span<const std::string* const> texts, int workers) {
+  if (workers <= 1 || texts.size() < kTextsForWorkers) {
+    for (const std::string* text : texts) {
+      if (int error = Write(*text)) return error;
+    }
+    return 0;
+  }
+  if (int error = Flush()) return error;
+  for (const std::string& piece : ManyGameFileBytes(texts, workers)) {
+    int error = 0;
+    if (!file_.Write(piece, error)) return error != 0 ? error : EIO;
+  }
+  return 0;
 }
 
 void GameWriter::Grow(std::size_t capacity) {

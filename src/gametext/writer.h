@@ -2,8 +2,10 @@
 // The bytes of one game in a written file, and writing them.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "text/block_form.h"
@@ -20,6 +22,17 @@ std::string GameFileBytes(const std::string& text, BlockForm form = BlockForm::k
 void AppendGameFileBytes(std::string_view text, std::string& out,
                          BlockForm form = BlockForm::kBest);
 
+// GameFileBytes of each text, in order, cut into at most `workers` pieces
+// that as many threads make at once (one piece, made by this thread, for a
+// `workers` of 1 or less or for a few texts). Joined, the pieces are the
+// bytes one thread makes, whatever the count.
+std::vector<std::string> ManyGameFileBytes(std::span<const std::string* const> texts, int workers,
+                                           BlockForm form = BlockForm::kBest);
+
+// The threads worth setting on a large copy here: the processor's cores,
+// but no more than four, past which the copy waits on memory, not on them.
+int CopyWorkers();
+
 // Asks the processor to bring the start of `text` into the cache. Games are
 // written in sorted order, far from the order they were read in, so each
 // one's text is cold; hinting the next ones while this one is copied hides
@@ -35,6 +48,10 @@ class GameWriter {
   // Adds one game (see GameFileBytes); returns the error number of a failed
   // write, 0 on success.
   int Write(const std::string& text);
+  // Adds the games in order, as Write on each would, their bytes made by
+  // `workers` threads at once (see ManyGameFileBytes); the error number of
+  // a failed write, 0 on success.
+  int WriteMany(std::span<const std::string* const> texts, int workers);
   // Writes the games still held; the error number of a failed write, or 0.
   int Flush();
 

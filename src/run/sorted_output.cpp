@@ -1,5 +1,6 @@
 #include "run/sorted_output.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "dialogue/dialogue.h"
@@ -16,6 +17,10 @@ constexpr int kWriteCheckPlace = 614;
 constexpr int kManyGames = 500;
 // How many games ahead of the one being written its text is fetched.
 constexpr int kPrefetchAhead = 2;
+// Games for the output are gathered this many at a time and their bytes
+// made by several threads at once; the batch's bytes are held until written,
+// so it stays a few megabytes.
+constexpr std::size_t kBatchGames = 8192;
 
 // The resolve file: opened when the first game for it comes up.
 struct ResolveFile {
@@ -132,15 +137,26 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   int written = 0;
   GameWriter output_games(*output);
   ResolveFile resolve;
+  // The output's games not yet handed to its writer, in order.
+  std::vector<const std::string*> batch;
+  batch.reserve(std::min<std::size_t>(kBatchGames, static_cast<std::size_t>(index.count())));
+  const int workers = CopyWorkers();
+  auto write_batch = [&] {
+    if (int error = output_games.WriteMany(batch, workers)) {
+      StopOnWriteError(console, output, resolve, error);
+    }
+    batch.clear();
+  };
   for (int position = 1; position <= index.count(); ++position) {
-    PrefetchAhead(games, index, position + kPrefetchAhead);
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
-      if (int error = output_games.Write(games.game(record.game_number).text)) {
-        StopOnWriteError(console, output, resolve, error);
-      }
+      batch.push_back(&games.game(record.game_number).text);
+      if (batch.size() == kBatchGames) write_batch();
     } else if (record.disposition == kToResolve && resolve.enabled) {
+      // The output's games before this one go first, as they came.
+      write_batch();
+      PrefetchAhead(games, index, position + kPrefetchAhead);
       ++resolve.games;
       if (!resolve.file) {
         // A failed write of the games so far stops the run before the
@@ -161,6 +177,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
     }
   }
 
+  write_batch();
   const int dropped = game_count - written;
   int error = output_games.Flush();
   if (error == 0 && resolve.writer) error = resolve.writer->Flush();

@@ -92,22 +92,24 @@ TEST(GameFileBytesTest, MatchesThePlainConversion) {
   }
 }
 
+// An output file that keeps what it is given.
+struct Recorder : OutputFile {
+  bool Write(std::string_view bytes, int& error) override {
+    error = 0;
+    file.append(bytes);
+    return true;
+  }
+  bool Commit(int& error) override {
+    error = 0;
+    return true;
+  }
+  std::string file;
+};
+
 // The games a writer is given reach the file whole and in order, whatever
 // their sizes: a game longer than the writer's block arriving while bytes
 // are held makes it grow with those bytes kept.
 TEST(GameWriterTest, EveryGameReachesTheFileInOrder) {
-  struct Recorder : OutputFile {
-    bool Write(std::string_view bytes, int& error) override {
-      error = 0;
-      file.append(bytes);
-      return true;
-    }
-    bool Commit(int& error) override {
-      error = 0;
-      return true;
-    }
-    std::string file;
-  };
   std::mt19937 random(7);
   std::vector<std::string> texts = {"[White \"a\"]\r1.e4 *", std::string(600000, '\r'),
                                     "[Black \"b\"]\r1.d4 *", std::string(300000, 'x') + "\r*"};
@@ -126,6 +128,40 @@ TEST(GameWriterTest, EveryGameReachesTheFileInOrder) {
   EXPECT_TRUE(recorder.file == expected);
   ASSERT_EQ(writer.Flush(), 0);
   EXPECT_EQ(recorder.file.size(), expected.size()) << "nothing is held twice";
+}
+
+// The bytes made by several threads at once are those of one thread: every
+// worker count, text counts on both sides of the threshold below which one
+// thread works alone, and texts of every shape, joined in their order.
+TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
+  std::mt19937 random(22);
+  const std::vector<std::string> pieces = {"]\r1", "\r", "[Event \"x\"]", "e4 ", "\xFF",
+                                           std::string(40, 'm')};
+  std::vector<std::string> texts;
+  for (int i = 0; i < 5000; ++i) texts.push_back(testing::RandomPieces(random, pieces, 10));
+  std::string expected_all;
+  for (const std::string& text : texts) expected_all += PlainGameFileBytes(text);
+  std::vector<const std::string*> views;
+  for (const std::string& text : texts) views.push_back(&text);
+  for (const std::size_t count : {0u, 1u, 2047u, 2048u, 2049u, 4999u, 5000u}) {
+    const std::span<const std::string* const> some(views.data(), count);
+    std::string expected;
+    for (std::size_t i = 0; i < count; ++i) expected += PlainGameFileBytes(texts[i]);
+    for (const int workers : {0, 1, 2, 3, 4, 7}) {
+      std::string joined;
+      for (const std::string& piece : ManyGameFileBytes(some, workers)) joined += piece;
+      ASSERT_TRUE(joined == expected) << count << " texts, " << workers << " workers";
+    }
+  }
+  // A writer given some games alone and then many at once keeps the order.
+  for (const int workers : {1, 4}) {
+    Recorder recorder;
+    GameWriter writer(recorder);
+    for (std::size_t i = 0; i < 10; ++i) ASSERT_EQ(writer.Write(texts[i]), 0);
+    ASSERT_EQ(writer.WriteMany(std::span(views).subspan(10), workers), 0);
+    ASSERT_EQ(writer.Flush(), 0);
+    EXPECT_TRUE(recorder.file == expected_all) << workers << " workers";
+  }
 }
 
 class WriterTest : public ::testing::Test {
@@ -232,6 +268,29 @@ TEST_F(WriterTest, GamesForResolutionGoToTheResolveFile) {
             "\n Resolve file > Resolve.txt\n              > \n"
             "\n File Resolve.txt written with 2 games for resolution\n"
             "\n File out.txt written with 1 games (2 dups dropped)\n");
+}
+
+// Far more games than one batch of the threads that make the output's
+// bytes: the output and the resolve file get them in the order of the index,
+// a game for resolution in the middle of a batch included.
+TEST_F(WriterTest, ManyGamesKeepTheirOrderAcrossBatches) {
+  std::vector<std::pair<int, int>> order;
+  std::string output;
+  std::string resolve;
+  const std::string bytes[] = {Bytes1(), Bytes2(), Bytes3()};
+  for (int i = 0; i < 30000; ++i) {
+    const int game = i % 7 % 3 + 1;
+    int disposition = i % 11 == 0 ? kDeleted : kToOutput;
+    if (i == 12345 || (i > 20000 && i % 97 == 0)) disposition = kToResolve;
+    order.emplace_back(game, disposition);
+    if (disposition == kToOutput) output += bytes[game - 1];
+    if (disposition == kToResolve) resolve += bytes[game - 1];
+  }
+  Order(order);
+  games_.entries.resize(30000, GameEntry{.text = kGame3});
+  EXPECT_TRUE(Write({""}));
+  EXPECT_TRUE(Out() == output);
+  EXPECT_TRUE(ReadFileBytes(dir_.File("Resolve.txt")) == resolve);
 }
 
 TEST_F(WriterTest, ResolveFileCanBeAppendedTo) {
