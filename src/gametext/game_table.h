@@ -38,4 +38,7 @@ struct GameTable {
   const GameEntry& game(int number) const { return entries[static_cast<std::size_t>(number - 1)]; }
 };
 
+// Releases every game text and empties the table.
+void FreeGameTable(GameTable& games);
+
 }  // namespace quillon

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "gametext/tags.h"
 #include "platform/console.h"
@@ -94,7 +95,7 @@ GameTable ReadCorpus(const std::string& name) {
   GameTable games;
   std::string message;
   const std::string content = testing::ReadFileBytes(testing::CorpusPath(name));
-  EXPECT_TRUE(ReadGameText(console, content, name, games, message)) << message;
+  EXPECT_TRUE(ReadGameText(ShowingTextProblems(console), content, name, games, message)) << message;
   return games;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "settings/settings_file.h"
 #include "support/faulty_files.h"
@@ -190,8 +191,9 @@ TEST_F(RunStepsTest, IndexesAreBuiltAndSorted) {
   StrictConsole console({""});
   quillon::Run run = MakeRun(console);
   std::string message;
-  ASSERT_TRUE(ReadGameText(console, "[White \"Tal\"]\n\n1.e4 *\n[White \"Alekhine\"]\n\n1.d4 *\n",
-                           "t", run.games, message));
+  ASSERT_TRUE(ReadGameText(ShowingTextProblems(console),
+                           "[White \"Tal\"]\n\n1.e4 *\n[White \"Alekhine\"]\n\n1.d4 *\n", "t",
+                           run.games, message));
   run.keys.key_count = 1;
   run.keys.key(1).tag_name = "WHITE";
   run.keys.key(1).from = 1;
@@ -218,8 +220,8 @@ TEST_F(RunStepsTest, BrokenKeyTableStopsTheRunWithTheInternalError) {
           testing::StderrConsole console;
           quillon::Run run = MakeRun(console);
           std::string message;
-          ReadGameText(console, "[White \"Tal\"]\n\n1.e4 e5 2.Nf3 Nc6 *\n", "t", run.games,
-                       message);
+          ReadGameText(ShowingTextProblems(console), "[White \"Tal\"]\n\n1.e4 e5 2.Nf3 Nc6 *\n",
+                       "t", run.games, message);
           run.keys.key_count = 1;
           run.keys.key(1).tag_name = c.tag_name;
           run.keys.key(1).from = c.from;
