@@ -69,7 +69,7 @@ void BM_ShowPageOfSevenPairs(benchmark::State& state) {
 
   int total = 0;
   for (auto _ : state) {
-    ShowPage(context, review);
+    PreselectAndShowPage(context, review);
     ApplyPageMarks(context, review);
     total = 0;
     for (int s = 1; s <= review.current().group_count; ++s) {
