@@ -9,6 +9,9 @@ namespace quillon {
 
 constexpr int kGameLimit = 4000;
 constexpr int kGameTextLimit = 9000;
+// A file of more games than this makes the long steps (sorting, the fuzzy
+// listing, writing) end with a beep, so the user may look away meanwhile.
+constexpr int kManyGames = 500;
 
 // Result codes of a game, from its terminator word.
 enum ResultCode : std::int16_t {

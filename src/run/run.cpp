@@ -17,7 +17,6 @@ namespace quillon {
 namespace {
 
 constexpr std::size_t kKeyWorkBufferLength = 9001;
-constexpr int kManyGames = 500;
 
 // The optional macro letter typed before the games are read.
 void AskStartMacroLetter(Run& run) {
@@ -70,8 +69,7 @@ void ReleaseTables(Run& run) {
 void RunProgram(Run& run) {
   Console& console = run.console;
 
-  ConfigureConsole(run);
-  DetermineProgramDirectory(run);
+  ReadOptions(run);
   PrepareRunRecords(run);
   LoadSettings(run);
   SelectFiles(run);

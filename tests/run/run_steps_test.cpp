@@ -44,9 +44,8 @@ class RunStepsTest : public ::testing::Test {
     return quillon::Run(console, files_, clock_, {dir_.File("quillon"), dir_.File("Trial.txt")});
   }
   void StartRun(quillon::Run& run) {
-    DetermineProgramDirectory(run);
-    EXPECT_EQ(run.program_directory, "");
-    run.program_directory = dir_.path() + "/";
+    ReadOptions(run);
+    run.name_folder = dir_.path() + "/";
     PrepareRunRecords(run);
   }
   TempDir dir_;
@@ -74,10 +73,9 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
   for (const Case& c : cases) {
     ScriptedConsole console;
     quillon::Run run(console, files_, clock_, c.argv);
-    DetermineProgramDirectory(run);
+    ReadOptions(run);
     PrepareRunRecords(run);
     EXPECT_EQ(run.arguments, c.files) << c.argv[1];
-    EXPECT_EQ(run.program_directory, "") << c.argv[1];
     EXPECT_EQ(run.options.moves_only, c.moves_only) << c.argv[1];
     EXPECT_EQ(console.transcript(), "");
   }
@@ -86,7 +84,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
       {
         testing::EchoToStderrConsole console;
         quillon::Run run(console, files_, clock_, {"quillon", "--moves-only", "a", "b"});
-        DetermineProgramDirectory(run);
+        ReadOptions(run);
       },
       ::testing::ExitedWithCode(0), "program was given more than one input parameter");
 }
@@ -109,7 +107,7 @@ TEST_F(RunStepsTest, HelpAndVersionPrintAndEndBeforeAnythingElse) {
         {
           testing::EchoToStderrConsole console;
           quillon::Run run(console, files_, clock_, c.argv);
-          DetermineProgramDirectory(run);
+          ReadOptions(run);
           std::fputs("not ended", stderr);
         },
         ::testing::ExitedWithCode(0), c.text)
