@@ -209,7 +209,7 @@ TEST(DrawPairDeathTest, BoardInconsistenciesStopTheRun) {
         testing::StderrConsole console;
         ErrorReport report;
         Board board;
-        board.At(5, 1) = Cell{};
+        board.SetCell(5, 1, Cell{});
         board.IsKingAttacked(report, Colour::kWhite, false);
         StopForScan(console, ScanStatus::kBoardError, report);
       },
