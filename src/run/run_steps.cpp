@@ -42,10 +42,15 @@ void PrepareRunRecords(Run& run) {
 }
 
 void LoadSettings(Run& run) {
-  if (ReadSettings(run.console, run.files, run.settings_file_name, run.settings)) {
+  InternalError error;
+  const SettingsRead read = ReadSettings(run.files, run.settings_file_name, run.settings, error);
+  if (error) Terminate(run.console, error.message);
+  if (read == SettingsRead::kRead) {
     run.settings.run_counter = static_cast<std::int16_t>(run.settings.run_counter + 1);
     return;
   }
+  // A damaged file gets a beep of its own before the message.
+  if (read == SettingsRead::kDamaged) Beep(run.console);
   Beep(run.console);
   run.console.BlankLine();
   run.console.WriteLine(" Setting defaults (new version or .INI file missing)");

@@ -23,7 +23,7 @@ floors=(
 # Computing code takes no console: it hands bad input and impossible states
 # to its caller. These folders may include neither the console nor the
 # dialogue code built on it.
-no_console=(text chess gametext)
+no_console=(text settings chess gametext)
 declare -A takes_no_console
 for folder in "${no_console[@]}"; do takes_no_console[$folder]=1; done
 
