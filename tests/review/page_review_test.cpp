@@ -647,7 +647,7 @@ TEST(ShowPageTest, AGroupOfMoreThanTwentyGamesCannotContinue) {
   EXPECT_EQ(state.current().slot(1).game_count, 20);
 }
 
-// What ShowPage should write for the page it showed: each group line and
+// What PreselectAndShowPage should write for the page it showed: each group line and
 // each game line as FormatGameLine makes it alone, a beep before a "?".
 std::string PlainPageText(const IndexTable& index, const PageRecord& page) {
   std::string text;
