@@ -34,31 +34,6 @@ bool IsFirstMove(std::string_view s, bool at_start, char before) {
 
 }  // namespace
 
-bool FindTerminator(std::string_view line, std::int16_t& result_code, int& terminator_length) {
-  result_code = kResultUnfinished;
-  if (!MayEndInTerminator(line)) return false;
-  // The last word within the last nine characters, or all of them; looked
-  // for by hand, as this runs for a good part of the lines.
-  const std::size_t window_start = line.size() > 9 ? line.size() - 9 : 0;
-  std::size_t start = line.size();
-  while (start > window_start && line[start - 1] != ' ') --start;
-  const std::string_view candidate(line.data() + start, line.size() - start);
-  if (candidate.empty() || candidate.size() > static_cast<std::size_t>(kLongestTerminator) ||
-      !kTerminatorStarts[static_cast<unsigned char>(candidate.front())]) {
-    return false;
-  }
-  for (const Terminator& t : kTerminators) {
-    // Most lines end in a move; the last character rules nearly all of them
-    // out before any comparison.
-    if (t.word.back() == candidate.back() && candidate == t.word) {
-      result_code = t.result;
-      terminator_length = static_cast<int>(candidate.size());
-      return true;
-    }
-  }
-  return false;
-}
-
 int FindMoveOne(std::string_view text) {
   std::size_t p = 0;
   for (;;) {
