@@ -115,35 +115,44 @@ void AppendGameFileBytes(std::string_view text, std::string& out, BlockForm form
 
 namespace {
 
-// Fewer texts than this are made by one thread: starting the others would
-// cost more than it saves.
-constexpr std::size_t kTextsForWorkers = 2048;
+// Texts of fewer bytes than this are made by one thread: starting the
+// others would cost more than it saves.
+constexpr std::size_t kBytesForWorkers = 1 << 20;
 // How many texts ahead of the one being copied a piece hints.
 constexpr std::size_t kPieceHintAhead = 4;
 
 // The bytes of texts[begin, end), one after another.
-std::string PieceBytes(std::span<const std::string* const> texts, std::size_t begin,
-                       std::size_t end, BlockForm form) {
+GameBytesPiece PieceBytes(std::span<const std::string* const> texts, std::size_t begin,
+                          std::size_t end, BlockForm form) {
   std::size_t most = 0;
   for (std::size_t i = begin; i < end; ++i) most += MostGameFileBytes(texts[i]->size());
-  std::string bytes;
-  bytes.resize(most);
-  char* out = bytes.data();
+  GameBytesPiece piece;
+  piece.held = std::make_unique_for_overwrite<char[]>(most);
+  char* out = piece.held.get();
   for (std::size_t i = begin; i < end; ++i) {
     if (i + kPieceHintAhead < end) PrefetchGameText(*texts[i + kPieceHintAhead]);
     out = WriteGameFileBytes(*texts[i], out, form);
   }
-  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
-  return bytes;
+  piece.size = static_cast<std::size_t>(out - piece.held.get());
+  return piece;
+}
+
+bool WorthWorkers(std::span<const std::string* const> texts, int workers) {
+  if (workers <= 1) return false;
+  std::size_t bytes = 0;
+  for (const std::string* text : texts) {
+    bytes += text->size();
+    if (bytes >= kBytesForWorkers) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-std::vector<std::string> ManyGameFileBytes(std::span<const std::string* const> texts, int workers,
-                                           BlockForm form) {
-  std::size_t pieces = workers > 1 ? static_cast<std::size_t>(workers) : 1;
-  if (texts.size() < kTextsForWorkers) pieces = 1;
-  std::vector<std::string> bytes(pieces);
+std::vector<GameBytesPiece> ManyGameFileBytes(std::span<const std::string* const> texts,
+                                              int workers, BlockForm form) {
+  const std::size_t pieces = WorthWorkers(texts, workers) ? static_cast<std::size_t>(workers) : 1;
+  std::vector<GameBytesPiece> bytes(pieces);
   // Piece k takes texts [k * n / pieces, (k + 1) * n / pieces): consecutive
   // stretches in order, so joining the pieces keeps the order of the texts.
   const auto bound = [&](std::size_t k) { return k * texts.size() / pieces; };
@@ -196,16 +205,16 @@ int GameWriter::Write(const std::string& text) {
 }
 
 int GameWriter::WriteMany(std::span<const std::string* const> texts, int workers) {
-  if (workers <= 1 || texts.size() < kTextsForWorkers) {
+  if (!WorthWorkers(texts, workers)) {
     for (const std::string* text : texts) {
       if (int error = Write(*text)) return error;
     }
     return 0;
   }
   if (int error = Flush()) return error;
-  for (const std::string& piece : ManyGameFileBytes(texts, workers)) {
+  for (const GameBytesPiece& piece : ManyGameFileBytes(texts, workers)) {
     int error = 0;
-    if (!file_.Write(piece, error)) return error != 0 ? error : EIO;
+    if (!file_.Write(piece.bytes(), error)) return error != 0 ? error : EIO;
   }
   return 0;
 }

@@ -22,12 +22,21 @@ std::string GameFileBytes(const std::string& text, BlockForm form = BlockForm::k
 void AppendGameFileBytes(std::string_view text, std::string& out,
                          BlockForm form = BlockForm::kBest);
 
+// Bytes of several games, one after another, in a block of their own.
+struct GameBytesPiece {
+  // Room for the most bytes the games can take; only the first `size` are
+  // written (the rest are never touched, so they cost no memory).
+  std::unique_ptr<char[]> held;
+  std::size_t size = 0;
+  std::string_view bytes() const { return std::string_view(held.get(), size); }
+};
+
 // GameFileBytes of each text, in order, cut into at most `workers` pieces
 // that as many threads make at once (one piece, made by this thread, for a
-// `workers` of 1 or less or for a few texts). Joined, the pieces are the
-// bytes one thread makes, whatever the count.
-std::vector<std::string> ManyGameFileBytes(std::span<const std::string* const> texts, int workers,
-                                           BlockForm form = BlockForm::kBest);
+// `workers` of 1 or less or for texts of less than a megabyte). Joined, the
+// pieces are the bytes one thread makes, whatever the count.
+std::vector<GameBytesPiece> ManyGameFileBytes(std::span<const std::string* const> texts,
+                                              int workers, BlockForm form = BlockForm::kBest);
 
 // The threads worth setting on a large copy here: the processor's cores,
 // but no more than four, past which the copy waits on memory, not on them.

@@ -1,6 +1,5 @@
 #include "run/sorted_output.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "dialogue/dialogue.h"
@@ -16,10 +15,10 @@ namespace {
 constexpr int kWriteCheckPlace = 614;
 // How many games ahead of the one being written its text is fetched.
 constexpr int kPrefetchAhead = 2;
-// Games for the output are gathered this many at a time and their bytes
-// made by several threads at once; the batch's bytes are held until written,
-// so it stays a few megabytes.
-constexpr std::size_t kBatchGames = 8192;
+// Games for the output are gathered up to this many bytes of text at a time
+// and their bytes made by several threads at once; the batch's bytes are
+// held until written, so it stays a few megabytes.
+constexpr std::size_t kBatchBytes = 4 << 20;
 
 // The resolve file: opened when the first game for it comes up.
 struct ResolveFile {
@@ -138,20 +137,23 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   ResolveFile resolve;
   // The output's games not yet handed to its writer, in order.
   std::vector<const std::string*> batch;
-  batch.reserve(std::min<std::size_t>(kBatchGames, static_cast<std::size_t>(index.count())));
+  std::size_t batch_bytes = 0;
   const int workers = CopyWorkers();
   auto write_batch = [&] {
     if (int error = output_games.WriteMany(batch, workers)) {
       StopOnWriteError(console, output, resolve, error);
     }
     batch.clear();
+    batch_bytes = 0;
   };
   for (int position = 1; position <= index.count(); ++position) {
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
-      batch.push_back(&games.game(record.game_number).text);
-      if (batch.size() == kBatchGames) write_batch();
+      const std::string& text = games.game(record.game_number).text;
+      batch.push_back(&text);
+      batch_bytes += text.size();
+      if (batch_bytes >= kBatchBytes) write_batch();
     } else if (record.disposition == kToResolve && resolve.enabled) {
       // The output's games before this one go first, as they came.
       write_batch();

@@ -131,25 +131,27 @@ TEST(GameWriterTest, EveryGameReachesTheFileInOrder) {
 }
 
 // The bytes made by several threads at once are those of one thread: every
-// worker count, text counts on both sides of the threshold below which one
-// thread works alone, and texts of every shape, joined in their order.
+// worker count, texts on both sides of the megabyte below which one thread
+// works alone, and texts of every shape, joined in their order.
 TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
   std::mt19937 random(22);
   const std::vector<std::string> pieces = {"]\r1", "\r", "[Event \"x\"]", "e4 ", "\xFF",
                                            std::string(40, 'm')};
   std::vector<std::string> texts;
   for (int i = 0; i < 5000; ++i) texts.push_back(testing::RandomPieces(random, pieces, 10));
+  // Long texts, so that the later counts pass the megabyte.
+  for (int i = 0; i < 3000; ++i) texts[2000 + i] += std::string(400, 'x') + "\r*";
   std::string expected_all;
   for (const std::string& text : texts) expected_all += PlainGameFileBytes(text);
   std::vector<const std::string*> views;
   for (const std::string& text : texts) views.push_back(&text);
-  for (const std::size_t count : {0u, 1u, 2047u, 2048u, 2049u, 4999u, 5000u}) {
+  for (const std::size_t count : {0u, 1u, 2000u, 4000u, 4999u, 5000u}) {
     const std::span<const std::string* const> some(views.data(), count);
     std::string expected;
     for (std::size_t i = 0; i < count; ++i) expected += PlainGameFileBytes(texts[i]);
     for (const int workers : {0, 1, 2, 3, 4, 7}) {
       std::string joined;
-      for (const std::string& piece : ManyGameFileBytes(some, workers)) joined += piece;
+      for (const GameBytesPiece& piece : ManyGameFileBytes(some, workers)) joined += piece.bytes();
       ASSERT_TRUE(joined == expected) << count << " texts, " << workers << " workers";
     }
   }
@@ -274,12 +276,14 @@ TEST_F(WriterTest, GamesForResolutionGoToTheResolveFile) {
 // bytes: the output and the resolve file get them in the order of the index,
 // a game for resolution in the middle of a batch included.
 TEST_F(WriterTest, ManyGamesKeepTheirOrderAcrossBatches) {
+  const std::string long_game = "[Event \"Long\"]\r1.e4 {" + std::string(2000, 'c') + "\r} *";
+  games_.entries.push_back(GameEntry{.text = long_game});
   std::vector<std::pair<int, int>> order;
   std::string output;
   std::string resolve;
-  const std::string bytes[] = {Bytes1(), Bytes2(), Bytes3()};
+  const std::string bytes[] = {Bytes1(), Bytes2(), Bytes3(), GameFileBytes(long_game)};
   for (int i = 0; i < 30000; ++i) {
-    const int game = i % 7 % 3 + 1;
+    const int game = i % 7 % 4 + 1;
     int disposition = i % 11 == 0 ? kDeleted : kToOutput;
     if (i == 12345 || (i > 20000 && i % 97 == 0)) disposition = kToResolve;
     order.emplace_back(game, disposition);
@@ -287,7 +291,6 @@ TEST_F(WriterTest, ManyGamesKeepTheirOrderAcrossBatches) {
     if (disposition == kToResolve) resolve += bytes[game - 1];
   }
   Order(order);
-  games_.entries.resize(30000, GameEntry{.text = kGame3});
   EXPECT_TRUE(Write({""}));
   EXPECT_TRUE(Out() == output);
   EXPECT_TRUE(ReadFileBytes(dir_.File("Resolve.txt")) == resolve);
