@@ -121,20 +121,24 @@ constexpr std::size_t kBytesForWorkers = 1 << 20;
 // How many texts ahead of the one being copied a piece hints.
 constexpr std::size_t kPieceHintAhead = 4;
 
-// The bytes of texts[begin, end), one after another.
-GameBytesPiece PieceBytes(std::span<const std::string* const> texts, std::size_t begin,
-                          std::size_t end, BlockForm form) {
+// The most bytes texts[begin, end) can take.
+std::size_t MostPieceBytes(std::span<const std::string* const> texts, std::size_t begin,
+                           std::size_t end) {
   std::size_t most = 0;
   for (std::size_t i = begin; i < end; ++i) most += MostGameFileBytes(texts[i]->size());
-  GameBytesPiece piece;
-  piece.held = std::make_unique_for_overwrite<char[]>(most);
+  return most;
+}
+
+// Writes the bytes of texts[begin, end), one after another, into `piece`,
+// whose block has room for them.
+void PieceBytes(std::span<const std::string* const> texts, std::size_t begin, std::size_t end,
+                BlockForm form, GameBytesPiece& piece) {
   char* out = piece.held.get();
   for (std::size_t i = begin; i < end; ++i) {
     if (i + kPieceHintAhead < end) PrefetchGameText(*texts[i + kPieceHintAhead]);
     out = WriteGameFileBytes(*texts[i], out, form);
   }
   piece.size = static_cast<std::size_t>(out - piece.held.get());
-  return piece;
 }
 
 bool WorthWorkers(std::span<const std::string* const> texts, int workers) {
@@ -149,21 +153,32 @@ bool WorthWorkers(std::span<const std::string* const> texts, int workers) {
 
 }  // namespace
 
-std::vector<GameBytesPiece> ManyGameFileBytes(std::span<const std::string* const> texts,
-                                              int workers, BlockForm form) {
-  const std::size_t pieces = WorthWorkers(texts, workers) ? static_cast<std::size_t>(workers) : 1;
-  std::vector<GameBytesPiece> bytes(pieces);
-  // Piece k takes texts [k * n / pieces, (k + 1) * n / pieces): consecutive
+void ManyGameFileBytes(std::span<const std::string* const> texts, int workers,
+                       std::vector<GameBytesPiece>& pieces, BlockForm form) {
+  const std::size_t count = WorthWorkers(texts, workers) ? static_cast<std::size_t>(workers) : 1;
+  if (pieces.size() < count) pieces.resize(count);
+  // Piece k takes texts [k * n / count, (k + 1) * n / count): consecutive
   // stretches in order, so joining the pieces keeps the order of the texts.
-  const auto bound = [&](std::size_t k) { return k * texts.size() / pieces; };
-  std::vector<std::thread> threads;
-  for (std::size_t k = 1; k < pieces; ++k) {
-    threads.emplace_back(
-        [&, k] { bytes[k] = PieceBytes(texts, bound(k), bound(k + 1), form); });
+  const auto bound = [&](std::size_t k) { return k * texts.size() / count; };
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    pieces[k].size = 0;
+    if (k >= count) continue;
+    // Blocks are made here, not on the threads, so that the memory comes
+    // from one place and is reused by the next batch.
+    const std::size_t most = MostPieceBytes(texts, bound(k), bound(k + 1));
+    if (pieces[k].capacity < most) {
+      pieces[k].held.reset();
+      pieces[k].held = std::make_unique_for_overwrite<char[]>(most);
+      pieces[k].capacity = most;
+    }
   }
-  bytes[0] = PieceBytes(texts, 0, bound(1), form);
+  std::vector<std::thread> threads;
+  for (std::size_t k = 1; k < count; ++k) {
+    threads.emplace_back(
+        [&, k] { PieceBytes(texts, bound(k), bound(k + 1), form, pieces[k]); });
+  }
+  PieceBytes(texts, 0, bound(1), form, pieces[0]);
   for (std::thread& thread : threads) thread.join();
-  return bytes;
 }
 
 int CopyWorkers() {
@@ -212,7 +227,9 @@ int GameWriter::WriteMany(std::span<const std::string* const> texts, int workers
     return 0;
   }
   if (int error = Flush()) return error;
-  for (const GameBytesPiece& piece : ManyGameFileBytes(texts, workers)) {
+  ManyGameFileBytes(texts, workers, pieces_);
+  for (const GameBytesPiece& piece : pieces_) {
+    if (piece.size == 0) continue;
     int error = 0;
     if (!file_.Write(piece.bytes(), error)) return error != 0 ? error : EIO;
   }

@@ -22,21 +22,25 @@ std::string GameFileBytes(const std::string& text, BlockForm form = BlockForm::k
 void AppendGameFileBytes(std::string_view text, std::string& out,
                          BlockForm form = BlockForm::kBest);
 
-// Bytes of several games, one after another, in a block of their own.
+// Bytes of several games, one after another, in a block that is kept and
+// written over from one batch of games to the next.
 struct GameBytesPiece {
   // Room for the most bytes the games can take; only the first `size` are
   // written (the rest are never touched, so they cost no memory).
   std::unique_ptr<char[]> held;
+  std::size_t capacity = 0;
   std::size_t size = 0;
   std::string_view bytes() const { return std::string_view(held.get(), size); }
 };
 
-// GameFileBytes of each text, in order, cut into at most `workers` pieces
-// that as many threads make at once (one piece, made by this thread, for a
-// `workers` of 1 or less or for texts of less than a megabyte). Joined, the
-// pieces are the bytes one thread makes, whatever the count.
-std::vector<GameBytesPiece> ManyGameFileBytes(std::span<const std::string* const> texts,
-                                              int workers, BlockForm form = BlockForm::kBest);
+// GameFileBytes of each text, in order, into `pieces`, cut into at most
+// `workers` of them that as many threads make at once (one piece, made by
+// this thread, for a `workers` of 1 or less or for texts of less than a
+// megabyte). Joined, the pieces are the bytes one thread makes, whatever the
+// count. The pieces' blocks are made here, on this thread, and kept for the
+// next call.
+void ManyGameFileBytes(std::span<const std::string* const> texts, int workers,
+                       std::vector<GameBytesPiece>& pieces, BlockForm form = BlockForm::kBest);
 
 // The threads worth setting on a large copy here: the processor's cores,
 // but no more than four, past which the copy waits on memory, not on them.
@@ -69,6 +73,8 @@ class GameWriter {
   void Grow(std::size_t capacity);
 
   OutputFile& file_;
+  // The blocks WriteMany's threads write into.
+  std::vector<GameBytesPiece> pieces_;
   // The bytes of held_[0, used_) wait to be written; capacity_ bytes fit.
   std::unique_ptr<char[]> held_;
   std::size_t capacity_ = 0;

@@ -145,13 +145,16 @@ TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
   for (const std::string& text : texts) expected_all += PlainGameFileBytes(text);
   std::vector<const std::string*> views;
   for (const std::string& text : texts) views.push_back(&text);
+  std::vector<GameBytesPiece> made;
   for (const std::size_t count : {0u, 1u, 2000u, 4000u, 4999u, 5000u}) {
     const std::span<const std::string* const> some(views.data(), count);
     std::string expected;
     for (std::size_t i = 0; i < count; ++i) expected += PlainGameFileBytes(texts[i]);
-    for (const int workers : {0, 1, 2, 3, 4, 7}) {
+    // The same pieces serve every count in turn, as a writer's do.
+    for (const int workers : {0, 1, 2, 3, 4, 7, 2}) {
+      ManyGameFileBytes(some, workers, made);
       std::string joined;
-      for (const GameBytesPiece& piece : ManyGameFileBytes(some, workers)) joined += piece.bytes();
+      for (const GameBytesPiece& piece : made) joined += piece.bytes();
       ASSERT_TRUE(joined == expected) << count << " texts, " << workers << " workers";
     }
   }
