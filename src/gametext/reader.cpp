@@ -19,6 +19,7 @@ namespace {
 
 // A line longer than this cannot belong to a game that fits the text limit.
 constexpr std::size_t kLineBufferLength = 65534;
+constexpr std::size_t kTagRoom = 64;
 // The game text buffer: a game within the limit, the line that may take it
 // over (with its CR) and the block a line's last store may spill.
 constexpr std::size_t kGameTextRoom = kGameTextLimit + kLineBufferLength + 2 * ByteBlock::kSize;
@@ -143,9 +144,9 @@ class GameReader {
     int header = FindMoveOne(game);
     if (header < 0) return GameError::kNoMoveOne;
     int move_length = static_cast<int>(game.size()) - header - terminator_length - 1;
-    // The text's block is its size: spare room for the tags that mark
-    // copies cost every game of a large file its share, and only the few
-    // games a review edits need a new block.
+    // A little room beyond the text lets the tags that mark copies (two
+    // conflict tags at most) go in without a new block.
+    entry.text.reserve(game.size() + kTagRoom);
     entry.text.assign(game);
     entry.header_length = static_cast<std::int16_t>(header);
     entry.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
