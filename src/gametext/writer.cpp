@@ -115,9 +115,10 @@ void AppendGameFileBytes(std::string_view text, std::string& out, BlockForm form
 
 namespace {
 
-// Texts of fewer bytes than this are made by one thread: starting the
-// others would cost more than it saves.
-constexpr std::size_t kBytesForWorkers = 1 << 20;
+// Texts of fewer bytes than this are made by one thread, in the writer's own
+// buffer: for a file of a few megabytes the threads save nothing worth the
+// pieces' memory.
+constexpr std::size_t kBytesForWorkers = 4 << 20;
 // How many texts ahead of the one being copied a piece hints.
 constexpr std::size_t kPieceHintAhead = 4;
 

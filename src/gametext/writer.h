@@ -35,8 +35,8 @@ struct GameBytesPiece {
 
 // GameFileBytes of each text, in order, into `pieces`, cut into at most
 // `workers` of them that as many threads make at once (one piece, made by
-// this thread, for a `workers` of 1 or less or for texts of less than a
-// megabyte). Joined, the pieces are the bytes one thread makes, whatever the
+// this thread, for a `workers` of 1 or less or for texts of less than
+// 4 MiB). Joined, the pieces are the bytes one thread makes, whatever the
 // count. The pieces' blocks are made here, on this thread, and kept for the
 // next call.
 void ManyGameFileBytes(std::span<const std::string* const> texts, int workers,

@@ -131,7 +131,7 @@ TEST(GameWriterTest, EveryGameReachesTheFileInOrder) {
 }
 
 // The bytes made by several threads at once are those of one thread: every
-// worker count, texts on both sides of the megabyte below which one thread
+// worker count, texts on both sides of the 4 MiB below which one thread
 // works alone, and texts of every shape, joined in their order.
 TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
   std::mt19937 random(22);
@@ -139,8 +139,8 @@ TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
                                            std::string(40, 'm')};
   std::vector<std::string> texts;
   for (int i = 0; i < 5000; ++i) texts.push_back(testing::RandomPieces(random, pieces, 10));
-  // Long texts, so that the later counts pass the megabyte.
-  for (int i = 0; i < 3000; ++i) texts[2000 + i] += std::string(400, 'x') + "\r*";
+  // Long texts, so that the last counts pass the 4 MiB.
+  for (int i = 0; i < 3000; ++i) texts[2000 + i] += std::string(1600, 'x') + "\r*";
   std::string expected_all;
   for (const std::string& text : texts) expected_all += PlainGameFileBytes(text);
   std::vector<const std::string*> views;
@@ -279,7 +279,7 @@ TEST_F(WriterTest, GamesForResolutionGoToTheResolveFile) {
 // bytes: the output and the resolve file get them in the order of the index,
 // a game for resolution in the middle of a batch included.
 TEST_F(WriterTest, ManyGamesKeepTheirOrderAcrossBatches) {
-  const std::string long_game = "[Event \"Long\"]\r1.e4 {" + std::string(2000, 'c') + "\r} *";
+  const std::string long_game = "[Event \"Long\"]\r1.e4 {" + std::string(6000, 'c') + "\r} *";
   games_.entries.push_back(GameEntry{.text = long_game});
   std::vector<std::pair<int, int>> order;
   std::string output;
