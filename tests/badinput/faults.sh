@@ -435,18 +435,21 @@ case "$case_name" in
     # do not end it at all, they become an ordinary failed write.
     ulimit -c 0
     cp "$dups" "$work/dups.pgn"
-    # a) SIGQUIT while the output is open (at the resolve prompt).
-    dir="$work/quit"
-    mkdir "$dir"
-    printf '%s' "$old_output" > "$dir/TrialOut.txt"
-    start "$dir"
-    first_prompts ../dups.pgn ""
-    to_resolve_prompt o
-    kill -QUIT "$pid"
-    finish
-    [ "$status" -eq $((128 + 3)) ] || fail "SIGQUIT: exit status $status"
-    same_content "$dir/TrialOut.txt" "$old_output" "SIGQUIT"
-    no_leftovers "$dir"
+    # a) SIGQUIT, and SIGKILL, which runs no code of the program's, while
+    #    the output is half written (open at the resolve prompt).
+    for signal_number in 3 9; do
+      dir="$work/signal-$signal_number"
+      mkdir "$dir"
+      printf '%s' "$old_output" > "$dir/TrialOut.txt"
+      start "$dir"
+      first_prompts ../dups.pgn ""
+      to_resolve_prompt o
+      kill -"$signal_number" "$pid"
+      finish
+      [ "$status" -eq $((128 + signal_number)) ] || fail "signal $signal_number: exit status $status"
+      same_content "$dir/TrialOut.txt" "$old_output" "signal $signal_number"
+      no_leftovers "$dir"
+    done
     # b) The console's pipe closes before the resolve prompt is shown: the
     #    run goes on with its replies and ends normally.
     dir="$work/pipe"
