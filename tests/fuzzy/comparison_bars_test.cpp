@@ -53,6 +53,19 @@ TEST(DrawPairTest, TranspositionMarksOnlyDifferentPositions) {
   EXPECT_EQ(console.transcript(), " ***---3b  1\n ***---3b  2\n");
 }
 
+TEST(DrawPairTest, CastlingAndTheWalkToTheSamePlacementMeetAgain) {
+  // White castles in one game; in the other its king walks e1-f2-g1 and its
+  // rook h1-f1 while Black's knight goes out and back.
+  Pairs p({"1.e4 e5 2.f4 d6 3.Nf3 Nf6 4.Bc4 Be7 5.O-O Nc6 6.Qe2 Nb8 7.Qd1 Nc6",
+           "1.e4 e5 2.f4 d6 3.Nf3 Nf6 4.Bc4 Be7 5.Kf2 Nc6 6.Rf1 Nb8 7.Kg1 Nc6"});
+  ScriptedConsole console;
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 2);
+  DrawPair(session, 1, 2, 1);
+  // Equal up to ply 8, different while the king and rook walk (plies 9 to
+  // 12), equal again from ply 13, when the king reaches g1.
+  EXPECT_EQ(console.transcript(), " --------****--7b  1\n --------****--7b  2\n");
+}
+
 TEST(DrawPairTest, ResourcesAreMadeOnceAndRecordTheRuleValues) {
   Pairs p({"1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4", "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7",
            "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O"});
