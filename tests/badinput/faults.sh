@@ -40,13 +40,38 @@ start() {
   exec 3> "$run_dir/.in"
 }
 # expect TEXT: waits until the program has written TEXT (at most 60 s), on
-# the console or in its message window (standard error).
+# the console or in its message window (standard error). A program that
+# waits for a reply at another prompt fails it at once.
 seen() { cat "$run_dir/.out" "$run_dir/.err" 2>/dev/null | grep -a -q -F -- "$1"; }
+# The number of the read system call here, for the look at what the program
+# waits in; empty where it is not known (expect then waits out its time).
+case "$(uname -m)" in
+  x86_64) read_call=0 ;;
+  aarch64 | riscv64) read_call=63 ;;
+  *) read_call= ;;
+esac
+# True when the program sits in a read of its standard input, the replies
+# pipe: every reply said so far has been taken and it wants the next one.
+waiting_for_reply() {
+  local call fd rest
+  [ -n "$read_call" ] || return 1
+  read -r call fd rest < "/proc/$pid/syscall" 2>/dev/null || return 1
+  [ "$call" = "$read_call" ] && [ "$fd" = 0x0 ]
+}
+output_size() { cat "$run_dir/.out" "$run_dir/.err" 2>/dev/null | wc -c; }
 expect() {
-  local i
+  local i size
   for ((i = 0; i < 1200; i++)); do
     seen "$1" && return 0
     kill -0 "$pid" 2>/dev/null || break
+    if waiting_for_reply; then
+      # Still waiting a moment later with nothing more written: no reply
+      # was on its way, so the text is not coming.
+      size=$(output_size)
+      sleep 0.25
+      seen "$1" && return 0
+      waiting_for_reply && [ "$(output_size)" = "$size" ] && break
+    fi
     sleep 0.05
   done
   seen "$1" && return 0

@@ -10,6 +10,10 @@
 #                     SCENARIO are set), e.g. to copy real games from the corpus;
 #                     its exit status 77 skips the scenario (one that cannot be
 #                     set up on this machine, such as an unreadable file for root)
+#   unprivileged      optional; the program runs as the user nobody when the
+#                     tests run as root, so that permission bits hold (root
+#                     may read and write anything); the working folder is
+#                     given to nobody for it
 #   args.txt          optional; command-line arguments, one a line
 #   program.txt       optional; the path the program is started by (a link to
 #                     the binary is put there), e.g. bin/quillon for a start
@@ -64,6 +68,12 @@ if [ -f "$scenario/setup.sh" ]; then
   if [ "$setup_status" = 77 ]; then echo "skipped by setup.sh"; exit 77; fi
   [ "$setup_status" = 0 ] || { echo "setup.sh failed"; exit 1; }
 fi
+as_user=()
+if [ -f "$scenario/unprivileged" ] && [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null 2>&1 || { echo "setpriv is missing (util-linux)"; exit 77; }
+  chmod 755 "$work" && chown -R 65534:65534 "$work" || { echo "cannot give $work to nobody"; exit 1; }
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
 # What the working folder held before the run, to tell what the run wrote.
 (cd "$work" && find . -maxdepth 1 -type f -exec sha256sum {} + > "$before")
 
@@ -86,7 +96,7 @@ fi
 seed_env=()
 [ -f "$scenario/seed.txt" ] && seed_env=(QUILLON_TEST_SEED="$(cat "$scenario/seed.txt")")
 
-(cd "$work" && env "${seed_env[@]}" "$program" "${args[@]}" < "$replies" \
+(cd "$work" && "${as_user[@]}" env "${seed_env[@]}" "$program" "${args[@]}" < "$replies" \
    > "$work/.stdout" 2> "$work/.stderr")
 status=$?
 # Only the working folder's own path differs from run to run.

@@ -188,7 +188,9 @@ TEST(OutputFileTest, WritingThroughALinkChangesTheLinkedFile) {
   EXPECT_FALSE(files.RegularFileMatches(dir.File("games/.quillon-*")));
 }
 
-TEST(OutputFileTest, ReadOnlyFolderRefusesAndKeepsTheFile) {
+// Suites named *PermissionTest need a user the permission bits bind: they
+// skip as root, and tests/CMakeLists.txt runs them again as nobody then.
+TEST(OutputFilePermissionTest, ReadOnlyFolderRefusesAndKeepsTheFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempDir dir;
   RealFileSystem files;
@@ -291,7 +293,7 @@ TEST(OutputFileTest, ReplacedFileKeepsItsModeAndOwner) {
   EXPECT_EQ(st.st_gid, group);
 }
 
-TEST(OutputFileTest, ReadOnlyFileIsNotReplaced) {
+TEST(OutputFilePermissionTest, ReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   TempDir dir;
   RealFileSystem files;
