@@ -6,8 +6,8 @@
 #include "gametext/reader.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
+#include "support/stderr_console.h"
 #include "support/test_support.h"
-#include "text/stderr_console.h"
 
 namespace quillon {
 namespace {
