@@ -174,7 +174,7 @@ as_other_user() {  # prints the prefix that runs a command as nobody, when root
 
 # Five games the fuzzy review (macro C) sets aside for resolution: a run
 # with them holds its output open while it asks for the resolve file.
-dups=$(cd "$(dirname "$0")/../e2e/scenarios/fuzzy-sortkey-macro-resolve/input" && pwd)/Trial.txt
+dups=$(cd "$(dirname "$0")/../e2e/inputs" && pwd)/capablanca-marshall-four-versions.pgn
 # From the macro letter to the resolve file prompt, through the fuzzy
 # review; `existing` answers the question about an existing output.
 to_resolve_prompt() {  # [existing-answer]
