@@ -113,17 +113,21 @@ if [ -n "$record" ]; then
   if [ "$status" != 0 ] || [ -f "$scenario/expected/status" ]; then
     echo "$status" > "$record/status"
   fi
-  # Every file the run wrote or changed, and every file expected/ names.
+  # The files expected/ names; for a new scenario, every file the run wrote
+  # or changed (for one that has expected/ those are only listed).
+  unchecked=()
   for f in "$work"/* "$work"/.[!.]*; do
     [ -f "$f" ] && [ ! -L "$f" ] || continue
     name=$(basename "$f")
     case "$name" in .stdout|.stderr) continue ;; esac
-    if [ -f "$scenario/expected/$name" ] ||
-       ! grep -qxF -- "$(cd "$work" && sha256sum "./$name")" "$before"; then
+    if [ -f "$scenario/expected/$name" ]; then
       cp "$f" "$record/$name"
+    elif ! grep -qxF -- "$(cd "$work" && sha256sum "./$name")" "$before"; then
+      if [ -d "$scenario/expected" ]; then unchecked+=("$name"); else cp "$f" "$record/$name"; fi
     fi
   done
   echo "Recorded in $record"
+  [ ${#unchecked[@]} -eq 0 ] || echo "Also written, not checked by expected/: ${unchecked[*]}"
   if [ -d "$scenario/expected" ]; then
     if diff -r -u -a "$scenario/expected" "$record"; then
       echo "Same as expected/."
