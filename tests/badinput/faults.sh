@@ -50,13 +50,17 @@ case "$(uname -m)" in
   aarch64 | riscv64) read_call=63 ;;
   *) read_call= ;;
 esac
-# True when the program sits in a read of its standard input, the replies
-# pipe: every reply said so far has been taken and it wants the next one.
+# True when the program sleeps in a read of its standard input, the replies
+# pipe: every reply said so far has been taken and it wants the next one (a
+# reply on its way would have woken it: its state would not be S).
 waiting_for_reply() {
-  local call fd rest
+  local call fd rest stat
   [ -n "$read_call" ] || return 1
   read -r call fd rest < "/proc/$pid/syscall" 2>/dev/null || return 1
-  [ "$call" = "$read_call" ] && [ "$fd" = 0x0 ]
+  [ "$call" = "$read_call" ] && [ "$fd" = 0x0 ] || return 1
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" = S ]
 }
 output_size() { cat "$run_dir/.out" "$run_dir/.err" 2>/dev/null | wc -c; }
 expect() {
