@@ -153,7 +153,9 @@ std::string LinkUnnamedTemp(int fd, const std::string& folder, int& error) {
     // be as long as CanCreate allowed for that one.
     unsigned long value = static_cast<unsigned long>(::getpid()) * 7919u + serial.fetch_add(1);
     std::string name = folder + "/.quillon-";
-    for (int i = 0; i < 6; ++i, value /= 36) name += "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
+    for (int i = 0; i < 6; ++i, value /= 36) {
+      name += "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
+    }
     if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       return name;
     }
