@@ -16,6 +16,14 @@ constexpr const char* kCastledGame =
 constexpr const char* kWalkedGame =
     "1.e4 e5 2.f4 d6 3.Nf3 Nf6 4.Bc4 Be7 5.Kf2 Nc6 6.Rf1 Nb8 7.Kg1 Nc6";
 
+// The hash of the board's placement summed over all its cells, as a board
+// set up by hand has it, to hold against the one its moves kept in step.
+std::uint16_t HashSummedAfresh(const Board& board) {
+  Board fresh;
+  fresh.SetPlacement(board.placement());
+  return fresh.PositionHash();
+}
+
 TEST(BoardTest, ResetGivesTheInitialPosition) {
   ChessBoard t;
   ASSERT_TRUE(t.Play("1.e4 e5 2.Ke2"));
@@ -172,9 +180,7 @@ TEST(ApplyMoveTest, EnPassantOpensTheCapturedPawnsSquare) {
   ASSERT_EQ(taken.Try("exd6+"), MoveError::kNone);
   EXPECT_TRUE(taken.Empty("d5"));
   // The hash kept in step with the move equals one summed afresh.
-  const std::uint16_t running = taken.board.PositionHash();
-  taken.board.RecountHash();
-  EXPECT_EQ(running, taken.board.PositionHash());
+  EXPECT_EQ(taken.board.PositionHash(), HashSummedAfresh(taken.board));
 }
 
 TEST(ApplyMoveTest, OwnKingAndSignsAreChecked) {
@@ -284,9 +290,7 @@ TEST(PositionHashTest, CastlingAndTheWalkToTheSamePlacementHashAlike) {
   // afresh from the cells.
   ChessBoard long_castled;
   ASSERT_TRUE(long_castled.Play("1.d4 d5 2.Nc3 Nc6 3.Bf4 Bf5 4.Qd2 Qd7 5.O-O-O O-O-O"));
-  const std::uint16_t running = long_castled.board.PositionHash();
-  long_castled.board.RecountHash();
-  EXPECT_EQ(running, long_castled.board.PositionHash());
+  EXPECT_EQ(long_castled.board.PositionHash(), HashSummedAfresh(long_castled.board));
 }
 
 TEST(PositionHashTest, OnlyThePlacementCounts) {
