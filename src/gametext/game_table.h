@@ -8,6 +8,8 @@
 namespace quillon {
 
 constexpr int kGameLimit = 4000;
+// The longest game the old limits let through: buffers sized for it serve
+// the usual game without growing.
 constexpr int kGameTextLimit = 9000;
 
 // Result codes of a game, from its terminator word.
@@ -23,9 +25,11 @@ struct GameEntry {
   // Never empty for a stored game.
   std::string text;
   // Offset of the "1" that starts move 1; 0 when the game has no header.
-  std::int16_t header_length = 0;
-  // Length of text - header length - terminator length - 1.
-  std::int16_t move_text_length = 0;
+  // For a game without moves, the offset of its result word.
+  std::int32_t header_length = 0;
+  // Length of text - header length - terminator length - 1; 0 for a game
+  // without moves.
+  std::int32_t move_text_length = 0;
   std::int16_t result_code = kResultUnfinished;
 };
 

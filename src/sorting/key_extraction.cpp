@@ -430,7 +430,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
-    record.game_number = static_cast<std::int16_t>(i);
+    record.game_number = i;
     record.group_number = 0;
     record.disposition = kToOutput;
     // The keys change, so what an earlier sort found about them is void.

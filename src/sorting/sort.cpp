@@ -30,7 +30,7 @@ struct Entry {
   const char* bytes = nullptr;
   std::uint32_t size = 0;
   std::uint32_t at = 0;
-  std::int16_t game_number = 0;
+  std::int32_t game_number = 0;
   // The key whose bytes are kept (0: none yet).
   std::uint8_t key = 0;
   bool breaks_are_blanks = false;
@@ -217,7 +217,7 @@ class RecordSorter {
     const auto first = entries_.begin() + group.begin;
     const auto last = entries_.begin() + group.end;
     for (auto entry = first; entry != last; ++entry) {
-      const auto number = static_cast<std::uint16_t>(entry->game_number ^ 0x8000);
+      const auto number = static_cast<std::uint32_t>(entry->game_number) ^ 0x80000000u;
       entry->word = (std::uint64_t{number} << 32) | entry->at;
     }
     std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });

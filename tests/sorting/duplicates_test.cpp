@@ -144,7 +144,7 @@ struct MarkedRun {
   GameTable games;
   SortKeyTable table;
   IndexTable index;
-  std::int16_t groups = 0;
+  int groups = 0;
 };
 
 MarkedRun MarkFile(const std::string& content, char start_letter,
