@@ -31,6 +31,10 @@ struct GameEntry {
   // without moves.
   std::int32_t move_text_length = 0;
   std::int16_t result_code = kResultUnfinished;
+  // False for a game whose move text does not begin with move 1: a game
+  // without moves (a forfeit), or one from a set-up position. Its header
+  // length is then where its header lines end.
+  bool starts_at_move_one = true;
 };
 
 struct GameTable {

@@ -2,6 +2,7 @@
 
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
+#include "platform/progress.h"
 #include "run/file_selection.h"
 #include "run/sorted_output.h"
 #include "settings/settings_file.h"
@@ -84,11 +85,17 @@ void SelectFiles(Run& run) {
 
 void BuildAndSortIndex(Run& run) {
   InternalError error;
+  const auto count = static_cast<std::uint64_t>(run.games.count());
+  Progress progress(run.console);
+  progress.Start(" Building indexes", count);
   BuildIndexRecords(run.games, run.keys, run.random, run.key_work_buffer, run.index, error,
-                    run.options.moves_only);
+                    run.options.moves_only, &progress);
+  progress.Finish();
   if (error) Terminate(run.console, error.message);
   ProgressLine(run.console, " Done building indexes");
-  SortIndexTable(run.keys, run.index, 1, run.games.count(), error);
+  progress.Start(" Sorting", count);
+  SortIndexTable(run.keys, run.index, 1, run.games.count(), error, &progress);
+  progress.Finish();
   if (error) Terminate(run.console, error.message);
   ProgressLine(run.console, " Done sort");
 }

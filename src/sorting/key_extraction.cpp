@@ -193,7 +193,11 @@ KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& wo
   } else {
     if (key.from > game.move_text_length) return KeyString();
     start = game.header_length + std::max<int>(key.from, 1) - 1;
-    end = game.header_length + std::min<int>(key.to, game.move_text_length) - 1;
+    // The default end, 9999, stands for the end of the move text, however
+    // long the game is.
+    const int to = key.to >= kDefaultKeyTo ? game.move_text_length
+                                           : std::min<int>(key.to, game.move_text_length);
+    end = game.header_length + to - 1;
   }
   end = std::min(end, static_cast<int>(game.text.size()) - 1);
   if (end - start + 1 < 1) {
@@ -412,7 +416,7 @@ void PrefetchHeader(const GameEntry& game) {
 
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
                        std::string& work, IndexTable& index, InternalError& error,
-                       bool moves_only) {
+                       bool moves_only, Progress* progress) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
   // One buffer for the header texts that cannot be read in place.
@@ -424,6 +428,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves;
   for (int i = 1; i <= count; ++i) {
+    if (progress != nullptr) progress->Tick(static_cast<std::uint64_t>(i));
     if (i + kHeaderPrefetchDistance <= count)
       PrefetchHeader(games.game(i + kHeaderPrefetchDistance));
     RecordRef& ref = index.refs[static_cast<std::size_t>(i - 1)];
