@@ -16,7 +16,9 @@
 
 namespace quillon {
 
-constexpr int kMaxGroupGames = 20;   // games of one group on a page
+// Copies of one group a slot holds in place; a larger group keeps the rest
+// beside it, and is one that a person looks at before it is accepted.
+constexpr int kMaxGroupGames = 20;
 constexpr int kGroupSlots = 10;      // slots of a page record (at most 7 used)
 constexpr int kMaxPageGroups = 7;    // groups a page can show
 constexpr int kPageTableSize = 500;  // pages a review can lay out
@@ -37,17 +39,31 @@ struct MemberEntry {
 struct GroupSlot {
   std::int32_t first_position = 0;
   std::int32_t last_position = 0;
-  std::int32_t game_count = 0;  // last - first + 1, at most kMaxGroupGames
+  std::int32_t game_count = 0;  // last - first + 1
   bool exception = false;       // the copies disagree or lack a date/result ("?")
   bool resolve = false;         // the user sent the group to the resolve file ("R")
   std::array<MemberEntry, kMaxGroupGames> members{};
+  // Members kMaxGroupGames + 1 and on, for a larger group.
+  std::vector<MemberEntry> more_members;
 
-  // Member 1..kMaxGroupGames in sorted order.
+  // Makes room for `count` members; those kept already stay.
+  void MakeRoom(int count) {
+    const std::size_t beyond =
+        count > kMaxGroupGames ? static_cast<std::size_t>(count - kMaxGroupGames) : 0;
+    if (more_members.size() < beyond) more_members.resize(beyond);
+  }
+  // How many members there is room for.
+  int room() const { return kMaxGroupGames + static_cast<int>(more_members.size()); }
+  // Member 1..room() in sorted order.
   MemberEntry& member(int member_number) {
-    return members[static_cast<std::size_t>(member_number - 1)];
+    return member_number <= kMaxGroupGames
+               ? members[static_cast<std::size_t>(member_number - 1)]
+               : more_members[static_cast<std::size_t>(member_number - kMaxGroupGames - 1)];
   }
   const MemberEntry& member(int member_number) const {
-    return members[static_cast<std::size_t>(member_number - 1)];
+    return member_number <= kMaxGroupGames
+               ? members[static_cast<std::size_t>(member_number - 1)]
+               : more_members[static_cast<std::size_t>(member_number - kMaxGroupGames - 1)];
   }
 };
 

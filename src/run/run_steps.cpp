@@ -110,9 +110,12 @@ void WriteOutput(Run& run) {
   run.console.BlankLine();
   run.console.WriteLine(" Writing sorted games");
   // Writing back what was only part of the input would drop the rest.
-  if (!run.input_read_to_end && SameFileName(io, run.input_file_name, run.output_file_name)) {
+  if ((!run.input_read_to_end || run.texts_not_taken > 0) &&
+      SameFileName(io, run.input_file_name, run.output_file_name)) {
     run.output_file_name =
-        AskOtherOutputName(io, run.input_file_name, run.output_file_name, run.settings_file_name);
+        AskOtherOutputName(io, run.input_file_name, run.output_file_name, run.settings_file_name,
+                           run.input_read_to_end ? "holds text that was not taken as a game"
+                                                 : "was not read to its end");
     run.settings.written_back = false;
     run.settings.written_back_name.clear();
   }
@@ -121,6 +124,16 @@ void WriteOutput(Run& run) {
     run.console.BlankLine();
     run.console.WriteLine(" Run cancelled");
   }
+  ReportTextsNotTaken(run);
+}
+
+void ReportTextsNotTaken(Run& run) {
+  if (run.texts_not_taken == 0) return;
+  const bool one = run.texts_not_taken == 1;
+  run.console.BlankLine();
+  run.console.WriteLine(" " + std::to_string(run.texts_not_taken) + (one ? " text" : " texts") +
+                        " of " + run.input_file_name + (one ? " was" : " were") + " not taken as " +
+                        (one ? "a game" : "games"));
 }
 
 void FinalWait(Run& run) {
