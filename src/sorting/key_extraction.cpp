@@ -208,7 +208,7 @@ KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& wo
   const std::string_view window = std::string_view(game.text).substr(
       static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1));
   // The usual window, such as the whole move text, stays in the game text.
-  if (ReadsSqueezed(window)) {
+  if (ReadsSqueezed(window) && game.text.size() <= KeyString::kLongestReferredText) {
     return KeyString::InGameText(game.text, static_cast<std::size_t>(start), window.size());
   }
   SqueezeInto(window, work);
