@@ -11,6 +11,9 @@ constexpr int kGameLimit = 4000;
 // The longest game the old limits let through: buffers sized for it serve
 // the usual game without growing.
 constexpr int kGameTextLimit = 9000;
+// A file of more games than this makes the long steps (sorting, the fuzzy
+// listing, writing) end with a beep, so the user may look away meanwhile.
+constexpr int kManyGames = 500;
 
 // Result codes of a game, from its terminator word.
 enum ResultCode : std::int16_t {
@@ -45,5 +48,8 @@ struct GameTable {
   GameEntry& game(int number) { return entries[static_cast<std::size_t>(number - 1)]; }
   const GameEntry& game(int number) const { return entries[static_cast<std::size_t>(number - 1)]; }
 };
+
+// Releases every game text and empties the table.
+void FreeGameTable(GameTable& games);
 
 }  // namespace quillon
