@@ -156,7 +156,8 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
   std::span<const std::uint16_t> upper_hashes;
   std::span<const std::uint16_t> lower_hashes;
   if (!faulty) {
-    const int plies = std::min({ply_a, ply_b, upper_game.compared_plies, lower_game.compared_plies});
+    const int plies =
+        std::min({ply_a, ply_b, upper_game.compared_plies, lower_game.compared_plies});
     // The lower game is replayed only when the upper one reached the plies.
     faulty = !Reaches(session, upper_game, lower_game, plies) ||
              !Reaches(session, lower_game, upper_game, plies);

@@ -7,7 +7,6 @@
 
 namespace quillon {
 
-constexpr int kGameLimit = 4000;
 // The longest game the old limits let through: buffers sized for it serve
 // the usual game without growing.
 constexpr int kGameTextLimit = 9000;
@@ -28,7 +27,8 @@ struct GameEntry {
   // Never empty for a stored game.
   std::string text;
   // Offset of the "1" that starts move 1; 0 when the game has no header.
-  // For a game without moves, the offset of its result word.
+  // For a game that does not start at move 1, where its header lines end
+  // (the offset of its result word when it has no moves).
   std::int32_t header_length = 0;
   // Length of text - header length - terminator length - 1; 0 for a game
   // without moves.

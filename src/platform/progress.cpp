@@ -57,7 +57,8 @@ std::string Progress::Line(std::string_view what, std::uint64_t done, std::uint6
     if (total > 0) line += " of " + std::to_string(total);
     line += " games";
   }
-  if (total > 0) line += " (" + std::to_string(std::min<std::uint64_t>(done * 100 / total, 100)) + "%)";
+  if (total > 0)
+    line += " (" + std::to_string(std::min<std::uint64_t>(done * 100 / total, 100)) + "%)";
   return line;
 }
 

@@ -415,8 +415,8 @@ void PrefetchHeader(const GameEntry& game) {
 }  // namespace
 
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
-                       std::string& work, IndexTable& index, InternalError& error,
-                       bool moves_only, Progress* progress) {
+                       std::string& work, IndexTable& index, InternalError& error, bool moves_only,
+                       Progress* progress) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
   // One buffer for the header texts that cannot be read in place.

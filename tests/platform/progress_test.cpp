@@ -80,7 +80,8 @@ TEST(ProgressLineTest, WithoutATotalOnlyTheCountIsShown) {
   EXPECT_EQ(Progress::Line(" Reading games", 3'400'000, 0, Progress::Unit::kBytes),
             " Reading games: 3 MB");
   EXPECT_EQ(Progress::Line(" Sorting", 12, 0, Progress::Unit::kGames), " Sorting: 12 games");
-  EXPECT_EQ(Progress::Line(" Sorting", 7, 7, Progress::Unit::kGames), " Sorting: 7 of 7 games (100%)");
+  EXPECT_EQ(Progress::Line(" Sorting", 7, 7, Progress::Unit::kGames),
+            " Sorting: 7 of 7 games (100%)");
 }
 
 }  // namespace
