@@ -57,8 +57,12 @@ unsigned CopyBlock(const char* p, std::size_t left, char* out, std::size_t& coun
 // Lines are a few dozen bytes, so this beats a search and a copy per line.
 // Block (ByteBlock or WideByteBlock) only decides how the bytes are
 // loaded, never the answer.
+// `gap_after` is kGapAtMoveOne, or the offset of the CR that gets the empty
+// line after it.
+constexpr std::size_t kGapAtMoveOne = static_cast<std::size_t>(-1);
+
 template <class Block>
-char* WriteGameFileBytesWith(std::string_view text, char* out) {
+char* WriteGameFileBytesWith(std::string_view text, std::size_t gap_after, char* out) {
   out = PutLineEnd(out);
   const char* const p = text.data();
   const std::size_t n = text.size();
@@ -76,8 +80,11 @@ char* WriteGameFileBytesWith(std::string_view text, char* out) {
     out = PutLineEnd(out + (cr - i));
     // The CR that ends the last header line right before move 1, the first
     // one between "]" and "1", gets an empty line after it, separating the
-    // header from the move text.
-    if (!gap_made && cr > 0 && text[cr - 1] == ']' && cr + 1 < n && text[cr + 1] == '1') {
+    // header from the move text; in a game that does not start at move 1,
+    // the CR that ends its header lines.
+    if (!gap_made && (gap_after == kGapAtMoveOne
+                          ? cr > 0 && text[cr - 1] == ']' && cr + 1 < n && text[cr + 1] == '1'
+                          : cr == gap_after)) {
       out = PutLineEnd(out);
       gap_made = true;
     }
@@ -91,17 +98,24 @@ char* WriteGameFileBytesWith(std::string_view text, char* out) {
 // a header line takes one block instead of two, a line of moves three
 // instead of five.
 __attribute__((target("avx2"), flatten)) char* WriteGameFileBytesWide(std::string_view text,
+                                                                      std::size_t gap_after,
                                                                       char* out) {
-  return WriteGameFileBytesWith<WideByteBlock>(text, out);
+  return WriteGameFileBytesWith<WideByteBlock>(text, gap_after, out);
 }
 #endif
 
 // WriteGameFileBytesWith in the form `form` stands for.
-char* WriteGameFileBytes(std::string_view text, char* out, BlockForm form) {
+char* WriteGameFileBytes(std::string_view text, std::size_t gap_after, char* out, BlockForm form) {
 #if defined(QUILLON_WIDE_BLOCKS)
-  if (UseWideBlocks(form)) return WriteGameFileBytesWide(text, out);
+  if (UseWideBlocks(form)) return WriteGameFileBytesWide(text, gap_after, out);
 #endif
-  return WriteGameFileBytesWith<ByteBlock>(text, out);
+  return WriteGameFileBytesWith<ByteBlock>(text, gap_after, out);
+}
+
+// Where a game's header gets its empty line: see WriteGameFileBytesWith.
+std::size_t GapAfter(const GameEntry& game) {
+  if (game.starts_at_move_one || game.header_length <= 0) return kGapAtMoveOne;
+  return static_cast<std::size_t>(game.header_length - 1);
 }
 
 }  // namespace
@@ -109,8 +123,15 @@ char* WriteGameFileBytes(std::string_view text, char* out, BlockForm form) {
 void AppendGameFileBytes(std::string_view text, std::string& out, BlockForm form) {
   const std::size_t old_size = out.size();
   out.resize(old_size + MostGameFileBytes(text.size()));
-  char* const end = WriteGameFileBytes(text, out.data() + old_size, form);
+  char* const end = WriteGameFileBytes(text, kGapAtMoveOne, out.data() + old_size, form);
   out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::string GameFileBytes(const GameEntry& game, BlockForm form) {
+  std::string bytes(MostGameFileBytes(game.text.size()), '\0');
+  char* const end = WriteGameFileBytes(game.text, GapAfter(game), bytes.data(), form);
+  bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+  return bytes;
 }
 
 namespace {
@@ -122,31 +143,31 @@ constexpr std::size_t kBytesForWorkers = 4 << 20;
 // How many texts ahead of the one being copied a piece hints.
 constexpr std::size_t kPieceHintAhead = 4;
 
-// The most bytes texts[begin, end) can take.
-std::size_t MostPieceBytes(std::span<const std::string* const> texts, std::size_t begin,
+// The most bytes games[begin, end) can take.
+std::size_t MostPieceBytes(std::span<const GameEntry* const> games, std::size_t begin,
                            std::size_t end) {
   std::size_t most = 0;
-  for (std::size_t i = begin; i < end; ++i) most += MostGameFileBytes(texts[i]->size());
+  for (std::size_t i = begin; i < end; ++i) most += MostGameFileBytes(games[i]->text.size());
   return most;
 }
 
-// Writes the bytes of texts[begin, end), one after another, into `piece`,
+// Writes the bytes of games[begin, end), one after another, into `piece`,
 // whose block has room for them.
-void PieceBytes(std::span<const std::string* const> texts, std::size_t begin, std::size_t end,
+void PieceBytes(std::span<const GameEntry* const> games, std::size_t begin, std::size_t end,
                 BlockForm form, GameBytesPiece& piece) {
   char* out = piece.held.get();
   for (std::size_t i = begin; i < end; ++i) {
-    if (i + kPieceHintAhead < end) PrefetchGameText(*texts[i + kPieceHintAhead]);
-    out = WriteGameFileBytes(*texts[i], out, form);
+    if (i + kPieceHintAhead < end) PrefetchGameText(games[i + kPieceHintAhead]->text);
+    out = WriteGameFileBytes(games[i]->text, GapAfter(*games[i]), out, form);
   }
   piece.size = static_cast<std::size_t>(out - piece.held.get());
 }
 
-bool WorthWorkers(std::span<const std::string* const> texts, int workers) {
+bool WorthWorkers(std::span<const GameEntry* const> games, int workers) {
   if (workers <= 1) return false;
   std::size_t bytes = 0;
-  for (const std::string* text : texts) {
-    bytes += text->size();
+  for (const GameEntry* game : games) {
+    bytes += game->text.size();
     if (bytes >= kBytesForWorkers) return true;
   }
   return false;
@@ -154,19 +175,19 @@ bool WorthWorkers(std::span<const std::string* const> texts, int workers) {
 
 }  // namespace
 
-void ManyGameFileBytes(std::span<const std::string* const> texts, int workers,
+void ManyGameFileBytes(std::span<const GameEntry* const> games, int workers,
                        std::vector<GameBytesPiece>& pieces, BlockForm form) {
-  const std::size_t count = WorthWorkers(texts, workers) ? static_cast<std::size_t>(workers) : 1;
+  const std::size_t count = WorthWorkers(games, workers) ? static_cast<std::size_t>(workers) : 1;
   if (pieces.size() < count) pieces.resize(count);
-  // Piece k takes texts [k * n / count, (k + 1) * n / count): consecutive
-  // stretches in order, so joining the pieces keeps the order of the texts.
-  const auto bound = [&](std::size_t k) { return k * texts.size() / count; };
+  // Piece k takes games [k * n / count, (k + 1) * n / count): consecutive
+  // stretches in order, so joining the pieces keeps the order of the games.
+  const auto bound = [&](std::size_t k) { return k * games.size() / count; };
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     pieces[k].size = 0;
     if (k >= count) continue;
     // Blocks are made here, not on the threads, so that the memory comes
     // from one place and is reused by the next batch.
-    const std::size_t most = MostPieceBytes(texts, bound(k), bound(k + 1));
+    const std::size_t most = MostPieceBytes(games, bound(k), bound(k + 1));
     if (pieces[k].capacity < most) {
       pieces[k].held.reset();
       pieces[k].held = std::make_unique_for_overwrite<char[]>(most);
@@ -176,9 +197,9 @@ void ManyGameFileBytes(std::span<const std::string* const> texts, int workers,
   std::vector<std::thread> threads;
   for (std::size_t k = 1; k < count; ++k) {
     threads.emplace_back(
-        [&, k] { PieceBytes(texts, bound(k), bound(k + 1), form, pieces[k]); });
+        [&, k] { PieceBytes(games, bound(k), bound(k + 1), form, pieces[k]); });
   }
-  PieceBytes(texts, 0, bound(1), form, pieces[0]);
+  PieceBytes(games, 0, bound(1), form, pieces[0]);
   for (std::thread& thread : threads) thread.join();
 }
 
@@ -203,7 +224,11 @@ std::string GameFileBytes(const std::string& text, BlockForm form) {
   return bytes;
 }
 
-int GameWriter::Write(const std::string& text) {
+int GameWriter::Write(const std::string& text) { return Write(text, kGapAtMoveOne); }
+
+int GameWriter::Write(const GameEntry& game) { return Write(game.text, GapAfter(game)); }
+
+int GameWriter::Write(const std::string& text, std::size_t gap_after) {
   // The buffer is made once, large enough for a block and the game that
   // completes it, and grows only for a longer game; its bytes are written
   // over, never cleared.
@@ -215,20 +240,20 @@ int GameWriter::Write(const std::string& text) {
         MostGameFileBytes(std::max<std::size_t>(text.size(), kGameTextLimit));
     Grow(std::max(used_ + most, kWriteBlock + longest));
   }
-  used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.get() + used_, BlockForm::kBest) -
-                                   held_.get());
+  used_ = static_cast<std::size_t>(
+      WriteGameFileBytes(text, gap_after, held_.get() + used_, BlockForm::kBest) - held_.get());
   return used_ >= kWriteBlock ? Flush() : 0;
 }
 
-int GameWriter::WriteMany(std::span<const std::string* const> texts, int workers) {
-  if (!WorthWorkers(texts, workers)) {
-    for (const std::string* text : texts) {
-      if (int error = Write(*text)) return error;
+int GameWriter::WriteMany(std::span<const GameEntry* const> games, int workers) {
+  if (!WorthWorkers(games, workers)) {
+    for (const GameEntry* game : games) {
+      if (int error = Write(*game)) return error;
     }
     return 0;
   }
   if (int error = Flush()) return error;
-  ManyGameFileBytes(texts, workers, pieces_);
+  ManyGameFileBytes(games, workers, pieces_);
   for (const GameBytesPiece& piece : pieces_) {
     if (piece.size == 0) continue;
     int error = 0;

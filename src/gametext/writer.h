@@ -18,6 +18,11 @@ namespace quillon {
 // the copy; each gives the same bytes.
 std::string GameFileBytes(const std::string& text, BlockForm form = BlockForm::kBest);
 
+// The same for a stored game: one that does not start at move 1 gets its
+// empty line where its header lines end.
+struct GameEntry;
+std::string GameFileBytes(const GameEntry& game, BlockForm form = BlockForm::kBest);
+
 // Appends GameFileBytes(text) to `out`.
 void AppendGameFileBytes(std::string_view text, std::string& out,
                          BlockForm form = BlockForm::kBest);
@@ -33,13 +38,13 @@ struct GameBytesPiece {
   std::string_view bytes() const { return std::string_view(held.get(), size); }
 };
 
-// GameFileBytes of each text, in order, into `pieces`, cut into at most
+// GameFileBytes of each game, in order, into `pieces`, cut into at most
 // `workers` of them that as many threads make at once (one piece, made by
-// this thread, for a `workers` of 1 or less or for texts of less than
-// 4 MiB). Joined, the pieces are the bytes one thread makes, whatever the
+// this thread, for a `workers` of 1 or less or for games of less than 4 MiB
+// of text). Joined, the pieces are the bytes one thread makes, whatever the
 // count. The pieces' blocks are made here, on this thread, and kept for the
 // next call.
-void ManyGameFileBytes(std::span<const std::string* const> texts, int workers,
+void ManyGameFileBytes(std::span<const GameEntry* const> games, int workers,
                        std::vector<GameBytesPiece>& pieces, BlockForm form = BlockForm::kBest);
 
 // The threads worth setting on a large copy here: the processor's cores,
@@ -61,14 +66,17 @@ class GameWriter {
   // Adds one game (see GameFileBytes); returns the error number of a failed
   // write, 0 on success.
   int Write(const std::string& text);
+  // The same for a stored game (see GameFileBytes of a game).
+  int Write(const GameEntry& game);
   // Adds the games in order, as Write on each would, their bytes made by
   // `workers` threads at once (see ManyGameFileBytes); the error number of
   // a failed write, 0 on success.
-  int WriteMany(std::span<const std::string* const> texts, int workers);
+  int WriteMany(std::span<const GameEntry* const> games, int workers);
   // Writes the games still held; the error number of a failed write, or 0.
   int Flush();
 
  private:
+  int Write(const std::string& text, std::size_t gap_after);
   // Makes room for `capacity` bytes, keeping those held.
   void Grow(std::size_t capacity);
 

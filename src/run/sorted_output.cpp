@@ -6,6 +6,7 @@
 #include "dialogue/fatal.h"
 #include "dialogue/underwrite.h"
 #include "gametext/writer.h"
+#include "platform/progress.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -136,7 +137,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   GameWriter output_games(*output);
   ResolveFile resolve;
   // The output's games not yet handed to its writer, in order.
-  std::vector<const std::string*> batch;
+  std::vector<const GameEntry*> batch;
   std::size_t batch_bytes = 0;
   const int workers = CopyWorkers();
   auto write_batch = [&] {
@@ -146,13 +147,16 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
     batch.clear();
     batch_bytes = 0;
   };
+  Progress progress(console);
+  progress.Start(" Writing sorted games", static_cast<std::uint64_t>(index.count()));
   for (int position = 1; position <= index.count(); ++position) {
+    progress.Tick(static_cast<std::uint64_t>(position));
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
-      const std::string& text = games.game(record.game_number).text;
-      batch.push_back(&text);
-      batch_bytes += text.size();
+      const GameEntry& game = games.game(record.game_number);
+      batch.push_back(&game);
+      batch_bytes += game.text.size();
       if (batch_bytes >= kBatchBytes) write_batch();
     } else if (record.disposition == kToResolve && resolve.enabled) {
       // The output's games before this one go first, as they came.
@@ -171,7 +175,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
         if (resolve.file) resolve.writer = std::make_unique<GameWriter>(*resolve.file);
       }
       if (resolve.writer) {
-        if (int error = resolve.writer->Write(games.game(record.game_number).text)) {
+        if (int error = resolve.writer->Write(games.game(record.game_number))) {
           StopOnWriteError(console, output, resolve, error);
         }
       }
@@ -179,6 +183,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   }
 
   write_batch();
+  progress.Finish();
   const int dropped = game_count - written;
   int error = output_games.Flush();
   if (error == 0 && resolve.writer) error = resolve.writer->Flush();

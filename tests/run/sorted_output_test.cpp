@@ -50,6 +50,33 @@ TEST(GameFileBytesTest, HeaderGapAndLineEnds) {
   }
 }
 
+// A game that does not start at move 1 gets its gap where its header
+// lines end, and nowhere else.
+TEST(GameFileBytesTest, AGameWithoutMoveOneGetsTheGapAfterItsHeader) {
+  struct Case {
+    std::string text;
+    int header_length;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"[White \"A\"]\r[Result \"0-1\"]\r0-1", 27,
+       "\r\n[White \"A\"]\r\n[Result \"0-1\"]\r\n\r\n0-1\r\n"},
+      {"[FEN \"x\"]\r23.Nf3 ]\r1-0", 10, "\r\n[FEN \"x\"]\r\n\r\n23.Nf3 ]\r\n1-0\r\n"},
+  };
+  for (const BlockForm form : testing::BlockFormsHere()) {
+    for (const Case& c : cases) {
+      GameEntry game;
+      game.text = c.text;
+      game.header_length = c.header_length;
+      game.starts_at_move_one = false;
+      EXPECT_EQ(GameFileBytes(game, form), c.bytes) << c.text;
+      // A game that starts at move 1 keeps the rule of the text alone.
+      game.starts_at_move_one = true;
+      EXPECT_EQ(GameFileBytes(game, form), GameFileBytes(c.text, form)) << c.text;
+    }
+  }
+}
+
 // GameFileBytes a byte at a time, as the format describes it.
 std::string PlainGameFileBytes(const std::string& text) {
   const std::size_t header_end = text.find("]\r1");
@@ -141,15 +168,24 @@ TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
   for (int i = 0; i < 5000; ++i) texts.push_back(testing::RandomPieces(random, pieces, 10));
   // Long texts, so that the last counts pass the 4 MiB.
   for (int i = 0; i < 3000; ++i) texts[2000 + i] += std::string(1600, 'x') + "\r*";
-  std::string expected_all;
-  for (const std::string& text : texts) expected_all += PlainGameFileBytes(text);
-  std::vector<const std::string*> views;
-  for (const std::string& text : texts) views.push_back(&text);
+
+  std::vector<GameEntry> entries;
+  for (const std::string& text : texts) entries.push_back(GameEntry{.text = text});
+  // Some games that do not start at move 1: the empty line after their
+  // header's first CR.
+  for (std::size_t i = 0; i < entries.size(); i += 50) {
+    const std::size_t cr = entries[i].text.find('\r');
+    if (cr == std::string::npos) continue;
+    entries[i].starts_at_move_one = false;
+    entries[i].header_length = static_cast<std::int32_t>(cr + 1);
+  }
+  std::vector<const GameEntry*> views;
+  for (const GameEntry& entry : entries) views.push_back(&entry);
   std::vector<GameBytesPiece> made;
   for (const std::size_t count : {0u, 1u, 2000u, 4000u, 4999u, 5000u}) {
-    const std::span<const std::string* const> some(views.data(), count);
+    const std::span<const GameEntry* const> some(views.data(), count);
     std::string expected;
-    for (std::size_t i = 0; i < count; ++i) expected += PlainGameFileBytes(texts[i]);
+    for (std::size_t i = 0; i < count; ++i) expected += GameFileBytes(entries[i]);
     // The same pieces serve every count in turn, as a writer's do.
     for (const int workers : {0, 1, 2, 3, 4, 7, 2}) {
       ManyGameFileBytes(some, workers, made);
@@ -159,10 +195,12 @@ TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
     }
   }
   // A writer given some games alone and then many at once keeps the order.
+  std::string expected_all;
+  for (const GameEntry& entry : entries) expected_all += GameFileBytes(entry);
   for (const int workers : {1, 4}) {
     Recorder recorder;
     GameWriter writer(recorder);
-    for (std::size_t i = 0; i < 10; ++i) ASSERT_EQ(writer.Write(texts[i]), 0);
+    for (std::size_t i = 0; i < 10; ++i) ASSERT_EQ(writer.Write(entries[i]), 0);
     ASSERT_EQ(writer.WriteMany(std::span(views).subspan(10), workers), 0);
     ASSERT_EQ(writer.Flush(), 0);
     EXPECT_TRUE(recorder.file == expected_all) << workers << " workers";
