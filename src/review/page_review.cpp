@@ -1,4 +1,5 @@
 #include "review/page_review.h"
+#include "review/unattended_review.h"
 
 #include <algorithm>
 #include <array>
@@ -812,6 +813,17 @@ void ApplyPageMarks(ReviewContext& context, PageReviewState& state) {
   }
 }
 
+// The page's groups as the report tells them: a group the user opened or
+// set aside was decided by the user, any other by the preselection.
+void RecordPage(ReviewContext& context, const PageRecord& page) {
+  if (context.report == nullptr) return;
+  for (int s = 1; s <= page.group_count; ++s) {
+    const bool by_user = page.IsTouched(s) || page.slot(s).resolve;
+    RecordGroupSlot(context.index, page, s, by_user ? DecidedBy::kUser : DecidedBy::kPreselection,
+                    *context.report);
+  }
+}
+
 void ReviewPages(ReviewContext& context, const ReviewHooks& hooks) {
   Console& console = context.console;
   PageReviewState state;
@@ -832,6 +844,7 @@ void ReviewPages(ReviewContext& context, const ReviewHooks& hooks) {
     if (state.pages_built < state.current_page) BuildNextPage(context, state);
     ShowPage(context, state);
     ApplyPageMarks(context, state);
+    RecordPage(context, state.current());
     if (state.current().last_page) state.interactive = true;
     if (PagePrompt(context, state, hooks) == PageStep::kEnd) break;
   }

@@ -20,6 +20,9 @@
 
 namespace quillon {
 
+// The buffer the key extraction builds key strings in.
+constexpr std::size_t kKeyWorkBufferLength = 9001;
+
 struct Run {
   Run(Console& console_in, FileSystem& files_in, Clock& clock_in,
       std::vector<std::string> arguments_in)
@@ -54,7 +57,8 @@ struct Run {
   RunReport report;
 };
 
-// Performs the whole run and ends the process (exit code 0 on a normal end).
+// Performs the whole run and ends the process: status 0 on a normal end, 3
+// when no game was read; an unattended run (--batch) goes its own way.
 [[noreturn]] void RunProgram(Run& run);
 
 }  // namespace quillon

@@ -2,7 +2,9 @@
 
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
+#include "gametext/reader.h"
 #include "run/file_selection.h"
+#include "run/report_steps.h"
 #include "run/sorted_output.h"
 #include "settings/settings_file.h"
 #include "sorting/key_extraction.h"
@@ -37,6 +39,18 @@ void DetermineProgramDirectory(Run& run) {
   run.arguments = run.command_line.files;
   std::string argument;
   ReadCommandLine(run.console, run.arguments, argument, run.program_directory);
+}
+
+void ReadGames(Run& run) {
+  ProgressLine(run.console, " Reading games...");
+  std::string message;
+  if (!ReadGameFile(run.console, run.files, run.input_file_name, run.games, message,
+                    run.input_read_to_end)) {
+    // A failed read holds none of the file's games either.
+    run.input_read_to_end = false;
+    ProgressLine(run.console, " Error reading games:");
+    run.console.WriteLine("  " + message);
+  }
 }
 
 void PrepareRunRecords(Run& run) {
@@ -113,11 +127,15 @@ void WriteOutput(Run& run) {
     run.settings.written_back = false;
     run.settings.written_back_name.clear();
   }
+  WriteChoices choices;
+  choices.dropped_name = run.command_line.dropped;
+  WriteCounts counts;
   if (!WriteSortedGames(io, run.settings, run.output_file_name, run.games, run.index,
-                        {run.input_file_name, run.settings_file_name})) {
+                        {run.input_file_name, run.settings_file_name}, choices, &counts)) {
     run.console.BlankLine();
     run.console.WriteLine(" Run cancelled");
   }
+  CollectDecisions(run, counts);
 }
 
 void FinalWait(Run& run) {

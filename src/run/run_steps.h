@@ -23,6 +23,10 @@ void ConfigureConsole(Run& run);
 // file argument stops the program.
 void DetermineProgramDirectory(Run& run);
 
+// " Reading games..." and the input read into the game table; a failed read
+// says " Error reading games:" and why, and leaves no game.
+void ReadGames(Run& run);
+
 // The settings file name, cleared settings and options, the default names.
 void PrepareRunRecords(Run& run);
 
