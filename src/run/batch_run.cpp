@@ -23,19 +23,11 @@ namespace {
   EndProgram(run.console, status);
 }
 
-// A file the run writes besides the output: not the input, the output or
-// another of them, and a name that can be written.
 void CheckSideFile(Run& run, const IOUnit& io, const char* option, const std::string& name,
                    const std::vector<std::string>& others, bool existing_needs_choice) {
   if (name.empty()) return;
-  for (const std::string& other : others) {
-    if (!other.empty() && SameFileName(io, name, other)) {
-      Refuse(run, kExitWrongOptions,
-             std::string(option) + " " + name + " names a file the run reads or writes already");
-    }
-  }
-  const std::string refusal = OutputRefusal(io, name, "");
-  if (!refusal.empty()) Refuse(run, kExitWrongOptions, std::string(option) + " " + name + refusal);
+  const std::string complaint = SideFileComplaint(io, option, name, others);
+  if (!complaint.empty()) Refuse(run, kExitWrongOptions, complaint);
   if (existing_needs_choice && run.command_line.existing == ExistingFile::kAsk &&
       FileExists(io, name)) {
     Refuse(run, kExitWrongOptions, name + " exists: give --append or --replace");

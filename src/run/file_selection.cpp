@@ -168,6 +168,17 @@ std::string OutputRefusal(const IOUnit& io, const std::string& name,
   return existed ? " may not be written" : " has bad path";
 }
 
+std::string SideFileComplaint(const IOUnit& io, const std::string& option,
+                              const std::string& name, const std::vector<std::string>& others) {
+  for (const std::string& other : others) {
+    if (!other.empty() && SameFileName(io, name, other)) {
+      return option + " " + name + " names a file the run reads or writes already";
+    }
+  }
+  const std::string refusal = OutputRefusal(io, name, "");
+  return refusal.empty() ? std::string() : option + " " + name + refusal;
+}
+
 void EditUntilUsableOutput(const IOUnit& io, std::string& name,
                            const std::string& settings_file_name) {
   for (std::string complaint = OutputRefusal(io, name, settings_file_name); !complaint.empty();

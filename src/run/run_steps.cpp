@@ -98,6 +98,23 @@ void SelectFiles(Run& run) {
               choice);
   run.input_file_name = choice.input_name;
   run.output_file_name = choice.output_name;
+  // The dropped games and the report may replace none of the run's files.
+  const CommandLine& line = run.command_line;
+  const IOUnit io{run.console, run.files, run.program_directory};
+  const std::vector<std::string> taken = {run.input_file_name, run.output_file_name,
+                                          run.settings_file_name,
+                                          run.settings.resolve_file_name};
+  std::string complaint;
+  if (!line.dropped.empty()) complaint = SideFileComplaint(io, "--dropped", line.dropped, taken);
+  if (complaint.empty() && !line.report.empty()) {
+    std::vector<std::string> also = taken;
+    also.push_back(line.dropped);
+    complaint = SideFileComplaint(io, "--report", line.report, also);
+  }
+  if (!complaint.empty()) {
+    run.console.WriteMessageWindow("quillon: " + complaint + "\n");
+    EndProgram(run.console, kExitWrongOptions);
+  }
 }
 
 void BuildAndSortIndex(Run& run) {
@@ -131,7 +148,9 @@ void WriteOutput(Run& run) {
   choices.dropped_name = run.command_line.dropped;
   WriteCounts counts;
   if (!WriteSortedGames(io, run.settings, run.output_file_name, run.games, run.index,
-                        {run.input_file_name, run.settings_file_name}, choices, &counts)) {
+                        {run.input_file_name, run.settings_file_name, run.command_line.dropped,
+                         run.command_line.report},
+                        choices, &counts)) {
     run.console.BlankLine();
     run.console.WriteLine(" Run cancelled");
   }

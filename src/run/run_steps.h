@@ -39,7 +39,8 @@ void LoadSettings(Run& run);
 void ShowFirstRunsHint(Run& run);
 
 // The file selection dialogue; sets the input and output names and the
-// written-back fields of the settings.
+// written-back fields of the settings. A --dropped or --report name that
+// is one of the run's files stops the run with status 2 (nothing written).
 void SelectFiles(Run& run);
 
 // Fills the index records from the games and the key table, then sorts them,
