@@ -7,6 +7,7 @@
 #include "dialogue/dialogue.h"
 #include "fuzzy/auto_mode.h"
 #include "fuzzy/presentation.h"
+#include "fuzzy/unattended.h"
 #include "sorting/macros.h"
 #include "text/strings.h"
 
@@ -196,6 +197,7 @@ void ResolveGroups(Console& console, IndexTable& index, int game_count, const So
                        std::min(game_count, index.count()));
   const MacroEntry* macro = MacroEntryOf(options.macro);
   const bool range = macro != nullptr && macro->partial();
+  if (report != nullptr) session.note_game = GameNotes(console, report);
 
   console.BlankLine();
   console.WriteLine(" Dups marked \"R - Resolve\" are deleted from output");

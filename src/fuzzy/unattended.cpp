@@ -1,5 +1,8 @@
 #include "fuzzy/unattended.h"
 
+#include <memory>
+#include <set>
+
 #include "fuzzy/auto_mode.h"
 #include "fuzzy/presentation.h"
 #include "fuzzy/session.h"
@@ -19,6 +22,24 @@ void KeepOnly(IndexTable& index, int set_start, int set_size, int kept) {
 
 }  // namespace
 
+std::function<void(const IndexRec&, const std::string&)> GameNotes(Console& console,
+                                                                   RunReport* report) {
+  auto noted = std::make_shared<std::set<int>>();
+  return [&console, report, noted](const IndexRec& record, const std::string& note) {
+    if (!noted->insert(record.game_number).second) return;
+    if (report != nullptr && record.game_number >= 1 &&
+        static_cast<std::size_t>(record.game_number) <= report->games.size()) {
+      report->game(record.game_number).notes.push_back(note);
+    }
+    if (console.Unattended()) {
+      // Keys 3 and 4 of a macro run are White and Black.
+      console.WriteMessageWindow(" Game " + std::to_string(record.game_number) + " (" +
+                                 std::string(record.key(3).bytes()) + " - " +
+                                 std::string(record.key(4).bytes()) + "): " + note + "\n");
+    }
+  };
+}
+
 void ResolveGroupsUnattended(Console& console, IndexTable& index, int game_count,
                              const SortKeyTable& keys, const RunOptions& options,
                              RunRec& settings, std::mt19937& random, int rule, RunReport* report) {
@@ -28,6 +49,7 @@ void ResolveGroupsUnattended(Console& console, IndexTable& index, int game_count
   if (!range || rule < 1 || rule > 4) return;
   FuzzySession session(console, index, keys, settings, random, options.macro,
                        std::min(game_count, index.count()));
+  session.note_game = GameNotes(console, report);
   InstallRule(console, session.auto_mode, settings, static_cast<char>('0' + rule));
   AutoModeRec& record = *session.auto_mode;
   int place = 1;

@@ -2,7 +2,9 @@
 // The resolution of the duplicate groups without a dialogue: the choices a
 // person makes by installing a rule and letting it decide.
 
+#include <functional>
 #include <random>
+#include <string>
 
 #include "platform/console.h"
 #include "report/run_report.h"
@@ -11,6 +13,13 @@
 #include "sorting/sort_keys.h"
 
 namespace quillon {
+
+// Listens for the games whose moves the bars could not replay: each goes,
+// once, into its game record's notes in `report` (when not null) and, when
+// `console` is unattended, as one line " Game <n> (<White> - <Black>):
+// <note>" on its message channel.
+std::function<void(const IndexRec&, const std::string&)> GameNotes(Console& console,
+                                                                   RunReport* report);
 
 // Decides every group of the sorted index table as the dialogue does when
 // the user installs rule `rule` (1 to 4) with "o" at the first set, starts
