@@ -97,6 +97,11 @@ status=$?
 [ "$status" = 0 ] && [ -f "$dir/TrialOut.txt" ] && echo "ok   standard input closed" ||
   { echo "FAIL standard input closed: status $status"; failed=1; }
 fresh
+(cd "$dir" && printf 'q\nq\n' | "$binary" --batch --macro A --accept games.pgn > stdout.txt 2> stderr.txt)
+status=$?
+[ "$status" = 0 ] && [ -f "$dir/TrialOut.txt" ] && echo "ok   replies piped in are not read" ||
+  { echo "FAIL replies piped in: status $status"; failed=1; }
+fresh
 # A terminal on standard input that nobody types into: the run must not
 # wait for it.
 (cd "$dir" && timeout 60 script -qec "'$binary' --batch --macro A --accept games.pgn" /dev/null \
