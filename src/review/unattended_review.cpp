@@ -26,7 +26,7 @@ void AcceptPagesUnattended(ReviewContext& context, AcceptPages accept, RunReport
   BuildNextPage(context, state);
   for (;;) {
     if (state.pages_built < state.current_page) BuildNextPage(context, state);
-    ShowPage(context, state);
+    PreselectAndShowPage(context, state, /*show=*/false);
     ApplyPageMarks(context, state);
     PageRecord& page = state.current();
     for (int s = 1; s <= page.group_count; ++s) {

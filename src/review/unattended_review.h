@@ -14,8 +14,8 @@ enum class AcceptPages {
   kEveryGroup,     // the preselected copy of every group, "?" groups too
 };
 
-// Lays out, scores and preselects every page as the review does (the pages
-// are written to context.console, which an unattended run mutes) and marks
+// Lays out, scores and preselects every page as the review does (without
+// writing the pages; context.console hears only a fatal stop) and marks
 // the games as `accept` says. With kEveryGroup the marks equal those of the
 // review answered "a" at every page and "y" at the last. Fills each group's
 // scores and reasons into `report` when it is not null.

@@ -38,7 +38,7 @@ void CheckSideFile(Run& run, const IOUnit& io, const char* option, const std::st
 // each checked before anything is read or written.
 void ChooseBatchFiles(Run& run) {
   const CommandLine& line = run.command_line;
-  const IOUnit io{run.console, run.files, run.program_directory};
+  const IOUnit io{run.console, run.files, run.name_folder};
   std::string input = line.files[1];
   if (IsBadFileName(input) || !FindInputFile(io, kDefaultExtensions, input)) {
     const std::string kind = KindComplaint(io, input);
@@ -110,7 +110,7 @@ void DecideGroups(Run& run) {
 }
 
 void WriteBatchOutput(Run& run) {
-  const IOUnit io{run.console, run.files, run.program_directory};
+  const IOUnit io{run.console, run.files, run.name_folder};
   ProgressLine(run.console, " Writing sorted games");
   if (!run.input_read_to_end && SameFileName(io, run.input_file_name, run.output_file_name)) {
     Refuse(run, kExitStopped,

@@ -18,7 +18,6 @@ namespace quillon {
 
 namespace {
 
-constexpr int kManyGames = 500;
 
 // The optional macro letter typed before the games are read.
 void AskStartMacroLetter(Run& run) {
@@ -61,8 +60,7 @@ void ReleaseTables(Run& run) {
 void RunProgram(Run& run) {
   Console& console = run.console;
 
-  ConfigureConsole(run);
-  DetermineProgramDirectory(run);
+  ReadOptions(run);
   if (run.command_line.batch) RunBatch(run);
   PrepareRunRecords(run);
   LoadSettings(run);

@@ -13,7 +13,6 @@
 #include "platform/files.h"
 #include "report/run_report.h"
 #include "run/command_line.h"
-#include "run/console_window.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
@@ -36,9 +35,10 @@ struct Run {
   std::vector<std::string> arguments;
   CommandLine command_line;
   std::mt19937 random;
-  ConsoleWindowSettings window;
 
-  std::string program_directory;
+  // The folder names without a path are taken from: empty, the folder the
+  // user stands in; tests point it at a scratch folder.
+  std::string name_folder;
   std::string settings_file_name;
   std::string input_file_name = "Trial.txt";
   std::string output_file_name = "TrialOut.txt";

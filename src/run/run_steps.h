@@ -12,16 +12,11 @@ namespace quillon {
 // A progress line of the run: an empty line, then `text`.
 void ProgressLine(Console& console, std::string_view text);
 
-// Sets the console window the run works in (origin, size, text buffer).
-void ConfigureConsole(Run& run);
-
 // Reads the options and leaves the file arguments in the run: --help, -h
 // and --version print their text and end the program before anything is
 // read or written; so does a wrong option, with its line on standard error
-// and status 2. Then the program directory from the file arguments
-// (always empty: names are taken from the current folder); more than one
-// file argument stops the program.
-void DetermineProgramDirectory(Run& run);
+// and status 2. More than one file argument stops the program.
+void ReadOptions(Run& run);
 
 // " Reading games..." and the input read into the game table; a failed read
 // says " Error reading games:" and why, and leaves no game.
