@@ -58,6 +58,9 @@ wrong "--output games.pgn is the input: use --write-back to write over it" \
 wrong "--report old.pgn names a file the run reads or writes already" \
   --batch --macro A --output old.pgn --replace --report old.pgn games.pgn
 wrong "output sub/out.pgn has bad path" --batch --macro A --output sub/out.pgn games.pgn
+wrong "--resolve TrialOut.txt names a file the run reads or writes already" \
+  --batch --macro A --resolve TrialOut.txt games.pgn
+wrong "old.pgn exists: give --append or --replace" --batch --macro A --dropped old.pgn games.pgn
 
 # The other statuses.
 status_of() {  # expected status, what, arguments...
