@@ -93,4 +93,15 @@ python3 "$here/check_report.py" "$schema" "$dir/r.jsonl" "$dir/stdout.txt" || fa
 expect "an interactive run records the user's reply" \
   "head['dialogue']['mode'] == 'interactive' and
    all(g['why']['by'] == 'user' and g['why']['reply'] == '2' for g in r['dialogue'] if g['group'])"
+# Macro A in a dialogue: group 1 opened and its first copy kept.
+dir="$work/dialogue-a"
+mkdir -p "$dir" && cp "$work/Trial.txt" "$dir/"
+(cd "$dir" && { printf '\n\n\nA\n\n\n\n\n1\n1\n\n'; for _ in $(seq 400); do printf 'A\ny\n\ny\n'; done; } |
+   "$binary" --report r.jsonl > stdout.txt 2> stderr.txt)
+python3 "$here/check_report.py" "$schema" "$dir/r.jsonl" "$dir/stdout.txt" || failed=1
+expect "a group opened in the page review was decided by the user, by the replies at its prompt" \
+  "(lambda members: len(members) >= 2 and
+      all(g['why']['by'] == 'user' and g['why']['reply'] == '1' and
+          g['kept'] == [g['why']['scores'][0]['game']] for g in members))(
+   [g for g in r['dialogue-a'] if g['group'] and g['group']['number'] == 1])"
 exit $failed
