@@ -1,0 +1,336 @@
+#include "review/header_merge.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+
+#include "text/display_width.h"
+
+namespace quillon {
+namespace {
+
+// A tag as it stands in a header: where its value and its line lie.
+struct TagPlace {
+  HeaderTag tag;
+  std::size_t value_begin = 0;
+  std::size_t value_end = 0;
+  std::size_t line_end = 0;  // offset of the CR that ends the tag's line
+};
+
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+bool ReadTagPlaces(std::string_view header, std::vector<TagPlace>& places) {
+  places.clear();
+  std::size_t i = 0;
+  while (i < header.size()) {
+    const std::size_t line_end = header.find('\r', i);
+    // Every header line ends in a CR before move 1; a line that runs on
+    // into the moves is no header line of its own.
+    if (line_end == std::string_view::npos) return false;
+    bool any = false;
+    while (i < line_end) {
+      if (header[i] == ' ') {
+        ++i;
+        continue;
+      }
+      if (header[i] != '[') return false;
+      std::size_t j = i + 1;
+      while (j < line_end && header[j] != ' ' && header[j] != '"' && header[j] != ']') ++j;
+      if (j == i + 1) return false;
+      TagPlace place;
+      place.tag.name = std::string(header.substr(i + 1, j - i - 1));
+      while (j < line_end && header[j] == ' ') ++j;
+      if (j == line_end || header[j] != '"') return false;
+      const std::size_t value_begin = ++j;
+      while (j < line_end && header[j] != '"') j += header[j] == '\\' ? 2 : 1;
+      if (j >= line_end) return false;
+      place.value_begin = value_begin;
+      place.value_end = j;
+      place.tag.value = std::string(header.substr(value_begin, j - value_begin));
+      ++j;
+      while (j < line_end && header[j] == ' ') ++j;
+      if (j == line_end || header[j] != ']') return false;
+      place.line_end = line_end;
+      places.push_back(std::move(place));
+      any = true;
+      i = j + 1;
+    }
+    if (!any) return false;
+    i = line_end + 1;
+  }
+  return true;
+}
+
+const TagPlace* FindTag(const std::vector<TagPlace>& places, std::string_view name) {
+  for (const TagPlace& place : places) {
+    if (SameNoCase(place.tag.name, name)) return &place;
+  }
+  return nullptr;
+}
+
+// Values that say nothing: empty, only "?" (with the dots of a date), "-".
+bool IsVague(std::string_view value) {
+  if (value == "-") return true;
+  return std::all_of(value.begin(), value.end(), [](char c) { return c == '?' || c == '.'; });
+}
+
+// "1910.??.??": four, two and two characters of digits or "?".
+bool IsDateShape(std::string_view value) {
+  if (value.size() != 10 || value[4] != '.' || value[7] != '.') return false;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (i == 4 || i == 7) continue;
+    if (!IsDigitChar(value[i]) && value[i] != '?') return false;
+  }
+  return true;
+}
+
+// `a` has "?" where `b` has digits and agrees with it everywhere else.
+bool IsVaguerDate(std::string_view a, std::string_view b) {
+  if (!IsDateShape(a) || !IsDateShape(b)) return false;
+  bool vaguer = false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (a[i] != '?' || !IsDigitChar(b[i])) return false;
+    vaguer = true;
+  }
+  return vaguer;
+}
+
+// The words of a name, folded to upper case, with commas and periods as
+// blanks: "Veriduve, G." and "G Veriduve" both give VERIDUVE and G.
+std::vector<std::string> NameWords(std::string_view name) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : name) {
+    if (c == ' ' || c == ',' || c == '.') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += FoldAscii(c);
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+bool IsPlayerTag(std::string_view name) {
+  return SameNoCase(name, "White") || SameNoCase(name, "Black");
+}
+
+// Tags that belong to the copy's own game text and are never taken.
+bool IsNeverTaken(std::string_view name) {
+  return SameNoCase(name, "Result") || SameNoCase(name, "FEN") || SameNoCase(name, "SetUp");
+}
+
+bool Equivalent(std::string_view name, std::string_view a, std::string_view b) {
+  if (IsPlayerTag(name)) {
+    std::vector<std::string> x = NameWords(a);
+    std::vector<std::string> y = NameWords(b);
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    return x == y;
+  }
+  return SameNoCase(a, b);
+}
+
+// `a` says less than `b` about the same thing.
+bool Vaguer(std::string_view name, std::string_view a, std::string_view b) {
+  if (IsPlayerTag(name)) return IsVaguerName(a, b);
+  return IsVaguerDate(a, b);
+}
+
+struct CopyValue {
+  std::string value;
+  int copy = 0;
+};
+
+// Applies the replacements and insertions to the kept header, in order of
+// their offsets (an insertion comes after every tag of the line it follows).
+struct HeaderEdit {
+  std::size_t begin = 0;
+  std::size_t end = 0;  // begin == end: an insertion
+  int order = 0;        // insertions at one offset keep the order they were made in
+  std::string text;
+  std::string inserted;  // the name of the tag an insertion adds
+};
+
+std::string ApplyEdits(std::string_view header, std::vector<HeaderEdit> edits) {
+  std::stable_sort(edits.begin(), edits.end(), [](const HeaderEdit& a, const HeaderEdit& b) {
+    return a.begin != b.begin ? a.begin < b.begin : a.order < b.order;
+  });
+  std::string out;
+  std::size_t at = 0;
+  for (const HeaderEdit& edit : edits) {
+    out.append(header.substr(at, edit.begin - at));
+    out += edit.text;
+    at = edit.end;
+  }
+  out.append(header.substr(at));
+  return out;
+}
+
+}  // namespace
+
+bool ReadHeaderTags(std::string_view header, std::vector<HeaderTag>& tags) {
+  std::vector<TagPlace> places;
+  tags.clear();
+  if (!ReadTagPlaces(header, places)) return false;
+  for (TagPlace& place : places) tags.push_back(std::move(place.tag));
+  return true;
+}
+
+bool IsVaguerName(std::string_view a, std::string_view b) {
+  // The longest-names rule of the group dialogue: more characters, more name.
+  if (CharCount(a) >= CharCount(b)) return false;
+  const std::vector<std::string> short_words = NameWords(a);
+  const std::vector<std::string> long_words = NameWords(b);
+  if (short_words.empty() || short_words.size() > long_words.size()) return false;
+  std::vector<bool> used(long_words.size(), false);
+  std::vector<bool> matched(short_words.size(), false);
+  bool whole_word = false;
+  // Whole words first, so an initial cannot take the word a whole one needs.
+  for (std::size_t i = 0; i < short_words.size(); ++i) {
+    for (std::size_t j = 0; j < long_words.size(); ++j) {
+      if (!used[j] && short_words[i] == long_words[j]) {
+        used[j] = matched[i] = true;
+        if (short_words[i].size() >= 2) whole_word = true;
+        break;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < short_words.size(); ++i) {
+    if (matched[i]) continue;
+    for (std::size_t j = 0; j < long_words.size(); ++j) {
+      if (!used[j] && long_words[j].starts_with(short_words[i])) {
+        used[j] = matched[i] = true;
+        break;
+      }
+    }
+    if (!matched[i]) return false;
+  }
+  return whole_word;
+}
+
+HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int kept) {
+  HeaderMergeResult result;
+  const int count = static_cast<int>(headers.size());
+  if (kept < 1 || kept > count) return result;
+  std::vector<std::vector<TagPlace>> places(headers.size());
+  for (int c = 1; c <= count; ++c) {
+    if (!ReadTagPlaces(headers[static_cast<std::size_t>(c - 1)],
+                       places[static_cast<std::size_t>(c - 1)])) {
+      result.unreadable_copy = c;
+      return result;
+    }
+  }
+  result.readable = true;
+  const std::vector<TagPlace>& own = places[static_cast<std::size_t>(kept - 1)];
+
+  // Every tag name once: the kept copy's first, then the others' in order.
+  std::vector<std::string> names;
+  auto add_name = [&names](const std::string& name) {
+    for (const std::string& known : names) {
+      if (SameNoCase(known, name)) return;
+    }
+    names.push_back(name);
+  };
+  for (const TagPlace& place : own) add_name(place.tag.name);
+  for (int c = 1; c <= count; ++c) {
+    for (const TagPlace& place : places[static_cast<std::size_t>(c - 1)]) add_name(place.tag.name);
+  }
+
+  std::vector<HeaderEdit> edits;
+  // The names the merged header holds, for placing inserted tags.
+  std::vector<std::string> present;
+  for (const TagPlace& place : own) present.push_back(place.tag.name);
+  int order = 0;
+
+  for (const std::string& name : names) {
+    const TagPlace* mine = FindTag(own, name);
+    const std::string kept_value = mine ? mine->tag.value : std::string();
+    const bool kept_vague = !mine || IsVague(kept_value);
+    std::vector<CopyValue> others;  // the other copies' values that say something
+    for (int c = 1; c <= count; ++c) {
+      if (c == kept) continue;
+      const TagPlace* theirs = FindTag(places[static_cast<std::size_t>(c - 1)], name);
+      if (theirs && !IsVague(theirs->tag.value)) others.push_back({theirs->tag.value, c});
+    }
+    if (others.empty()) continue;
+
+    auto list_conflicts = [&]() {
+      for (const CopyValue& other : others) {
+        if (!kept_vague &&
+            (Equivalent(name, other.value, kept_value) || Vaguer(name, other.value, kept_value))) {
+          continue;
+        }
+        result.conflicts.push_back({name, kept_value, !mine, other.value, other.copy});
+      }
+    };
+    if (IsNeverTaken(name)) {
+      list_conflicts();
+      continue;
+    }
+    // The most complete of the values; it is taken only when every other
+    // value is the same or a vaguer form of it.
+    const CopyValue* best = nullptr;
+    for (const CopyValue& other : others) {
+      if (!best || Vaguer(name, best->value, other.value)) best = &other;
+    }
+    bool agree = kept_vague || Equivalent(name, kept_value, best->value) ||
+                 Vaguer(name, kept_value, best->value);
+    for (const CopyValue& other : others) {
+      agree = agree && (Equivalent(name, other.value, best->value) ||
+                        Vaguer(name, other.value, best->value));
+    }
+    if (!agree) {
+      list_conflicts();
+      continue;
+    }
+    if (!kept_vague && !Vaguer(name, kept_value, best->value)) continue;
+
+    result.taken.push_back({name, kept_value, !mine, best->value, best->copy});
+    if (mine) {
+      edits.push_back({mine->value_begin, mine->value_end, order++, best->value, {}});
+      continue;
+    }
+    // A missing tag goes after the nearest tag before it, in the copy it
+    // comes from, that the merged header holds; at the front when none.
+    const std::vector<TagPlace>& source = places[static_cast<std::size_t>(best->copy - 1)];
+    std::size_t insert_at = 0;
+    const std::string* anchor = nullptr;
+    for (const TagPlace& place : source) {
+      if (SameNoCase(place.tag.name, name)) break;
+      for (const std::string& held : present) {
+        if (SameNoCase(held, place.tag.name)) anchor = &held;
+      }
+    }
+    const std::string line = "[" + name + " \"" + best->value + "\"]\r";
+    if (anchor) {
+      // The anchor is a kept tag or one inserted before: after its line, or
+      // right after the inserted one.
+      if (const TagPlace* at = FindTag(own, *anchor)) {
+        insert_at = at->line_end + 1;
+      } else {
+        for (const HeaderEdit& edit : edits) {
+          if (edit.inserted == *anchor) insert_at = edit.begin;
+        }
+      }
+    }
+    edits.push_back({insert_at, insert_at, order++, line, name});
+    present.push_back(name);
+  }
+  result.header = ApplyEdits(headers[static_cast<std::size_t>(kept - 1)], std::move(edits));
+  return result;
+}
+
+}  // namespace quillon
