@@ -24,6 +24,7 @@ constexpr int kPageLineTarget = 20;  // a page ends in the group reaching this m
 constexpr int kTouchedSetSize = 16;  // slot numbers 0..15 fit the touched set
 
 struct HeaderFields;  // the parsed header of one copy (gametext/header_parse.h)
+struct JoinedGame;    // a join made by --merge (review/group_merge.h)
 
 // One game of a group as the page shows it.
 struct MemberEntry {
@@ -40,6 +41,9 @@ struct GroupSlot {
   std::int16_t game_count = 0;  // last - first + 1, at most kMaxGroupGames
   bool exception = false;       // the copies disagree or lack a date/result ("?")
   bool resolve = false;         // the user sent the group to the resolve file ("R")
+  // The copy the review preselected, into which the run joins the others
+  // while it stays the one copy kept; 0 when the run joins none.
+  std::int16_t merge_member = 0;
   std::array<MemberEntry, kMaxGroupGames> members{};
 
   // Member 1..kMaxGroupGames in sorted order.
@@ -111,6 +115,11 @@ struct ReviewContext {
   // The move-text keys were read from the moves alone, so the copies of a
   // group may differ in their comments and clocks.
   bool moves_only = false;
+  // --merge: the copy kept of each group takes what the others add.
+  bool merge = false;
+  // Where the joins made when the review ends are recorded; null when no
+  // one asks.
+  std::vector<JoinedGame>* joined = nullptr;
 };
 
 }  // namespace quillon

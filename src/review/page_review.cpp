@@ -11,6 +11,7 @@
 #include "gametext/header_parse.h"
 #include "gametext/moves_only.h"
 #include "review/group_dialogue.h"
+#include "review/group_merge.h"
 #include "review/rule_settings.h"
 #include "review/scoring.h"
 #include "sorting/duplicates.h"
@@ -32,6 +33,7 @@ constexpr std::size_t kPageReplyLength = 31;
 constexpr int kGroupLineGap = 53;
 constexpr std::size_t kHeaderFieldsBuffer = 1000;      // header text the group dialogue edits
 constexpr char kTouchedMark = static_cast<char>(180);  // the acute accent
+constexpr char kJoinedMark = '+';  // the kept copy, with what the other copies add
 
 const GameEntry& GameAt(const ReviewContext& context, int position) {
   return context.games.game(context.index.at(position).game_number);
@@ -458,8 +460,8 @@ std::string GameLineText(const IndexRec& record, bool& one_byte_columns) {
 
 // The selection mark of `member` of group slot `slot_number`, for the last
 // column; sets `interactive` and `beep` as FormatGameLine does.
-char GameMark(const PageRecord& page, int slot_number, const MemberEntry& member, bool& interactive,
-              bool& beep) {
+char GameMark(const PageRecord& page, int slot_number, const MemberEntry& member, bool joined,
+              bool& interactive, bool& beep) {
   const GroupSlot& slot = page.slot(slot_number);
   char mark = page.IsTouched(slot_number) ? kTouchedMark : ' ';
   if (slot.resolve) {
@@ -468,7 +470,7 @@ char GameMark(const PageRecord& page, int slot_number, const MemberEntry& member
     if (mark != kTouchedMark) mark = '?';
     interactive = true;  // a group that needs attention stops automatic accepting
   }
-  if (!member.dropped && mark != 'R') mark = member.tie ? '=' : '<';
+  if (!member.dropped && mark != 'R') mark = joined ? kJoinedMark : member.tie ? '=' : '<';
   beep = slot.exception && mark == '?';
   return mark;
 }
@@ -514,7 +516,7 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
                            int member_number, bool& interactive, bool& beep) {
   const MemberEntry& member = page.slot(slot_number).member(member_number);
   ColumnLine line = GameLineFields(index.at(member.position));
-  const char mark = GameMark(page, slot_number, member, interactive, beep);
+  const char mark = GameMark(page, slot_number, member, false, interactive, beep);
   line.Put(kLineWidth, std::string_view(&mark, 1));
   return std::move(line).Text();
 }
@@ -774,6 +776,8 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
       member.tie = tie;
       if (!page.IsTouched(s)) member.dropped = l != best;
     }
+    if (!page.IsTouched(s)) slot.merge_member = static_cast<std::int16_t>(context.merge ? best : 0);
+    const bool joined = MergeChangesSlot(context, slot);
 
     std::string group_line = "(";
     group_line += std::to_string(s);
@@ -788,7 +792,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
       const MemberEntry& member = slot.member(l);
       lines.Prepare(index.at(member.position), scoring.KindOf(member.position));
       bool beep = false;
-      const char mark = GameMark(page, s, member, state.interactive, beep);
+      const char mark = GameMark(page, s, member, joined, state.interactive, beep);
       if (beep) Beep(console);
       console.WriteLine(lines.WithMark(mark));
     }
@@ -835,6 +839,8 @@ void ReviewPages(ReviewContext& context, const ReviewHooks& hooks) {
     if (state.current().last_page) state.interactive = true;
     if (PagePrompt(context, state, hooks) == PageStep::kEnd) break;
   }
+  std::vector<JoinedGame> joined = ApplyMerges(context, state);
+  if (context.joined) *context.joined = std::move(joined);
   state.header_fields.reset();
   state.page_table.clear();
 }

@@ -50,8 +50,9 @@ void PrepareKeyTables(Run& run) {
 // Macro A: a hint for the first runs, then the page review of the groups.
 void ReviewFullDuplicates(Run& run) {
   ShowFirstRunsHint(run);
-  ReviewContext context{run.console,  run.games,         run.index,
-                        run.settings, run.scoring_trace, run.options.moves_only};
+  ReviewContext context{run.console,      run.games,         run.index,
+                        run.settings,     run.scoring_trace, run.options.moves_only,
+                        run.options.merge};
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
 
@@ -85,6 +86,10 @@ void RunProgram(Run& run) {
   PrepareKeyTables(run);
   if (games_read > kManyGames) Beep(console);
   EnterSortKeys(console, games_read, run.keys, run.options);
+  // Only the full duplicates of macro A are copies of one game to join.
+  if (run.options.merge && run.options.macro != Macro::kA) {
+    ProgressLine(console, " --merge joins the copies of macro A only: this run joins none");
+  }
   BuildAndSortIndex(run);
   if (run.keys.dup_key_count > 0) {
     InternalError error;
