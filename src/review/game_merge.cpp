@@ -66,7 +66,7 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept)
   }
   const std::string kept_moves =
       MovesOnlyText(MoveMatter(parts[static_cast<std::size_t>(kept - 1)]));
-  int best_annotation = -1;
+  std::vector<int> annotation(copies.size(), 0);
   for (int c = 1; c <= count; ++c) {
     const CopyParts& copy = parts[static_cast<std::size_t>(c - 1)];
     // Words before move 1 outside comments are a header of plain lines.
@@ -80,18 +80,22 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept)
       merge.refusal = MergeRefusal::kMovesDiffer;
       return merge;
     }
-    // The kept copy wins a tie: it is looked at as if it came first.
-    const int annotation = AnnotationOf(matter).Total();
-    if (annotation > best_annotation || (annotation == best_annotation && c == kept)) {
-      best_annotation = annotation;
-      merge.move_source = c;
-    }
+    annotation[static_cast<std::size_t>(c - 1)] = AnnotationOf(matter).Total();
   }
   merge.header = MergeHeaders(headers, kept);
   if (!merge.header.readable) {
     merge.refusal = MergeRefusal::kHeaderNotTags;
     merge.refused_copy = merge.header.unreadable_copy;
     return merge;
+  }
+  // The moves of another game's copy bring that game's clocks and comments.
+  for (int c = 1; c <= count; ++c) {
+    const auto& left_out = merge.header.left_out;
+    if (std::find(left_out.begin(), left_out.end(), c) != left_out.end()) continue;
+    // The kept copy wins a tie.
+    const int mine = annotation[static_cast<std::size_t>(c - 1)];
+    const int best = annotation[static_cast<std::size_t>(merge.move_source - 1)];
+    if (mine > best) merge.move_source = c;
   }
 
   const CopyParts& own = parts[static_cast<std::size_t>(kept - 1)];

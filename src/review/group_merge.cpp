@@ -72,6 +72,9 @@ std::vector<std::string> MergeListing(const ReviewContext& context, const GroupS
     }
     lines.push_back(label + "moves from " + CopyText(merge.move_source));
   }
+  for (int copy : merge.header.left_out) {
+    lines.push_back(label + "nothing from " + CopyText(copy) + ": its players differ");
+  }
   for (const TagConflict& conflict : merge.header.conflicts) {
     lines.push_back(label + "not taken: " + conflict.name + " " + Quoted(conflict.other_value) +
                     " of " + CopyText(conflict.copy) + " (kept " +

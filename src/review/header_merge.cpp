@@ -149,6 +149,20 @@ bool Vaguer(std::string_view name, std::string_view a, std::string_view b) {
   return IsVaguerDate(a, b);
 }
 
+// True when the copies' White and Black may name the same players: each is
+// missing or vague in one of them, the same, or a vaguer form of the other.
+bool SamePlayers(const std::vector<TagPlace>& a, const std::vector<TagPlace>& b) {
+  for (std::string_view colour : {"White", "Black"}) {
+    const TagPlace* x = FindTag(a, colour);
+    const TagPlace* y = FindTag(b, colour);
+    if (!x || !y || IsVague(x->tag.value) || IsVague(y->tag.value)) continue;
+    const std::string& u = x->tag.value;
+    const std::string& v = y->tag.value;
+    if (!Equivalent(colour, u, v) && !IsVaguerName(u, v) && !IsVaguerName(v, u)) return false;
+  }
+  return true;
+}
+
 struct CopyValue {
   std::string value;
   int copy = 0;
@@ -235,6 +249,15 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
   }
   result.readable = true;
   const std::vector<TagPlace>& own = places[static_cast<std::size_t>(kept - 1)];
+  std::vector<bool> giving(headers.size(), false);  // the copies values are taken from
+  for (int c = 1; c <= count; ++c) {
+    if (c == kept) continue;
+    if (SamePlayers(own, places[static_cast<std::size_t>(c - 1)])) {
+      giving[static_cast<std::size_t>(c - 1)] = true;
+    } else {
+      result.left_out.push_back(c);
+    }
+  }
 
   // Every tag name once: the kept copy's first, then the others' in order.
   std::vector<std::string> names;
@@ -246,6 +269,7 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
   };
   for (const TagPlace& place : own) add_name(place.tag.name);
   for (int c = 1; c <= count; ++c) {
+    if (!giving[static_cast<std::size_t>(c - 1)]) continue;
     for (const TagPlace& place : places[static_cast<std::size_t>(c - 1)]) add_name(place.tag.name);
   }
 
@@ -261,7 +285,7 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
     const bool kept_vague = !mine || IsVague(kept_value);
     std::vector<CopyValue> others;  // the other copies' values that say something
     for (int c = 1; c <= count; ++c) {
-      if (c == kept) continue;
+      if (!giving[static_cast<std::size_t>(c - 1)]) continue;
       const TagPlace* theirs = FindTag(places[static_cast<std::size_t>(c - 1)], name);
       if (theirs && !IsVague(theirs->tag.value)) others.push_back({theirs->tag.value, c});
     }

@@ -44,6 +44,10 @@ struct TagConflict {
 struct HeaderMergeResult {
   bool readable = false;    // every header is made of tag pairs
   int unreadable_copy = 0;  // the first copy whose header is not, when not readable
+  // Copies whose White or Black contradicts the kept copy's: another game
+  // with the same moves, or another spelling the join cannot judge. Nothing
+  // is taken from them and their values are not listed.
+  std::vector<int> left_out;
   std::vector<TagTaken> taken;
   std::vector<TagConflict> conflicts;
   // The kept header with the taken values: changed values replaced where
@@ -57,9 +61,10 @@ struct HeaderMergeResult {
 // a date is vaguer than another where it has "?" and the other digits and
 // they agree elsewhere; a White or Black name is vaguer than a longer one
 // whose words it holds, each whole or as its start (an initial), one word
-// at least whole. Result, FEN and SetUp are never taken: a difference in
-// them is listed. Where the other copies disagree with each other, nothing
-// is taken.
+// at least whole, or the same words in more characters ("Anderssen, Adolf"
+// for "Adolf Anderssen"). Result, FEN and SetUp are never taken: a
+// difference in them is listed. Where the other copies disagree with each
+// other, nothing is taken.
 HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int kept);
 
 // True when name `a` is a vaguer form of name `b`, as the merge judges it.

@@ -85,6 +85,18 @@ TEST(MergeGameCopiesTest, EqualAnnotationKeepsTheKeptCopysMoves) {
   EXPECT_EQ(second.game.text, games.game(2).text);
 }
 
+TEST(MergeGameCopiesTest, AnotherGameWithTheSameMovesGivesNothing) {
+  const GameTable games = Read(
+      "[White \"Legall\"]\n[Black \"Saint Brie\"]\n\n1. e4 e5 2. Nf3 d6 1-0\n\n"
+      "[White \"quietrook\"]\n[Black \"grandpa_ben\"]\n[WhiteElo \"1755\"]\n\n"
+      "1. e4 { [%clk 0:00:59] } 1... e5 { [%clk 0:00:59] } 2. Nf3 2... d6 1-0\n\n");
+  const GameMerge merge = MergeAll(games, 1);
+  ASSERT_EQ(merge.refusal, MergeRefusal::kNone);
+  EXPECT_EQ(merge.header.left_out, std::vector<int>{2});
+  EXPECT_EQ(merge.move_source, 1);
+  EXPECT_FALSE(merge.Changes());
+}
+
 TEST(MergeGameCopiesTest, EndsInTheKeptCopysResultWord) {
   const GameTable games = Read(
       "[Event \"A\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"

@@ -26,8 +26,10 @@ std::string TakenList(const HeaderMergeResult& result) {
   return list;
 }
 
+// The contradictions, after the copies left out as other players' games.
 std::string ConflictList(const HeaderMergeResult& result) {
   std::string list;
+  for (int copy : result.left_out) list += "out@" + std::to_string(copy) + ";";
   for (const TagConflict& c : result.conflicts) {
     list += c.name + ":" + (c.kept_missing ? "(none)" : c.kept_value) + "|" + c.other_value + "@" +
             std::to_string(c.copy) + ";";
@@ -134,19 +136,19 @@ TEST(MergeHeadersTest, TakesWhatTheKeptHeaderLacksAndListsContradictions) {
        Header({"[White \"Reti, Richard\"]"}),
        "",
        ""},
-      {"other players, or another initial, are conflicts",
+      {"other players, or another initial: another game, left out",
        {Header({"[White \"Smith\"]", "[Black \"Kasparov, A\"]"}),
         Header({"[White \"Jones, Bob\"]", "[Black \"Kasparov, Garry\"]"})},
        1,
        Header({"[White \"Smith\"]", "[Black \"Kasparov, A\"]"}),
        "",
-       "White:Smith|Jones, Bob@2;Black:Kasparov, A|Kasparov, Garry@2;"},
+       "out@2;"},
       {"a start of a word is no whole word: Smith is not Smithson",
        {Header({"[White \"Smith\"]"}), Header({"[White \"Smithson, John\"]"})},
        1,
        Header({"[White \"Smith\"]"}),
        "",
-       "White:Smith|Smithson, John@2;"},
+       "out@2;"},
       {"the kept copy with the fuller name keeps it",
        {Header({"[White \"Reti,Richard\"]"}), Header({"[White \"Reti\"]"})},
        1,
@@ -187,6 +189,17 @@ TEST(MergeHeadersTest, TakesWhatTheKeptHeaderLacksAndListsContradictions) {
        Header({"[Event \"E\"] [round \"1\"]", "[Annotator \"the \\\"Ben\\\"\"]"}),
        "round=1@2;Annotator+the \\\"Ben\\\"@2;",
        ""},
+      {"a copy of other players gives nothing and is not listed",
+       {Header({"[Date \"1750.??.??\"]", "[White \"Legall\"]", "[Black \"Saint Brie\"]"}),
+        Header({"[Date \"2026.12.06\"]", "[White \"quietrook\"]", "[Black \"grandpa_ben\"]",
+                "[WhiteElo \"1755\"]"}),
+        Header({"[Date \"1750.??.??\"]", "[White \"Legall de Kermeur\"]", "[Black \"?\"]",
+                "[ECO \"C41\"]"})},
+       1,
+       Header({"[Date \"1750.??.??\"]", "[White \"Legall de Kermeur\"]", "[Black \"Saint Brie\"]",
+               "[ECO \"C41\"]"}),
+       "White=Legall de Kermeur@3;ECO+C41@3;",
+       "out@2;"},
       {"a header without tags takes them all",
        {"", Header({"[Event \"E\"]", "[Round \"1\"]"})},
        1,
@@ -202,6 +215,10 @@ TEST(MergeHeadersTest, TakesWhatTheKeptHeaderLacksAndListsContradictions) {
     EXPECT_EQ(TakenList(result), c.taken) << c.what;
     EXPECT_EQ(ConflictList(result), c.conflicts) << c.what;
   }
+  const std::string legall = Header({"[White \"Legall\"]"});
+  const std::string other = Header({"[White \"quietrook\"]", "[Round \"2\"]"});
+  EXPECT_EQ(MergeHeaders({legall, other, legall}, 1).left_out, std::vector<int>{2});
+  EXPECT_TRUE(MergeHeaders({legall, legall}, 1).left_out.empty());
 }
 
 TEST(MergeHeadersTest, RefusesHeadersThatAreNotTagPairs) {
@@ -234,8 +251,9 @@ TEST(IsVaguerNameTest, JudgesAsTheLongestNamesRule) {
       {"R. Reti", "Reti, Richard", true},
       {"Kasparov,G", "Kasparov, Garry K", true},
       {"Reti, Richard", "Reti", false},
-      {"Reti, Richard", "Richard Reti", false},  // as long: not vaguer
-      {"G", "Gregor", false},                    // no whole word
+      {"Reti, Richard", "Richard Reti", false},       // as long: not vaguer
+      {"Adolf Anderssen", "Anderssen, Adolf", true},  // the same words, longer
+      {"G", "Gregor", false},                         // no whole word
       {"Smith", "Smithson, John", false},
       {"Lasker, E", "Lasker, Emanuel", true},
       {"Lasker, X", "Lasker, Emanuel", false},
