@@ -75,9 +75,27 @@ std::vector<std::string> MergeListing(const ReviewContext& context, const GroupS
   for (int copy : merge.header.left_out) {
     lines.push_back(label + "nothing from " + CopyText(copy) + ": its players differ");
   }
-  for (const TagConflict& conflict : merge.header.conflicts) {
+  // One line for each value left alone, naming every copy that holds it.
+  const std::vector<TagConflict>& conflicts = merge.header.conflicts;
+  for (std::size_t i = 0; i < conflicts.size(); ++i) {
+    const TagConflict& conflict = conflicts[i];
+    bool listed = false;
+    std::vector<int> holders;
+    for (std::size_t j = 0; j < conflicts.size(); ++j) {
+      if (conflicts[j].name != conflict.name || conflicts[j].other_value != conflict.other_value) {
+        continue;
+      }
+      if (j < i) listed = true;
+      holders.push_back(conflicts[j].copy);
+    }
+    if (listed) continue;
+    std::string copies = holders.size() == 1 ? "copy " : "copies ";
+    for (std::size_t k = 0; k < holders.size(); ++k) {
+      if (k > 0) copies += ", ";
+      copies += std::to_string(holders[k]);
+    }
     lines.push_back(label + "not taken: " + conflict.name + " " + Quoted(conflict.other_value) +
-                    " of " + CopyText(conflict.copy) + " (kept " +
+                    " of " + copies + " (kept " +
                     (conflict.kept_missing ? std::string("none") : Quoted(conflict.kept_value)) +
                     ")");
   }

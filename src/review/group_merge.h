@@ -25,7 +25,8 @@ GameMerge MergeOfSlot(const ReviewContext& context, const GroupSlot& slot);
 bool MergeChangesSlot(const ReviewContext& context, const GroupSlot& slot);
 
 // The lines the group listing ends with under --merge: one per tag taken,
-// where the moves come from, each contradiction left alone, or why the
+// where the moves come from, each value left alone (once, with every copy
+// that holds it), or why the
 // group is not joined. Empty when there is nothing to say.
 std::vector<std::string> MergeListing(const ReviewContext& context, const GroupSlot& slot);
 
