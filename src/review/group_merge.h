@@ -26,8 +26,8 @@ bool MergeChangesSlot(const ReviewContext& context, const GroupSlot& slot);
 
 // The lines the group listing ends with under --merge: one per tag taken,
 // where the moves come from, each value left alone (once, with every copy
-// that holds it), or why the
-// group is not joined. Empty when there is nothing to say.
+// that holds it), or why the group is not joined. Empty when there is
+// nothing to say.
 std::vector<std::string> MergeListing(const ReviewContext& context, const GroupSlot& slot);
 
 // A join made when the review ended.
