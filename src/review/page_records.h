@@ -44,6 +44,8 @@ struct GroupSlot {
   // The copy the review preselected, into which the run joins the others
   // while it stays the one copy kept; 0 when the run joins none.
   std::int16_t merge_member = 0;
+  // The copy kept takes what the others add: it shows "+" on the page.
+  bool joined = false;
   std::array<MemberEntry, kMaxGroupGames> members{};
 
   // Member 1..kMaxGroupGames in sorted order.

@@ -460,8 +460,8 @@ std::string GameLineText(const IndexRec& record, bool& one_byte_columns) {
 
 // The selection mark of `member` of group slot `slot_number`, for the last
 // column; sets `interactive` and `beep` as FormatGameLine does.
-char GameMark(const PageRecord& page, int slot_number, const MemberEntry& member, bool joined,
-              bool& interactive, bool& beep) {
+char GameMark(const PageRecord& page, int slot_number, const MemberEntry& member, bool& interactive,
+              bool& beep) {
   const GroupSlot& slot = page.slot(slot_number);
   char mark = page.IsTouched(slot_number) ? kTouchedMark : ' ';
   if (slot.resolve) {
@@ -470,7 +470,7 @@ char GameMark(const PageRecord& page, int slot_number, const MemberEntry& member
     if (mark != kTouchedMark) mark = '?';
     interactive = true;  // a group that needs attention stops automatic accepting
   }
-  if (!member.dropped && mark != 'R') mark = joined ? kJoinedMark : member.tie ? '=' : '<';
+  if (!member.dropped && mark != 'R') mark = slot.joined ? kJoinedMark : member.tie ? '=' : '<';
   beep = slot.exception && mark == '?';
   return mark;
 }
@@ -516,7 +516,7 @@ std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int 
                            int member_number, bool& interactive, bool& beep) {
   const MemberEntry& member = page.slot(slot_number).member(member_number);
   ColumnLine line = GameLineFields(index.at(member.position));
-  const char mark = GameMark(page, slot_number, member, false, interactive, beep);
+  const char mark = GameMark(page, slot_number, member, interactive, beep);
   line.Put(kLineWidth, std::string_view(&mark, 1));
   return std::move(line).Text();
 }
@@ -777,7 +777,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
       if (!page.IsTouched(s)) member.dropped = l != best;
     }
     if (!page.IsTouched(s)) slot.merge_member = static_cast<std::int16_t>(context.merge ? best : 0);
-    const bool joined = MergeChangesSlot(context, slot);
+    slot.joined = MergeChangesSlot(context, slot);
 
     std::string group_line = "(";
     group_line += std::to_string(s);
@@ -792,7 +792,7 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
       const MemberEntry& member = slot.member(l);
       lines.Prepare(index.at(member.position), scoring.KindOf(member.position));
       bool beep = false;
-      const char mark = GameMark(page, s, member, joined, state.interactive, beep);
+      const char mark = GameMark(page, s, member, state.interactive, beep);
       if (beep) Beep(console);
       console.WriteLine(lines.WithMark(mark));
     }
