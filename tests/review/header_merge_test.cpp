@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "support/test_support.h"
 
 namespace quillon {
 namespace {
@@ -238,6 +242,68 @@ TEST(MergeHeadersTest, RefusesHeadersThatAreNotTagPairs) {
     EXPECT_EQ(result.unreadable_copy, 2) << header;
   }
   EXPECT_FALSE(MergeHeaders({tags}, 2).readable);
+}
+
+// Headers made of random pieces of tag lines, broken ones among them: the
+// join never takes a value no copy holds, and what it builds reads again
+// with the kept copy's tags and the taken ones.
+TEST(MergeHeadersTest, RandomHeadersJoinIntoReadableHeaders) {
+  const std::vector<std::string> pieces = {"[Round \"?\"]\r",
+                                           "[Round \"3\"]\r",
+                                           "[round \"4\"]\r",
+                                           "[Date \"1910.??.??\"]\r",
+                                           "[Date \"1910.05.12\"]\r",
+                                           "[Date \"1911.??.??\"]\r",
+                                           "[White \"Reti\"]\r",
+                                           "[White \"Reti, Richard\"]\r",
+                                           "[White \"Smith\"]\r",
+                                           "[Black \"\"]\r",
+                                           "[Black \"T., S.\"]\r",
+                                           "[Black \"Tartakower, Savielly\"]\r",
+                                           "[ECO \"B15\"]\r",
+                                           "[Result \"*\"]\r",
+                                           "[Result \"1-0\"]\r",
+                                           "[A \"x\\\"y\"] [B \"-\"]\r",
+                                           "[Odd \"\\",
+                                           "\r",
+                                           "[",
+                                           "\"",
+                                           "]",
+                                           " ",
+                                           "x"};
+  std::mt19937 random(11);
+  int joined = 0;
+  std::size_t taken_values = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> texts;
+    const int count = 2 + static_cast<int>(random() % 3);
+    for (int c = 0; c < count; ++c) texts.push_back(testing::RandomPieces(random, pieces, 7));
+    const std::vector<std::string_view> headers(texts.begin(), texts.end());
+    const int kept = 1 + static_cast<int>(random() % static_cast<unsigned>(count));
+    const HeaderMergeResult result = MergeHeaders(headers, kept);
+    if (!result.readable) continue;
+    ++joined;
+    taken_values += result.taken.size();
+    std::vector<HeaderTag> own;
+    ASSERT_TRUE(ReadHeaderTags(headers[static_cast<std::size_t>(kept - 1)], own));
+    std::vector<HeaderTag> merged;
+    ASSERT_TRUE(ReadHeaderTags(result.header, merged)) << result.header;
+    EXPECT_EQ(merged.size(), own.size() + static_cast<std::size_t>(std::count_if(
+                                              result.taken.begin(), result.taken.end(),
+                                              [](const TagTaken& t) { return t.was_missing; })));
+    for (const TagTaken& taken : result.taken) {
+      std::vector<HeaderTag> source;
+      ASSERT_TRUE(ReadHeaderTags(headers[static_cast<std::size_t>(taken.copy - 1)], source));
+      EXPECT_TRUE(std::any_of(source.begin(), source.end(),
+                              [&](const HeaderTag& t) { return t.value == taken.value; }))
+          << taken.name << " " << taken.value;
+    }
+    if (result.taken.empty()) {
+      EXPECT_EQ(result.header, headers[static_cast<std::size_t>(kept - 1)]);
+    }
+  }
+  EXPECT_GT(joined, 300);
+  EXPECT_GT(taken_values, 100u);
 }
 
 TEST(IsVaguerNameTest, JudgesAsTheLongestNamesRule) {
