@@ -40,7 +40,15 @@ CopyParts PartsOf(const GameEntry& game) {
   return parts;
 }
 
-// The moves and comments of a copy as one text: what is compared and counted.
+// True when the lines before move 1 are comments only and close before it:
+// a comment left open there would swallow the moves that follow.
+bool OnlyComments(std::string_view preamble) {
+  std::string probe(preamble);
+  probe += " 1.e4";
+  return MovesOnlyText(probe) == "1.e4";
+}
+
+// The moves and comments of a copy as one text: what is counted.
 std::string MoveMatter(const CopyParts& parts) {
   std::string matter(parts.preamble);
   matter += parts.moves;
@@ -64,23 +72,21 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept)
     parts.push_back(PartsOf(*copy));
     headers.push_back(parts.back().tags);
   }
-  const std::string kept_moves =
-      MovesOnlyText(MoveMatter(parts[static_cast<std::size_t>(kept - 1)]));
+  const std::string kept_moves = MovesOnlyText(parts[static_cast<std::size_t>(kept - 1)].moves);
   std::vector<int> annotation(copies.size(), 0);
   for (int c = 1; c <= count; ++c) {
     const CopyParts& copy = parts[static_cast<std::size_t>(c - 1)];
     // Words before move 1 outside comments are a header of plain lines.
-    if (!MovesOnlyText(copy.preamble).empty()) {
+    if (!OnlyComments(copy.preamble)) {
       merge.refusal = MergeRefusal::kHeaderNotTags;
       merge.refused_copy = c;
       return merge;
     }
-    const std::string matter = MoveMatter(copy);
-    if (MovesOnlyText(matter) != kept_moves) {
+    if (MovesOnlyText(copy.moves) != kept_moves) {
       merge.refusal = MergeRefusal::kMovesDiffer;
       return merge;
     }
-    annotation[static_cast<std::size_t>(c - 1)] = AnnotationOf(matter).Total();
+    annotation[static_cast<std::size_t>(c - 1)] = AnnotationOf(MoveMatter(copy)).Total();
   }
   merge.header = MergeHeaders(headers, kept);
   if (!merge.header.readable) {
