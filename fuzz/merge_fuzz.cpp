@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/moves_only.h"
 #include "gametext/reader.h"
 #include "review/game_merge.h"
@@ -24,7 +25,8 @@ bool ReadsBackAsItself(const quillon::GameEntry& game) {
   quillon::fuzz::FuzzConsole console;
   quillon::GameTable again;
   std::string message;
-  if (!quillon::ReadGameText(console, game.text + "\r\n", "joined", again, message) ||
+  if (!quillon::ReadGameText(quillon::ShowingTextProblems(console), game.text + "\r\n", "joined",
+                             again, message) ||
       again.count() != 1) {
     return false;
   }
@@ -76,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillon::fuzz::FuzzConsole console;
   quillon::GameTable games;
   std::string message;
-  if (!quillon::ReadGameText(console, content, "copies", games, message)) return 0;
+  if (!quillon::ReadGameText(quillon::ShowingTextProblems(console), content, "copies", games,
+                             message))
+    return 0;
   std::vector<const quillon::GameEntry*> copies;
   for (const quillon::GameEntry& game : games.entries) {
     if (copies.size() == kMostCopies) break;

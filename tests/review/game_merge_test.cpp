@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/moves_only.h"
 #include "gametext/reader.h"
 #include "platform/console.h"
@@ -17,7 +18,8 @@ GameTable Read(const std::string& file_text) {
   ScriptedConsole console;
   GameTable games;
   std::string message;
-  EXPECT_TRUE(ReadGameText(console, file_text, "test.pgn", games, message)) << message;
+  EXPECT_TRUE(ReadGameText(ShowingTextProblems(console), file_text, "test.pgn", games, message))
+      << message;
   return games;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/annotation.h"
 #include "gametext/moves_only.h"
 #include "gametext/reader.h"
@@ -175,7 +176,8 @@ struct MixRun {
     // The corpus holds a game the reader reports (and waits for Enter).
     testing::StrictConsole reader_console(std::vector<std::string>(100, ""));
     std::string message;
-    EXPECT_TRUE(ReadGameText(reader_console, file, "mix.pgn", games, message)) << message;
+    EXPECT_TRUE(ReadGameText(ShowingTextProblems(reader_console), file, "mix.pgn", games, message))
+        << message;
     for (const GameEntry& game : games.entries) originals.push_back(game.text);
     SetDefaultSettings(settings);
     RunOptions options{.moves_only = true, .merge = merge};
@@ -222,7 +224,8 @@ TEST(MergeMixTest, JoinedGamesHoldTheRichestMovesAndOnlyValuesOfTheirCopies) {
   testing::StrictConsole console(std::vector<std::string>(100, ""));
   GameTable corpus;
   std::string message;
-  ASSERT_TRUE(ReadGameText(console, file, "corpus.pgn", corpus, message)) << message;
+  ASSERT_TRUE(ReadGameText(ShowingTextProblems(console), file, "corpus.pgn", corpus, message))
+      << message;
   std::mt19937 random(7);
   int copies = 0;
   for (int g = 1; g <= corpus.count(); g += 3) {
@@ -298,7 +301,8 @@ TEST(MergeMixTest, JoinedGamesHoldTheRichestMovesAndOnlyValuesOfTheirCopies) {
     }
   }
   GameTable again;
-  ASSERT_TRUE(ReadGameText(console, written, "written.pgn", again, message)) << message;
+  ASSERT_TRUE(ReadGameText(ShowingTextProblems(console), written, "written.pgn", again, message))
+      << message;
   EXPECT_EQ(again.count(), merged.Written());
 }
 
