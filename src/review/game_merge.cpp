@@ -43,6 +43,7 @@ CopyParts PartsOf(const GameEntry& game) {
 // True when the lines before move 1 are comments only and close before it:
 // a comment left open there would swallow the moves that follow.
 bool OnlyComments(std::string_view preamble) {
+  if (preamble.empty()) return true;
   std::string probe(preamble);
   probe += " 1.e4";
   return MovesOnlyText(probe) == "1.e4";
@@ -57,7 +58,7 @@ std::string MoveMatter(const CopyParts& parts) {
 
 }  // namespace
 
-GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept) {
+GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept, bool with_game) {
   GameMerge merge;
   merge.kept = kept;
   merge.move_source = kept;
@@ -72,7 +73,14 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept)
     parts.push_back(PartsOf(*copy));
     headers.push_back(parts.back().tags);
   }
-  const std::string kept_moves = MovesOnlyText(parts[static_cast<std::size_t>(kept - 1)].moves);
+  // Most copies are exact copies of the kept one's moves: those agree and
+  // count alike without being read again.
+  const CopyParts& own = parts[static_cast<std::size_t>(kept - 1)];
+  std::string kept_moves;
+  bool kept_moves_read = false;
+  // Counted only when some copy has other move text: with none, there is
+  // no choice to make.
+  int own_annotation = -1;
   std::vector<int> annotation(copies.size(), 0);
   for (int c = 1; c <= count; ++c) {
     const CopyParts& copy = parts[static_cast<std::size_t>(c - 1)];
@@ -81,6 +89,12 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept)
       merge.refusal = MergeRefusal::kHeaderNotTags;
       merge.refused_copy = c;
       return merge;
+    }
+    if (copy.moves == own.moves && copy.preamble == own.preamble) continue;
+    if (own_annotation < 0) own_annotation = AnnotationOf(MoveMatter(own)).Total();
+    if (!kept_moves_read) {
+      kept_moves = MovesOnlyText(own.moves);
+      kept_moves_read = true;
     }
     if (MovesOnlyText(copy.moves) != kept_moves) {
       merge.refusal = MergeRefusal::kMovesDiffer;
@@ -94,6 +108,13 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept)
     merge.refused_copy = merge.header.unreadable_copy;
     return merge;
   }
+  // Copies with the kept copy's moves count as it does.
+  for (int c = 1; c <= count; ++c) {
+    const CopyParts& copy = parts[static_cast<std::size_t>(c - 1)];
+    if (copy.moves == own.moves && copy.preamble == own.preamble) {
+      annotation[static_cast<std::size_t>(c - 1)] = own_annotation;
+    }
+  }
   // The moves of another game's copy bring that game's clocks and comments.
   for (int c = 1; c <= count; ++c) {
     const auto& left_out = merge.header.left_out;
@@ -104,17 +125,20 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept)
     if (mine > best) merge.move_source = c;
   }
 
-  const CopyParts& own = parts[static_cast<std::size_t>(kept - 1)];
   const CopyParts& source = parts[static_cast<std::size_t>(merge.move_source - 1)];
-  std::string text = merge.header.header;
-  text += source.preamble;
-  const std::size_t header_length = text.size();
-  text += source.moves;
-  text += own.ending;
-  if (text.size() > static_cast<std::size_t>(kGameTextLimit)) {
+  const std::size_t header_length = merge.header.header.size() + source.preamble.size();
+  const std::size_t length = header_length + source.moves.size() + own.ending.size();
+  if (length > static_cast<std::size_t>(kGameTextLimit)) {
     merge.refusal = MergeRefusal::kTooLong;
     return merge;
   }
+  if (!with_game) return merge;
+  std::string text;
+  text.reserve(length);
+  text += merge.header.header;
+  text += source.preamble;
+  text += source.moves;
+  text += own.ending;
   // Move 1 starts after the comments that come before it, as the reader
   // finds it.
   merge.game.header_length = static_cast<std::int16_t>(header_length);

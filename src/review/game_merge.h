@@ -36,7 +36,9 @@ struct GameMerge {
 // Joins `copies` (a group's games in its order) into copy `kept` (1-based).
 // Lines before move 1 that are not tag pairs but only comments travel with
 // the move text; any other such line refuses the join. The joined game ends
-// in the kept copy's result word, so it agrees with its header.
-GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept);
+// in the kept copy's result word, so it agrees with its header. Without
+// `with_game` the join is only planned: `game` stays empty.
+GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept,
+                          bool with_game = true);
 
 }  // namespace quillon

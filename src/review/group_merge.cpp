@@ -28,16 +28,16 @@ bool MergeIsOn(const ReviewContext& context, const GroupSlot& slot) {
   return true;
 }
 
-GameMerge MergeOfSlot(const ReviewContext& context, const GroupSlot& slot) {
+GameMerge MergeOfSlot(const ReviewContext& context, const GroupSlot& slot, bool with_game) {
   std::vector<const GameEntry*> copies;
   for (int l = 1; l <= slot.game_count; ++l) {
     copies.push_back(&context.games.game(GameNumberOf(context, slot, l)));
   }
-  return MergeGameCopies(copies, slot.merge_member);
+  return MergeGameCopies(copies, slot.merge_member, with_game);
 }
 
 bool MergeChangesSlot(const ReviewContext& context, const GroupSlot& slot) {
-  return MergeIsOn(context, slot) && MergeOfSlot(context, slot).Changes();
+  return MergeIsOn(context, slot) && MergeOfSlot(context, slot, false).Changes();
 }
 
 std::vector<std::string> MergeListing(const ReviewContext& context, const GroupSlot& slot) {
@@ -49,7 +49,7 @@ std::vector<std::string> MergeListing(const ReviewContext& context, const GroupS
                                           : "off: the copies kept are written as they are"));
     return lines;
   }
-  const GameMerge merge = MergeOfSlot(context, slot);
+  const GameMerge merge = MergeOfSlot(context, slot, false);
   switch (merge.refusal) {
     case MergeRefusal::kMovesDiffer:
       lines.push_back(label + "none: the copies differ in their moves");

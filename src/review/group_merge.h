@@ -17,8 +17,9 @@ namespace quillon {
 bool MergeIsOn(const ReviewContext& context, const GroupSlot& slot);
 
 // The join of the group's copies into its preselected copy, on the texts as
-// they stand now (edits made in the group dialogue included).
-GameMerge MergeOfSlot(const ReviewContext& context, const GroupSlot& slot);
+// they stand now (edits made in the group dialogue included); the joined
+// game itself only `with_game`.
+GameMerge MergeOfSlot(const ReviewContext& context, const GroupSlot& slot, bool with_game = true);
 
 // True when the group is joined and the joined game differs from the copy
 // kept: the page marks that copy so.

@@ -1,6 +1,7 @@
 #include "review/header_merge.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -11,7 +12,8 @@ namespace {
 
 // A tag as it stands in a header: where its value and its line lie.
 struct TagPlace {
-  HeaderTag tag;
+  std::string_view name;  // views into the header read
+  std::string_view value;
   std::size_t value_begin = 0;
   std::size_t value_end = 0;
   std::size_t line_end = 0;  // offset of the CR that ends the tag's line
@@ -48,7 +50,7 @@ bool ReadTagPlaces(std::string_view header, std::vector<TagPlace>& places) {
       while (j < line_end && header[j] != ' ' && header[j] != '"' && header[j] != ']') ++j;
       if (j == i + 1) return false;
       TagPlace place;
-      place.tag.name = std::string(header.substr(i + 1, j - i - 1));
+      place.name = header.substr(i + 1, j - i - 1);
       while (j < line_end && header[j] == ' ') ++j;
       if (j == line_end || header[j] != '"') return false;
       const std::size_t value_begin = ++j;
@@ -56,7 +58,7 @@ bool ReadTagPlaces(std::string_view header, std::vector<TagPlace>& places) {
       if (j >= line_end) return false;
       place.value_begin = value_begin;
       place.value_end = j;
-      place.tag.value = std::string(header.substr(value_begin, j - value_begin));
+      place.value = header.substr(value_begin, j - value_begin);
       ++j;
       while (j < line_end && header[j] == ' ') ++j;
       if (j == line_end || header[j] != ']') return false;
@@ -73,7 +75,7 @@ bool ReadTagPlaces(std::string_view header, std::vector<TagPlace>& places) {
 
 const TagPlace* FindTag(const std::vector<TagPlace>& places, std::string_view name) {
   for (const TagPlace& place : places) {
-    if (SameNoCase(place.tag.name, name)) return &place;
+    if (SameNoCase(place.name, name)) return &place;
   }
   return nullptr;
 }
@@ -106,21 +108,43 @@ bool IsVaguerDate(std::string_view a, std::string_view b) {
   return vaguer;
 }
 
-// The words of a name, folded to upper case, with commas and periods as
-// blanks: "Veriduve, G." and "G Veriduve" both give VERIDUVE and G.
-std::vector<std::string> NameWords(std::string_view name) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : name) {
-    if (c == ' ' || c == ',' || c == '.') {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += FoldAscii(c);
+// The words of a name, commas and periods counting as blanks: "Veriduve,
+// G." and "G Veriduve" both hold VERIDUVE and G (compared in any case).
+// Views into the name, so no copy is made; a name of more words than fit
+// is judged by its first ones.
+struct NameWords {
+  static constexpr std::size_t kMost = 16;
+  std::array<std::string_view, kMost> words{};
+  std::size_t count = 0;
+
+  explicit NameWords(std::string_view name) {
+    std::size_t i = 0;
+    while (i < name.size() && count < kMost) {
+      while (i < name.size() && IsNameBreak(name[i])) ++i;
+      const std::size_t start = i;
+      while (i < name.size() && !IsNameBreak(name[i])) ++i;
+      if (i > start) words[count++] = name.substr(start, i - start);
     }
   }
-  if (!word.empty()) words.push_back(std::move(word));
-  return words;
+  static bool IsNameBreak(char c) { return c == ' ' || c == ',' || c == '.'; }
+};
+
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && SameNoCase(text.substr(0, start.size()), start);
+}
+
+// The same words in any order and case.
+bool SameWords(const NameWords& x, const NameWords& y) {
+  if (x.count != y.count) return false;
+  std::array<bool, NameWords::kMost> used{};
+  for (std::size_t i = 0; i < x.count; ++i) {
+    bool found = false;
+    for (std::size_t j = 0; j < y.count && !found; ++j) {
+      if (!used[j] && SameNoCase(x.words[i], y.words[j])) used[j] = found = true;
+    }
+    if (!found) return false;
+  }
+  return true;
 }
 
 bool IsPlayerTag(std::string_view name) {
@@ -133,18 +157,14 @@ bool IsNeverTaken(std::string_view name) {
 }
 
 bool Equivalent(std::string_view name, std::string_view a, std::string_view b) {
-  if (IsPlayerTag(name)) {
-    std::vector<std::string> x = NameWords(a);
-    std::vector<std::string> y = NameWords(b);
-    std::sort(x.begin(), x.end());
-    std::sort(y.begin(), y.end());
-    return x == y;
-  }
+  if (a == b) return true;  // nearly always, between copies of one game
+  if (IsPlayerTag(name)) return SameWords(NameWords(a), NameWords(b));
   return SameNoCase(a, b);
 }
 
 // `a` says less than `b` about the same thing.
 bool Vaguer(std::string_view name, std::string_view a, std::string_view b) {
+  if (a == b) return false;
   if (IsPlayerTag(name)) return IsVaguerName(a, b);
   return IsVaguerDate(a, b);
 }
@@ -155,16 +175,16 @@ bool SamePlayers(const std::vector<TagPlace>& a, const std::vector<TagPlace>& b)
   for (std::string_view colour : {"White", "Black"}) {
     const TagPlace* x = FindTag(a, colour);
     const TagPlace* y = FindTag(b, colour);
-    if (!x || !y || IsVague(x->tag.value) || IsVague(y->tag.value)) continue;
-    const std::string& u = x->tag.value;
-    const std::string& v = y->tag.value;
+    if (!x || !y || IsVague(x->value) || IsVague(y->value)) continue;
+    const std::string_view u = x->value;
+    const std::string_view v = y->value;
     if (!Equivalent(colour, u, v) && !IsVaguerName(u, v) && !IsVaguerName(v, u)) return false;
   }
   return true;
 }
 
 struct CopyValue {
-  std::string value;
+  std::string_view value;
   int copy = 0;
 };
 
@@ -175,7 +195,7 @@ struct HeaderEdit {
   std::size_t end = 0;  // begin == end: an insertion
   int order = 0;        // insertions at one offset keep the order they were made in
   std::string text;
-  std::string inserted;  // the name of the tag an insertion adds
+  std::string_view inserted;  // the name of the tag an insertion adds
 };
 
 std::string ApplyEdits(std::string_view header, std::vector<HeaderEdit> edits) {
@@ -199,33 +219,35 @@ bool ReadHeaderTags(std::string_view header, std::vector<HeaderTag>& tags) {
   std::vector<TagPlace> places;
   tags.clear();
   if (!ReadTagPlaces(header, places)) return false;
-  for (TagPlace& place : places) tags.push_back(std::move(place.tag));
+  for (const TagPlace& place : places) {
+    tags.push_back({std::string(place.name), std::string(place.value)});
+  }
   return true;
 }
 
 bool IsVaguerName(std::string_view a, std::string_view b) {
   // The longest-names rule of the group dialogue: more characters, more name.
   if (CharCount(a) >= CharCount(b)) return false;
-  const std::vector<std::string> short_words = NameWords(a);
-  const std::vector<std::string> long_words = NameWords(b);
-  if (short_words.empty() || short_words.size() > long_words.size()) return false;
-  std::vector<bool> used(long_words.size(), false);
-  std::vector<bool> matched(short_words.size(), false);
+  const NameWords short_words(a);
+  const NameWords long_words(b);
+  if (short_words.count == 0 || short_words.count > long_words.count) return false;
+  std::array<bool, NameWords::kMost> used{};
+  std::array<bool, NameWords::kMost> matched{};
   bool whole_word = false;
   // Whole words first, so an initial cannot take the word a whole one needs.
-  for (std::size_t i = 0; i < short_words.size(); ++i) {
-    for (std::size_t j = 0; j < long_words.size(); ++j) {
-      if (!used[j] && short_words[i] == long_words[j]) {
+  for (std::size_t i = 0; i < short_words.count; ++i) {
+    for (std::size_t j = 0; j < long_words.count; ++j) {
+      if (!used[j] && SameNoCase(short_words.words[i], long_words.words[j])) {
         used[j] = matched[i] = true;
-        if (short_words[i].size() >= 2) whole_word = true;
+        if (short_words.words[i].size() >= 2) whole_word = true;
         break;
       }
     }
   }
-  for (std::size_t i = 0; i < short_words.size(); ++i) {
+  for (std::size_t i = 0; i < short_words.count; ++i) {
     if (matched[i]) continue;
-    for (std::size_t j = 0; j < long_words.size(); ++j) {
-      if (!used[j] && long_words[j].starts_with(short_words[i])) {
+    for (std::size_t j = 0; j < long_words.count; ++j) {
+      if (!used[j] && StartsWithNoCase(long_words.words[j], short_words.words[i])) {
         used[j] = matched[i] = true;
         break;
       }
@@ -240,7 +262,11 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
   const int count = static_cast<int>(headers.size());
   if (kept < 1 || kept > count) return result;
   std::vector<std::vector<TagPlace>> places(headers.size());
+  const std::string_view kept_header = headers[static_cast<std::size_t>(kept - 1)];
   for (int c = 1; c <= count; ++c) {
+    // A copy of the kept header, the commonest, has nothing to give: it is
+    // read once, as the kept one.
+    if (c != kept && headers[static_cast<std::size_t>(c - 1)] == kept_header) continue;
     if (!ReadTagPlaces(headers[static_cast<std::size_t>(c - 1)],
                        places[static_cast<std::size_t>(c - 1)])) {
       result.unreadable_copy = c;
@@ -251,7 +277,8 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
   const std::vector<TagPlace>& own = places[static_cast<std::size_t>(kept - 1)];
   std::vector<bool> giving(headers.size(), false);  // the copies values are taken from
   for (int c = 1; c <= count; ++c) {
-    if (c == kept) continue;
+    // A copy of the kept header, the commonest, has nothing to give.
+    if (c == kept || headers[static_cast<std::size_t>(c - 1)] == kept_header) continue;
     if (SamePlayers(own, places[static_cast<std::size_t>(c - 1)])) {
       giving[static_cast<std::size_t>(c - 1)] = true;
     } else {
@@ -259,35 +286,55 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
     }
   }
 
-  // Every tag name once: the kept copy's first, then the others' in order.
-  std::vector<std::string> names;
-  auto add_name = [&names](const std::string& name) {
-    for (const std::string& known : names) {
-      if (SameNoCase(known, name)) return;
-    }
-    names.push_back(name);
-  };
-  for (const TagPlace& place : own) add_name(place.tag.name);
+  // The tags some other copy says something about that the kept copy does
+  // not say the same way; every other tag stays as it is. Each name once,
+  // the kept copy's first in its order, then the others' in theirs.
+  std::vector<std::string_view> found;
   for (int c = 1; c <= count; ++c) {
     if (!giving[static_cast<std::size_t>(c - 1)]) continue;
-    for (const TagPlace& place : places[static_cast<std::size_t>(c - 1)]) add_name(place.tag.name);
+    const std::vector<TagPlace>& theirs = places[static_cast<std::size_t>(c - 1)];
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      const TagPlace& place = theirs[i];
+      if (IsVague(place.value)) continue;
+      // Copies mostly hold their tags in the same order: the same line at
+      // the same place needs no search.
+      if (i < own.size() && own[i].name == place.name && own[i].value == place.value) continue;
+      const TagPlace* mine = FindTag(own, place.name);
+      if (mine && mine->value == place.value) continue;
+      if (std::none_of(found.begin(), found.end(),
+                       [&](std::string_view known) { return SameNoCase(known, place.name); })) {
+        found.push_back(place.name);
+      }
+    }
+  }
+  std::vector<std::string_view> names;
+  for (const TagPlace& place : own) {
+    for (std::string_view& name : found) {
+      if (!name.empty() && SameNoCase(name, place.name)) {
+        names.push_back(place.name);
+        name = {};
+      }
+    }
+  }
+  for (std::string_view name : found) {
+    if (!name.empty()) names.push_back(name);
   }
 
   std::vector<HeaderEdit> edits;
   // The names the merged header holds, for placing inserted tags.
-  std::vector<std::string> present;
-  for (const TagPlace& place : own) present.push_back(place.tag.name);
+  std::vector<std::string_view> present;
+  for (const TagPlace& place : own) present.push_back(place.name);
   int order = 0;
 
-  for (const std::string& name : names) {
+  for (const std::string_view name : names) {
     const TagPlace* mine = FindTag(own, name);
-    const std::string kept_value = mine ? mine->tag.value : std::string();
+    const std::string_view kept_value = mine ? mine->value : std::string_view();
     const bool kept_vague = !mine || IsVague(kept_value);
     std::vector<CopyValue> others;  // the other copies' values that say something
     for (int c = 1; c <= count; ++c) {
       if (!giving[static_cast<std::size_t>(c - 1)]) continue;
       const TagPlace* theirs = FindTag(places[static_cast<std::size_t>(c - 1)], name);
-      if (theirs && !IsVague(theirs->tag.value)) others.push_back({theirs->tag.value, c});
+      if (theirs && !IsVague(theirs->value)) others.push_back({theirs->value, c});
     }
     if (others.empty()) continue;
 
@@ -297,7 +344,8 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
             (Equivalent(name, other.value, kept_value) || Vaguer(name, other.value, kept_value))) {
           continue;
         }
-        result.conflicts.push_back({name, kept_value, !mine, other.value, other.copy});
+        result.conflicts.push_back({std::string(name), std::string(kept_value), !mine,
+                                    std::string(other.value), other.copy});
       }
     };
     if (IsNeverTaken(name)) {
@@ -322,23 +370,28 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
     }
     if (!kept_vague && !Vaguer(name, kept_value, best->value)) continue;
 
-    result.taken.push_back({name, kept_value, !mine, best->value, best->copy});
+    result.taken.push_back(
+        {std::string(name), std::string(kept_value), !mine, std::string(best->value), best->copy});
     if (mine) {
-      edits.push_back({mine->value_begin, mine->value_end, order++, best->value, {}});
+      edits.push_back({mine->value_begin, mine->value_end, order++, std::string(best->value), {}});
       continue;
     }
     // A missing tag goes after the nearest tag before it, in the copy it
     // comes from, that the merged header holds; at the front when none.
     const std::vector<TagPlace>& source = places[static_cast<std::size_t>(best->copy - 1)];
     std::size_t insert_at = 0;
-    const std::string* anchor = nullptr;
+    const std::string_view* anchor = nullptr;
     for (const TagPlace& place : source) {
-      if (SameNoCase(place.tag.name, name)) break;
-      for (const std::string& held : present) {
-        if (SameNoCase(held, place.tag.name)) anchor = &held;
+      if (SameNoCase(place.name, name)) break;
+      for (const std::string_view& held : present) {
+        if (SameNoCase(held, place.name)) anchor = &held;
       }
     }
-    const std::string line = "[" + name + " \"" + best->value + "\"]\r";
+    std::string line = "[";
+    line += name;
+    line += " \"";
+    line += best->value;
+    line += "\"]\r";
     if (anchor) {
       // The anchor is a kept tag or one inserted before: after its line, or
       // right after the inserted one.
@@ -350,7 +403,7 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
         }
       }
     }
-    edits.push_back({insert_at, insert_at, order++, line, name});
+    edits.push_back({insert_at, insert_at, order++, std::move(line), name});
     present.push_back(name);
   }
   result.header = ApplyEdits(headers[static_cast<std::size_t>(kept - 1)], std::move(edits));
