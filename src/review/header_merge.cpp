@@ -188,8 +188,8 @@ struct CopyValue {
   int copy = 0;
 };
 
-// Applies the replacements and insertions to the kept header, in order of
-// their offsets (an insertion comes after every tag of the line it follows).
+// An edit of the kept header: a value replaced where it stands, or a tag
+// line inserted at the start of a line.
 struct HeaderEdit {
   std::size_t begin = 0;
   std::size_t end = 0;  // begin == end: an insertion
@@ -198,6 +198,8 @@ struct HeaderEdit {
   std::string_view inserted;  // the name of the tag an insertion adds
 };
 
+// The header with the edits made, in order of their offsets; insertions at
+// one offset in the order they were made.
 std::string ApplyEdits(std::string_view header, std::vector<HeaderEdit> edits) {
   std::stable_sort(edits.begin(), edits.end(), [](const HeaderEdit& a, const HeaderEdit& b) {
     return a.begin != b.begin ? a.begin < b.begin : a.order < b.order;
@@ -275,9 +277,8 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
   }
   result.readable = true;
   const std::vector<TagPlace>& own = places[static_cast<std::size_t>(kept - 1)];
-  std::vector<bool> giving(headers.size(), false);  // the copies values are taken from
+  std::vector<bool> giving(headers.size(), false);  // copies values may come from
   for (int c = 1; c <= count; ++c) {
-    // A copy of the kept header, the commonest, has nothing to give.
     if (c == kept || headers[static_cast<std::size_t>(c - 1)] == kept_header) continue;
     if (SamePlayers(own, places[static_cast<std::size_t>(c - 1)])) {
       giving[static_cast<std::size_t>(c - 1)] = true;
