@@ -47,9 +47,6 @@ void CheckJoin(const std::vector<const quillon::GameEntry*>& copies, int kept) {
   }
   if (!merge.Changes() && merge.game.text != own.text) Fail("a join of nothing changed the text");
   if (merge.game.result_code != own.result_code) Fail("result code not the kept copy's");
-  if (merge.game.text.size() > static_cast<std::size_t>(quillon::kGameTextLimit)) {
-    Fail("joined game too long");
-  }
   for (const quillon::TagTaken& taken : merge.header.taken) {
     if (taken.copy < 1 || taken.copy > static_cast<int>(copies.size()) || taken.copy == kept) {
       Fail("value taken from no other copy");

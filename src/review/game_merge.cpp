@@ -82,6 +82,11 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept,
   // no choice to make.
   int own_annotation = -1;
   std::vector<int> annotation(copies.size(), 0);
+  // Forfeits and other games without moves all agree in their moves.
+  if (own.moves.empty()) {
+    merge.refusal = MergeRefusal::kNoMoves;
+    return merge;
+  }
   for (int c = 1; c <= count; ++c) {
     const CopyParts& copy = parts[static_cast<std::size_t>(c - 1)];
     // Words before move 1 outside comments are a header of plain lines.
@@ -95,6 +100,10 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept,
     if (!kept_moves_read) {
       kept_moves = MovesOnlyText(own.moves);
       kept_moves_read = true;
+    }
+    if (kept_moves.empty()) {
+      merge.refusal = MergeRefusal::kNoMoves;
+      return merge;
     }
     if (MovesOnlyText(copy.moves) != kept_moves) {
       merge.refusal = MergeRefusal::kMovesDiffer;
@@ -128,10 +137,6 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept,
   const CopyParts& source = parts[static_cast<std::size_t>(merge.move_source - 1)];
   const std::size_t header_length = merge.header.header.size() + source.preamble.size();
   const std::size_t length = header_length + source.moves.size() + own.ending.size();
-  if (length > static_cast<std::size_t>(kGameTextLimit)) {
-    merge.refusal = MergeRefusal::kTooLong;
-    return merge;
-  }
   if (!with_game) return merge;
   std::string text;
   text.reserve(length);
@@ -141,8 +146,10 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept,
   text += own.ending;
   // Move 1 starts after the comments that come before it, as the reader
   // finds it.
-  merge.game.header_length = static_cast<std::int16_t>(header_length);
-  merge.game.move_text_length = static_cast<std::int16_t>(source.moves.size());
+  merge.game.header_length = static_cast<std::int32_t>(header_length);
+  merge.game.move_text_length = static_cast<std::int32_t>(source.moves.size());
+  merge.game.starts_at_move_one =
+      copies[static_cast<std::size_t>(merge.move_source - 1)]->starts_at_move_one;
   merge.game.result_code = copies[static_cast<std::size_t>(kept - 1)]->result_code;
   merge.game.text = std::move(text);
   return merge;

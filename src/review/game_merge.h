@@ -16,7 +16,7 @@ enum class MergeRefusal {
   kNone,
   kMovesDiffer,    // the copies do not agree in their moves
   kHeaderNotTags,  // a copy's header is not made of tag pairs
-  kTooLong,        // the joined game would pass the length of a game
+  kNoMoves,        // the copies have no moves: nothing shows they are one game
 };
 
 struct GameMerge {

@@ -58,9 +58,8 @@ std::vector<std::string> MergeListing(const ReviewContext& context, const GroupS
       lines.push_back(label + "none: the header of " + CopyText(merge.refused_copy) +
                       " is not made of tag pairs");
       return lines;
-    case MergeRefusal::kTooLong:
-      lines.push_back(label + "none: the joined game would pass " + std::to_string(kGameTextLimit) +
-                      " characters");
+    case MergeRefusal::kNoMoves:
+      lines.push_back(label + "none: the copies have no moves");
       return lines;
     case MergeRefusal::kNone:
       break;
@@ -73,7 +72,8 @@ std::vector<std::string> MergeListing(const ReviewContext& context, const GroupS
     lines.push_back(label + "moves from " + CopyText(merge.move_source));
   }
   for (int copy : merge.header.left_out) {
-    lines.push_back(label + "nothing from " + CopyText(copy) + ": its players differ");
+    lines.push_back(label + "nothing from " + CopyText(copy) +
+                    ": its players or start position differ");
   }
   // One line for each value left alone, naming every copy that holds it.
   const std::vector<TagConflict>& conflicts = merge.header.conflicts;

@@ -169,9 +169,16 @@ bool Vaguer(std::string_view name, std::string_view a, std::string_view b) {
   return IsVaguerDate(a, b);
 }
 
-// True when the copies' White and Black may name the same players: each is
-// missing or vague in one of them, the same, or a vaguer form of the other.
-bool SamePlayers(const std::vector<TagPlace>& a, const std::vector<TagPlace>& b) {
+// True when the copies may be one game: their White and Black may name the
+// same players (each missing or vague in one of them, the same, or a vaguer
+// form of the other), and they start from the same position (the same FEN,
+// or none), as the same moves from another position are another game.
+bool SameGame(const std::vector<TagPlace>& a, const std::vector<TagPlace>& b) {
+  const TagPlace* a_fen = FindTag(a, "FEN");
+  const TagPlace* b_fen = FindTag(b, "FEN");
+  if ((a_fen == nullptr) != (b_fen == nullptr) || (a_fen && a_fen->value != b_fen->value)) {
+    return false;
+  }
   for (std::string_view colour : {"White", "Black"}) {
     const TagPlace* x = FindTag(a, colour);
     const TagPlace* y = FindTag(b, colour);
@@ -280,7 +287,7 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
   std::vector<bool> giving(headers.size(), false);  // copies values may come from
   for (int c = 1; c <= count; ++c) {
     if (c == kept || headers[static_cast<std::size_t>(c - 1)] == kept_header) continue;
-    if (SamePlayers(own, places[static_cast<std::size_t>(c - 1)])) {
+    if (SameGame(own, places[static_cast<std::size_t>(c - 1)])) {
       giving[static_cast<std::size_t>(c - 1)] = true;
     } else {
       result.left_out.push_back(c);

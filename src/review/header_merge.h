@@ -44,9 +44,10 @@ struct TagConflict {
 struct HeaderMergeResult {
   bool readable = false;    // every header is made of tag pairs
   int unreadable_copy = 0;  // the first copy whose header is not, when not readable
-  // Copies whose White or Black contradicts the kept copy's: another game
-  // with the same moves, or another spelling the join cannot judge. Nothing
-  // is taken from them and their values are not listed.
+  // Copies whose White or Black contradicts the kept copy's, or that start
+  // from another position (FEN): another game with the same moves, or
+  // another spelling the join cannot judge. Nothing is taken from them and
+  // their values are not listed.
   std::vector<int> left_out;
   std::vector<TagTaken> taken;
   std::vector<TagConflict> conflicts;

@@ -45,7 +45,7 @@ struct GroupSlot {
   bool resolve = false;         // the user sent the group to the resolve file ("R")
   // The copy the review preselected, into which the run joins the others
   // while it stays the one copy kept; 0 when the run joins none.
-  std::int16_t merge_member = 0;
+  std::int32_t merge_member = 0;
   // The copy kept takes what the others add: it shows "+" on the page.
   bool joined = false;
   std::array<MemberEntry, kMaxGroupGames> members{};

@@ -457,7 +457,7 @@ void PreselectGroup(ReviewContext& context, PageReviewState& state, int slot_num
     member.tie = tie;
     if (!page.IsTouched(s)) member.dropped = l != best;
   }
-  if (!page.IsTouched(s)) slot.merge_member = static_cast<std::int16_t>(context.merge ? best : 0);
+  if (!page.IsTouched(s)) slot.merge_member = context.merge ? best : 0;
   slot.joined = MergeChangesSlot(context, slot);
   // A group that needs attention stops automatic accepting.
   if (NeedsAttention(slot)) state.interactive = true;

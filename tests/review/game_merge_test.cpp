@@ -99,6 +99,16 @@ TEST(MergeGameCopiesTest, AnotherGameWithTheSameMovesGivesNothing) {
   EXPECT_FALSE(merge.Changes());
 }
 
+TEST(MergeGameCopiesTest, AnotherStartPositionIsAnotherGame) {
+  const GameTable games = Read(
+      "[White \"A\"]\n[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/4P3/K6k w - - 0 1\"]\n\n1. e4 Kg2 1-0\n\n"
+      "[White \"A\"]\n[Round \"3\"]\n\n1. e4 { [%clk 0:01:00] } Kg2 1-0\n\n");
+  const GameMerge merge = MergeAll(games, 1);
+  ASSERT_EQ(merge.refusal, MergeRefusal::kNone);
+  EXPECT_EQ(merge.header.left_out, std::vector<int>{2});
+  EXPECT_FALSE(merge.Changes());
+}
+
 TEST(MergeGameCopiesTest, EndsInTheKeptCopysResultWord) {
   const GameTable games = Read(
       "[Event \"A\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
@@ -132,7 +142,6 @@ TEST(MergeGameCopiesTest, Refusals) {
     MergeRefusal refusal;
     int copy;
   };
-  const std::string long_comment(kGameTextLimit - 100, 'x');
   const RefusalCase cases[] = {
       {"moves differ", "[Event \"A\"]\n\n1. e4 e5 1-0\n\n[Event \"A\"]\n\n1. e4 c5 1-0\n\n",
        MergeRefusal::kMovesDiffer, 0},
@@ -144,10 +153,10 @@ TEST(MergeGameCopiesTest, Refusals) {
        MergeRefusal::kHeaderNotTags, 2},
       {"a broken tag line", "[Event \"A\"]\n\n1. e4 e5 1-0\n\n[Event A]\n1. e4 e5 1-0\n\n",
        MergeRefusal::kHeaderNotTags, 2},
-      {"the joined game would be too long",
-       "[Event \"" + long_comment + "\"]\n\n1. e4 e5 1-0\n\n[Event \"A\"]\n\n1. e4 {" +
-           long_comment + "} e5 1-0\n\n",
-       MergeRefusal::kTooLong, 0},
+      {"games without moves (forfeits) agree in nothing",
+       "[White \"A\"]\n[Result \"1-0\"]\n\n1-0\n\n[White \"A\"]\n[Round \"2\"]\n[Result "
+       "\"1-0\"]\n\n1-0\n\n",
+       MergeRefusal::kNoMoves, 0},
   };
   for (const RefusalCase& c : cases) {
     const GameTable games = Read(c.file);

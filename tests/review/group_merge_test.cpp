@@ -52,7 +52,7 @@ TEST_F(GroupMergeTest, OnOnlyWhileThePreselectedCopyIsTheOneKept) {
   SetUpPair();
   for (const OnCase& c : cases) {
     context_.merge = c.merge;
-    slot().merge_member = static_cast<std::int16_t>(c.merge_member);
+    slot().merge_member = c.merge_member;
     slot().member(1).dropped = c.dropped1;
     slot().member(2).dropped = c.dropped2;
     slot().resolve = c.resolve;

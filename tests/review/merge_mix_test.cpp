@@ -229,6 +229,8 @@ TEST(MergeMixTest, JoinedGamesHoldTheRichestMovesAndOnlyValuesOfTheirCopies) {
   std::mt19937 random(7);
   int copies = 0;
   for (int g = 1; g <= corpus.count(); g += 3) {
+    // A game without moves (a forfeit) has no copy to find.
+    if (MovesOnlyText(GameMoveText(corpus.game(g))).empty()) continue;
     file += OnlineCopy(corpus.game(g), copies % 4, random);
     ++copies;
   }
