@@ -17,6 +17,7 @@ struct TagPlace {
   std::size_t value_begin = 0;
   std::size_t value_end = 0;
   std::size_t line_end = 0;  // offset of the CR that ends the tag's line
+  std::string_view text;     // the tag's bytes, "[" to "]"
 };
 
 char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -63,6 +64,7 @@ bool ReadTagPlaces(std::string_view header, std::vector<TagPlace>& places) {
       while (j < line_end && header[j] == ' ') ++j;
       if (j == line_end || header[j] != ']') return false;
       place.line_end = line_end;
+      place.text = header.substr(i, j + 1 - i);
       places.push_back(std::move(place));
       any = true;
       i = j + 1;
@@ -395,11 +397,10 @@ HeaderMergeResult MergeHeaders(const std::vector<std::string_view>& headers, int
         if (SameNoCase(held, place.name)) anchor = &held;
       }
     }
-    std::string line = "[";
-    line += name;
-    line += " \"";
-    line += best->value;
-    line += "\"]\r";
+    // The tag as its copy holds it, so the line reads again as it was read.
+    const TagPlace* given = FindTag(source, name);
+    std::string line(given->text);
+    line += '\r';
     if (anchor) {
       // The anchor is a kept tag or one inserted before: after its line, or
       // right after the inserted one.
