@@ -77,7 +77,7 @@ void BM_ShowPageOfSevenPairs(benchmark::State& state) {
   }
   bool trace = false;
   const bool merge = state.range(0) != 0;
-  ReviewContext context{console, games, index, settings, trace, merge, merge};
+  ReviewContext context{console, games, index, settings, trace, merge, nullptr, merge};
   PageReviewState review;
   BuildNextPage(context, review);
 

@@ -283,6 +283,10 @@ void ReviewGroup(ReviewContext& context, PageReviewState& state, int slot,
     page.Touch(slot);
     Squeeze(reply);
     if (reply.empty()) return;
+    if (context.report != nullptr) {
+      const int group = context.index.at(page.slot(slot).member(1).position).group_number;
+      if (group > 0) context.report->AddReply(group, reply);
+    }
     if (!CarryOut(session, reply) || session.shortcut) return;
   }
 }

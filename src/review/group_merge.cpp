@@ -15,6 +15,25 @@ int GameNumberOf(const ReviewContext& context, const GroupSlot& slot, int member
   return context.index.at(slot.member(member).position).game_number;
 }
 
+// The join on the kept game's record of the report, copies by game number.
+void RecordJoin(const JoinedGame& joined, RunReport& report) {
+  if (joined.kept_game < 1 || joined.kept_game > static_cast<int>(report.games.size())) return;
+  JoinRecord& record = report.game(joined.kept_game).merge;
+  const auto game_of = [&joined](int copy) {
+    return joined.copy_games[static_cast<std::size_t>(copy - 1)];
+  };
+  record.joined = true;
+  record.moves_from = joined.move_source_game;
+  for (const TagTaken& taken : joined.taken) {
+    record.taken.push_back({taken.name, taken.value, game_of(taken.copy)});
+  }
+  for (const TagConflict& conflict : joined.conflicts) {
+    record.left_alone.push_back({conflict.name, conflict.kept_value, conflict.kept_missing,
+                                 conflict.other_value, game_of(conflict.copy)});
+  }
+  record.left_out = joined.left_out;
+}
+
 }  // namespace
 
 bool MergeIsOn(const ReviewContext& context, const GroupSlot& slot) {
@@ -122,7 +141,12 @@ std::vector<JoinedGame> ApplyMerges(ReviewContext& context, const PageReviewStat
       record.move_source_game = record.copy_games[static_cast<std::size_t>(merge.move_source - 1)];
       record.taken = std::move(merge.header.taken);
       record.conflicts = std::move(merge.header.conflicts);
+      for (int copy : merge.header.left_out) {
+        record.left_out.push_back(record.copy_games[static_cast<std::size_t>(copy - 1)]);
+      }
+      KeepTextAsRead(context.games, record.kept_game);
       context.games.game(record.kept_game) = std::move(merge.game);
+      if (context.report != nullptr) RecordJoin(record, *context.report);
       joined.push_back(std::move(record));
     }
   }

@@ -33,15 +33,18 @@ std::vector<std::string> MergeListing(const ReviewContext& context, const GroupS
 
 // A join made when the review ended.
 struct JoinedGame {
-  int kept_game = 0;            // game number of the copy kept, which now holds the join
-  int move_source_game = 0;     // game number of the copy whose moves it has
-  std::vector<int> copy_games;  // game number of each copy, by copy number from 1
-  std::vector<TagTaken> taken;
-  std::vector<TagConflict> conflicts;
+  int kept_game = 0;                   // game number of the copy kept, which now holds the join
+  int move_source_game = 0;            // game number of the copy whose moves it has
+  std::vector<int> copy_games;         // game number of each copy, by copy number from 1
+  std::vector<TagTaken> taken;         // copies by copy number
+  std::vector<TagConflict> conflicts;  // copies by copy number
+  std::vector<int> left_out;           // game numbers of copies of other players or start
 };
 
 // Puts the joined game in place of the kept copy of every joined group of
-// the pages laid out, and returns the joins that changed a game.
+// the pages laid out (the text as read kept for the report), records each
+// join in context.report when there is one, and returns the joins that
+// changed a game.
 std::vector<JoinedGame> ApplyMerges(ReviewContext& context, const PageReviewState& state);
 
 }  // namespace quillon

@@ -11,6 +11,7 @@
 
 #include "gametext/game_table.h"
 #include "platform/console.h"
+#include "report/run_report.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 
@@ -30,8 +31,8 @@ struct JoinedGame;    // a join made by --merge (review/group_merge.h)
 
 // One game of a group as the page shows it.
 struct MemberEntry {
-  std::int16_t score = 0;     // from ScoreGame at the last display
   std::int32_t position = 0;  // sorted position in the index table
+  std::int16_t score = 0;     // from ScoreGame at the last display
   bool dropped = false;       // not selected: the game will be deleted
   bool tie = false;           // every game of the group has the same score
 };
@@ -133,6 +134,9 @@ struct ReviewContext {
   // The move-text keys were read from the moves alone, so the copies of a
   // group may differ in their comments and clocks.
   bool moves_only = false;
+  // Where the groups' scores and who decided them are recorded; null when
+  // no report is written.
+  RunReport* report = nullptr;
   // --merge: the copy kept of each group takes what the others add.
   bool merge = false;
   // Where the joins made when the review ends are recorded; null when no

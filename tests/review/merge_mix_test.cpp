@@ -192,7 +192,7 @@ struct MixRun {
     MarkDuplicates(console, games, keys, index, error);
     EXPECT_FALSE(error) << error.message;
     for (int i = 0; i < 4 * games.count(); ++i) console.AddReply(i % 2 == 0 ? "A" : "y");
-    ReviewContext context{console, games, index, settings, trace, true, merge, &joined};
+    ReviewContext context{console, games, index, settings, trace, true, nullptr, merge, &joined};
     ReviewHooks hooks;
     hooks.review_group = ReviewGroup;
     hooks.save_settings = [](RunRec&) {};

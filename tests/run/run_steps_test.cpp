@@ -70,9 +70,9 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
       // --merge joins copies whose moves agree: it reads the moves alone.
       {{"quillon", "--merge", "g.pgn"}, {"quillon", "g.pgn"}, true, true},
       {{"quillon", "--moves-only", "--merge"}, {"quillon"}, true, true},
-      // Anything else keeps its meaning: a file argument.
-      {{"quillon", "--other"}, {"quillon", "--other"}, false},
-      {{"quillon", "-H"}, {"quillon", "-H"}, false},
+      // After "--" every word is a file argument; so is a lone "-".
+      {{"quillon", "--", "--other"}, {"quillon", "--other"}, false},
+      {{"quillon", "-"}, {"quillon", "-"}, false},
   };
   for (const Case& c : cases) {
     ScriptedConsole console;
@@ -91,7 +91,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
         quillon::Run run(console, files_, clock_, {"quillon", "--moves-only", "a", "b"});
         ReadOptions(run);
       },
-      ::testing::ExitedWithCode(0), "program was given more than one input parameter");
+      ::testing::ExitedWithCode(1), "program was given more than one input parameter");
 }
 
 TEST_F(RunStepsTest, HelpAndVersionPrintAndEndBeforeAnythingElse) {
@@ -231,7 +231,7 @@ TEST_F(RunStepsTest, BrokenKeyTableStopsTheRunWithTheInternalError) {
           run.keys.key(1).to = c.to;
           BuildAndSortIndex(run);
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(1),
         std::string("Terminating Error: ") + c.message + "\nPress Enter to Halt")
         << c.tag_name;
   }
