@@ -35,6 +35,14 @@ struct IndexRec {
   // Only a sort on a table with duplicate keys sets it; building the keys
   // clears it.
   std::uint8_t keys_equal_to_next = 0;
+  // Set on the records of an index table's pool only: a copy of a record is
+  // a record of its own, and a record assigned to keeps its mark.
+  struct PoolMark {
+    bool pooled = false;
+    PoolMark() = default;
+    PoolMark(const PoolMark& /*other*/) {}
+    PoolMark& operator=(const PoolMark& /*other*/) { return *this; }
+  } pool_mark;
   const IndexRec* sorted_next = nullptr;
   // Key strings 1..8 (keys[0] is key 1); empty means absent.
   std::array<KeyString, kMaxSortKeys> keys{};
@@ -46,25 +54,20 @@ struct IndexRec {
 };
 
 // Deletes a record made on its own (by make_unique, as tests and tools do);
-// a record of an index table's pool goes with the pool.
+// a record of an index table's pool goes with the pool. The record itself
+// says which it is, so a reference is one pointer: a table holds one for
+// each of millions of games.
 class RecordRelease {
  public:
   RecordRelease() = default;
   RecordRelease(std::default_delete<IndexRec> /*plain*/) {}  // NOLINT: make_unique's records
-  // For a record of a pool.
-  static RecordRelease Pooled() {
-    RecordRelease release;
-    release.own_ = false;
-    return release;
-  }
   void operator()(IndexRec* record) const {
-    if (own_) delete record;
+    if (!record->pool_mark.pooled) delete record;
   }
-
- private:
-  bool own_ = true;
 };
+static_assert(sizeof(IndexRec) <= 24 + sizeof(KeyString) * kMaxSortKeys);
 using RecordRef = std::unique_ptr<IndexRec, RecordRelease>;
+static_assert(sizeof(RecordRef) == sizeof(IndexRec*));
 
 // References to the index records; sorting permutes the references, never
 // the records. Sorted positions are 1-based. The records of a full table are

@@ -347,7 +347,8 @@ void AllocateIndexTable(IndexTable& index, int game_count) {
   index.pool = std::make_unique<IndexRec[]>(count);
   index.refs.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    index.refs.emplace_back(&index.pool[i], RecordRelease::Pooled());
+    index.pool[i].pool_mark.pooled = true;
+    index.refs.emplace_back(&index.pool[i]);
   }
 }
 
