@@ -22,6 +22,8 @@ namespace {
 // read whole by the general step.
 constexpr std::size_t kLineBufferLength = 65534;
 constexpr std::size_t kTagRoom = 64;
+// The shortest game text that gets that room: at most a sixteenth more.
+constexpr std::size_t kRoomyText = 16 * kTagRoom;
 // What a step that keeps one line may store past the game text so far: the
 // longest line the squeeze in place looks at, its CR and the blocks its
 // stores may spill.
@@ -152,9 +154,13 @@ class GameReader {
       if (header == 0) return GameError::kNoMoveOne;
     }
     int move_length = static_cast<int>(game.size()) - header - terminator_length - 1;
-    // A little room beyond the text lets the tags that mark copies (two
-    // conflict tags at most) go in without a new block.
-    entry.text.reserve(game.size() + kTagRoom);
+    // A little room beyond a long text lets the tags that mark copies (two
+    // conflict tags at most) go in without a new block: moved, a long text
+    // would leave a hole of its size that few other texts fit. A short one
+    // goes without: the room would be a large share of it, paid by every
+    // game of a large file, and the small hole a move leaves is soon
+    // filled by another short text.
+    entry.text.reserve(game.size() + (game.size() >= kRoomyText ? kTagRoom : 0));
     entry.text.assign(game);
     entry.header_length = header;
     entry.move_text_length = move_length < 0 ? 0 : move_length;

@@ -218,8 +218,9 @@ bool ReplaceTagValue(const TextProblemSink& report, GameTable& games, const std:
   if (new_size >= work_area) return false;
   KeepTextAsRead(games, game_number);
   if (new_size <= text.capacity()) {
-    // The reader leaves room for the tags added to copies, so this is the
-    // usual case: no new block, and no old one left behind.
+    // The reader leaves room for the tags added to copies of a long game,
+    // so this is the usual case there: no new block, and no old one left
+    // behind.
     text.replace(found, old_line.size(), new_line);
   } else {
     std::string changed;
