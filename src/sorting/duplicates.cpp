@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gametext/tags.h"
+#include "sorting/contained.h"
 #include "sorting/sort.h"
 #include "text/strings.h"
 
@@ -82,7 +83,7 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
 }
 
 std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table,
-                            IndexTable& index, InternalError& error) {
+                            IndexTable& index, InternalError& error, bool join_contained) {
   std::int16_t groups = 0;
   bool previous_pair = false;
   const bool search_conflicts = table.partial_macro_at_start();
@@ -104,6 +105,7 @@ std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTab
     previous_pair = true;
     if (search_conflicts) SearchConflict(console, games, *a, *b);
   }
+  if (join_contained) groups = static_cast<std::int16_t>(JoinContainedCopies(table, index));
   if (groups == 0) {
     console.BlankLine();
     console.WriteLine(" No dups found");
