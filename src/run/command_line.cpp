@@ -11,10 +11,9 @@ struct Option {
 
 // Another option is one more line here (and one in the usage text).
 constexpr Option kOptions[] = {
-    {"--help", &CommandLine::help},
-    {"-h", &CommandLine::help},
-    {"--version", &CommandLine::version},
-    {"--moves-only", &CommandLine::moves_only},
+    {"--help", &CommandLine::help},           {"-h", &CommandLine::help},
+    {"--version", &CommandLine::version},     {"--moves-only", &CommandLine::moves_only},
+    {"--contained", &CommandLine::contained},
 };
 
 }  // namespace
@@ -52,6 +51,9 @@ std::string UsageText() {
          "  --version     show the version and exit\n"
          "  --moves-only  find copies whose moves agree though comments, clocks and\n"
          "                move numbers differ\n"
+         "  --contained   as --moves-only, and under macro A a game whose moves are\n"
+         "                the start of a longer game's (same players, 20 plies or\n"
+         "                more) joins that game's group\n"
          "\n"
          "Files it writes in the current folder (other names can be typed):\n"
          "  TrialOut.txt  the sorted games; an existing file is appended to unless\n"

@@ -13,6 +13,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool moves_only = false;
+  bool contained = false;
 };
 
 // Splits argv (arguments[0] is the program's own path) into the options and

@@ -88,7 +88,9 @@ void RunProgram(Run& run) {
   BuildAndSortIndex(run);
   if (run.keys.dup_key_count > 0) {
     InternalError error;
-    const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index, error);
+    const bool join_contained = run.options.contained && run.options.macro == Macro::kA;
+    const std::int16_t groups =
+        MarkDuplicates(console, run.games, run.keys, run.index, error, join_contained);
     if (error) Terminate(console, error.message);
     if (groups > 0) {
       ProgressLine(console, " Done setting dups");

@@ -37,7 +37,9 @@ void DetermineProgramDirectory(Run& run) {
 
 void PrepareRunRecords(Run& run) {
   run.settings_file_name = run.program_directory + kSettingsFileName;
-  run.options = RunOptions{.moves_only = run.command_line.moves_only};
+  // Copies cut short are found by their moves alone.
+  run.options = RunOptions{.moves_only = run.command_line.moves_only || run.command_line.contained,
+                           .contained = run.command_line.contained};
   run.settings = RunRec{};
   run.input_file_name = kDefaultInputName;
   run.output_file_name = kDefaultOutputName;

@@ -64,8 +64,11 @@ enum class Macro : std::uint8_t { kNone, kA, kB, kC, kD };
 // Per-run options.
 struct RunOptions {
   Macro macro = Macro::kNone;
-  // --moves-only on the command line.
+  // --moves-only on the command line, or --contained.
   bool moves_only = false;
+  // --contained: under macro A a game whose moves are the start of a longer
+  // game's, by the same players, joins that game's group.
+  bool contained = false;
 };
 
 }  // namespace quillon

@@ -60,12 +60,14 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
     std::vector<std::string> argv;
     std::vector<std::string> files;
     bool moves_only;
+    bool contained = false;
   };
   const Case cases[] = {
       {{"/usr/bin/quillon", "games.pgn"}, {"/usr/bin/quillon", "games.pgn"}, false},
       {{"build/quillon", "--moves-only", "../g.pgn"}, {"build/quillon", "../g.pgn"}, true},
       {{"quillon", "g.pgn", "--moves-only"}, {"quillon", "g.pgn"}, true},
       {{"quillon", "--moves-only"}, {"quillon"}, true},
+      {{"quillon", "--contained", "g.pgn"}, {"quillon", "g.pgn"}, true, true},
       // Anything else keeps its meaning: a file argument.
       {{"quillon", "--other"}, {"quillon", "--other"}, false},
       {{"quillon", "-H"}, {"quillon", "-H"}, false},
@@ -78,6 +80,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
     EXPECT_EQ(run.arguments, c.files) << c.argv[1];
     EXPECT_EQ(run.program_directory, "") << c.argv[1];
     EXPECT_EQ(run.options.moves_only, c.moves_only) << c.argv[1];
+    EXPECT_EQ(run.options.contained, c.contained) << c.argv[1];
     EXPECT_EQ(console.transcript(), "");
   }
   // Two file arguments still stop, options or not.
