@@ -111,6 +111,8 @@ struct ReviewContext {
   // The move-text keys were read from the moves alone, so the copies of a
   // group may differ in their comments and clocks.
   bool moves_only = false;
+  // --contained: a group may hold copies cut short of its longest copy.
+  bool contained = false;
 };
 
 }  // namespace quillon

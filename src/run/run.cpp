@@ -50,8 +50,9 @@ void PrepareKeyTables(Run& run) {
 // Macro A: a hint for the first runs, then the page review of the groups.
 void ReviewFullDuplicates(Run& run) {
   ShowFirstRunsHint(run);
-  ReviewContext context{run.console,  run.games,         run.index,
-                        run.settings, run.scoring_trace, run.options.moves_only};
+  ReviewContext context{run.console,          run.games,         run.index,
+                        run.settings,         run.scoring_trace, run.options.moves_only,
+                        run.options.contained};
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -13,17 +14,25 @@
 namespace quillon {
 namespace {
 
-char FoldedAt(const KeyString& key, std::size_t i) {
-  const char c = key[i];
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+// A key's character as the sort compares it: a to z folded, a line break
+// of a game text read as a blank.
+char FoldedAt(std::string_view bytes, bool breaks_are_blanks, std::size_t i) {
+  const char c = bytes[i];
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  return c == '\r' && breaks_are_blanks ? ' ' : c;
 }
 
 // True when `start` is the start of `key`, character by character as the
-// sort compares them (a to z folded).
+// sort compares them.
 bool StartsWithFolded(const KeyString& key, const KeyString& start) {
   if (start.size() > key.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i) {
-    if (FoldedAt(key, i) != FoldedAt(start, i)) return false;
+  const std::string_view x = key.bytes();
+  const std::string_view y = start.bytes();
+  const bool x_breaks = key.breaks_are_blanks();
+  const bool y_breaks = start.breaks_are_blanks();
+  // Most of the way both texts hold the same bytes.
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    if (x[i] != y[i] && FoldedAt(x, x_breaks, i) != FoldedAt(y, y_breaks, i)) return false;
   }
   return true;
 }
@@ -96,6 +105,9 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
     const KeyString& moves = reading.At(run.first).key(kKeyMoves);
     if (moves.empty()) continue;
     run.plies = PliesOfMoves(moves);
+    // Too short to join, and too short to be the longer game of one that
+    // may.
+    if (run.plies < kContainedMinPlies) continue;
     for (int place = run.first; place <= run.last; ++place) {
       std::string players = PlayersKey(reading.At(place));
       if (players.empty()) continue;
@@ -119,11 +131,8 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
           shorter.extra_plies = extra;
         }
       }
-      // A shorter run joins nothing, so it need not wait for a longer game.
-      if (run.plies >= kContainedMinPlies) {
-        entries.push_back(Entry{static_cast<int>(r), top});
-        top = static_cast<int>(entries.size()) - 1;
-      }
+      entries.push_back(Entry{static_cast<int>(r), top});
+      top = static_cast<int>(entries.size()) - 1;
     }
   }
   // Joins point to later runs only: from the back, each run's target has
@@ -140,9 +149,11 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
 
 int PliesOfMoves(const KeyString& moves) {
   if (moves.empty()) return 0;
+  const std::string_view bytes = moves.bytes();
+  const char line_break = moves.breaks_are_blanks() ? '\r' : ' ';
   int plies = 1;
-  for (std::size_t i = 0; i < moves.size(); ++i) {
-    if (moves[i] == ' ') ++plies;
+  for (const char c : bytes) {
+    if (c == ' ' || c == line_break) ++plies;
   }
   return plies;
 }
