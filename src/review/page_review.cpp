@@ -765,8 +765,8 @@ void ShowPage(ReviewContext& context, PageReviewState& state) {
       const int plies = context.contained ? PliesOfMoves(index.at(p).key(kKeyMoves)) : 0;
       fewest_plies = p == first ? plies : std::min(fewest_plies, plies);
       if (plies > best_plies ||
-          (plies == best_plies && (member.score > best_score ||
-                                   (member.score == best_score && length >= best_length)))) {
+          (plies == best_plies &&
+           (member.score > best_score || (member.score == best_score && length >= best_length)))) {
         best_score = member.score;
         best = l;
         best_length = length;
