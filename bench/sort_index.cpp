@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
@@ -26,7 +27,8 @@ const GameTable& Games() {
     bench::SilentConsole console;
     GameTable table;
     std::string message;
-    ReadGameText(console, bench::AssembledGames(kGames), "assembled", table, message);
+    ReadGameText(ShowingTextProblems(console), bench::AssembledGames(kGames), "assembled", table,
+                 message);
     return table;
   }();
   return games;

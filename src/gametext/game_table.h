@@ -9,6 +9,9 @@ namespace quillon {
 
 constexpr int kGameLimit = 4000;
 constexpr int kGameTextLimit = 9000;
+// A file of more games than this makes the long steps (sorting, the fuzzy
+// listing, writing) end with a beep, so the user may look away meanwhile.
+constexpr int kManyGames = 500;
 
 // Result codes of a game, from its terminator word.
 enum ResultCode : std::int16_t {
@@ -37,5 +40,8 @@ struct GameTable {
   GameEntry& game(int number) { return entries[static_cast<std::size_t>(number - 1)]; }
   const GameEntry& game(int number) const { return entries[static_cast<std::size_t>(number - 1)]; }
 };
+
+// Releases every game text and empties the table.
+void FreeGameTable(GameTable& games);
 
 }  // namespace quillon

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display_bytes.h"
+
 namespace quillon {
 
 class Console {
@@ -96,10 +98,6 @@ class ScriptedConsole : public Console {
   bool closed_ = false;
   bool input_is_terminal_ = false;
 };
-
-// Shows bytes that are not valid UTF-8 as their Windows-1252 characters in
-// UTF-8, so old files display as intended; valid UTF-8 passes unchanged.
-std::string DisplayBytes(std::string_view bytes);
 
 // What a terminal is sent for `bytes`: with `utf8`, DisplayBytes of them.
 // Control characters that would steer the terminal instead of showing (the

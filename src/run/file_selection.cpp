@@ -190,10 +190,9 @@ std::string AskOtherOutputName(const IOUnit& io, const std::string& input_name,
 void ChooseDefaultFiles(const IOUnit& io, const std::vector<std::string>& arguments,
                         RunRec& settings, FileChoice& choice) {
   std::string argument;
-  std::string directory;
-  if (ReadCommandLine(io.console, arguments, argument, directory)) {
+  if (ReadCommandLine(io.console, arguments, argument)) {
     choice.input_name = argument;
-    choice.output_name = directory + kDefaultOutputName;
+    choice.output_name = kDefaultOutputName;
     settings.resolve_file_name = FullName(io, settings.resolve_file_name);
   } else if (settings.written_back && !IsBadFileName(settings.written_back_name) &&
              FileExists(io, settings.written_back_name)) {

@@ -17,7 +17,6 @@ namespace quillon {
 namespace {
 
 constexpr std::size_t kKeyWorkBufferLength = 9001;
-constexpr int kManyGames = 500;
 
 // The optional macro letter typed before the games are read.
 void AskStartMacroLetter(Run& run) {
@@ -33,8 +32,8 @@ void AskStartMacroLetter(Run& run) {
 void ReadGames(Run& run) {
   ProgressLine(run.console, " Reading games...");
   std::string message;
-  if (!ReadGameFile(run.console, run.files, run.input_file_name, run.games, message,
-                    run.input_read_to_end)) {
+  if (!ReadGameFile(ShowingTextProblems(run.console), run.files, run.input_file_name, run.games,
+                    message, run.input_read_to_end)) {
     // A failed read holds none of the file's games either.
     run.input_read_to_end = false;
     ProgressLine(run.console, " Error reading games:");
@@ -71,8 +70,7 @@ void ReleaseTables(Run& run) {
 void RunProgram(Run& run) {
   Console& console = run.console;
 
-  ConfigureConsole(run);
-  DetermineProgramDirectory(run);
+  ReadOptions(run);
   PrepareRunRecords(run);
   LoadSettings(run);
   SelectFiles(run);

@@ -12,7 +12,6 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "run/command_line.h"
-#include "run/console_window.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
@@ -32,9 +31,10 @@ struct Run {
   std::vector<std::string> arguments;
   CommandLine command_line;
   std::mt19937 random;
-  ConsoleWindowSettings window;
 
-  std::string program_directory;
+  // The folder names without a path are taken from: empty, the folder the
+  // user stands in; tests point it at a scratch folder.
+  std::string name_folder;
   std::string settings_file_name;
   std::string input_file_name = "Trial.txt";
   std::string output_file_name = "TrialOut.txt";

@@ -22,9 +22,7 @@ constexpr std::int16_t kHintPauseTenths = 40;
 
 }  // namespace
 
-void ConfigureConsole(Run& run) { run.window = ConsoleWindowSettings{}; }
-
-void DetermineProgramDirectory(Run& run) {
+void ReadOptions(Run& run) {
   run.command_line = SeparateOptions(run.arguments);
   if (run.command_line.help || run.command_line.version) {
     run.console.Write(run.command_line.help ? UsageText() : VersionLine());
@@ -32,11 +30,11 @@ void DetermineProgramDirectory(Run& run) {
   }
   run.arguments = run.command_line.files;
   std::string argument;
-  ReadCommandLine(run.console, run.arguments, argument, run.program_directory);
+  ReadCommandLine(run.console, run.arguments, argument);
 }
 
 void PrepareRunRecords(Run& run) {
-  run.settings_file_name = run.program_directory + kSettingsFileName;
+  run.settings_file_name = run.name_folder + kSettingsFileName;
   // Copies cut short are found by their moves alone.
   run.options = RunOptions{.moves_only = run.command_line.moves_only || run.command_line.contained,
                            .contained = run.command_line.contained};
@@ -46,17 +44,22 @@ void PrepareRunRecords(Run& run) {
 }
 
 void LoadSettings(Run& run) {
-  if (ReadSettings(run.console, run.files, run.settings_file_name, run.settings)) {
+  InternalError error;
+  const SettingsRead read = ReadSettings(run.files, run.settings_file_name, run.settings, error);
+  if (error) Terminate(run.console, error.message);
+  if (read == SettingsRead::kRead) {
     run.settings.run_counter = static_cast<std::int16_t>(run.settings.run_counter + 1);
     return;
   }
+  // A damaged file gets a beep of its own before the message.
+  if (read == SettingsRead::kDamaged) Beep(run.console);
   Beep(run.console);
   run.console.BlankLine();
   run.console.WriteLine(" Setting defaults (new version or .INI file missing)");
   // A folder or FIFO under the settings name is no settings file: say what
   // it is, as the file prompts do.
   const std::string kind =
-      KindComplaint(IOUnit{run.console, run.files, run.program_directory}, run.settings_file_name);
+      KindComplaint(IOUnit{run.console, run.files, run.name_folder}, run.settings_file_name);
   if (!kind.empty()) run.console.WriteLine(" File " + run.settings_file_name + kind);
   PressEnter(run.console);
   ClearConsole(run.console);
@@ -78,8 +81,7 @@ void SelectFiles(Run& run) {
   choice.input_name = run.input_file_name;
   choice.output_name = run.output_file_name;
   choice.settings_file_name = run.settings_file_name;
-  ChooseFiles(IOUnit{run.console, run.files, run.program_directory}, run.arguments, run.settings,
-              choice);
+  ChooseFiles(IOUnit{run.console, run.files, run.name_folder}, run.arguments, run.settings, choice);
   run.input_file_name = choice.input_name;
   run.output_file_name = choice.output_name;
 }
@@ -101,7 +103,7 @@ void SaveSettings(Run& run) {
 }
 
 void WriteOutput(Run& run) {
-  const IOUnit io{run.console, run.files, run.program_directory};
+  const IOUnit io{run.console, run.files, run.name_folder};
   run.console.BlankLine();
   run.console.WriteLine(" Writing sorted games");
   // Writing back what was only part of the input would drop the rest.

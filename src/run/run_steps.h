@@ -12,15 +12,10 @@ namespace quillon {
 // A progress line of the run: an empty line, then `text`.
 void ProgressLine(Console& console, std::string_view text);
 
-// Sets the console window the run works in (origin, size, text buffer).
-void ConfigureConsole(Run& run);
-
 // Reads the options and leaves the file arguments in the run: --help, -h
 // and --version print their text and end the program before anything is
-// read or written. Then the program directory from the file arguments
-// (always empty: names are taken from the current folder); more than one
-// file argument stops the program.
-void DetermineProgramDirectory(Run& run);
+// read or written. More than one file argument stops the program.
+void ReadOptions(Run& run);
 
 // The settings file name, cleared settings and options, the default names.
 void PrepareRunRecords(Run& run);

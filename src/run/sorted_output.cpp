@@ -13,7 +13,6 @@ namespace quillon {
 namespace {
 
 constexpr int kWriteCheckPlace = 614;
-constexpr int kManyGames = 500;
 // How many games ahead of the one being written its text is fetched.
 constexpr int kPrefetchAhead = 2;
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "platform/display_bytes.h"
 #include "text/display_width.h"
 
 namespace quillon {
