@@ -13,8 +13,11 @@ namespace quillon {
 
 // Longest bar, in columns.
 constexpr int kBarWidth = 71;
-// Plies compared position by position (the capacity of the hash arrays).
+// Plies compared position by position when a game of the pair is no longer
+// than kOldGameText characters; two longer games are compared in full.
 constexpr int kComparedPlies = 400;
+// The longest move text the limit of kComparedPlies applies to.
+constexpr std::size_t kOldGameText = 8999;
 
 // The game's last ply from its last numbered token: Black's move when
 // another token follows it, else White's ("40.Kf2 Kg7" 80, "40.Kf2" 79);

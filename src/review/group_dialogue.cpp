@@ -269,7 +269,7 @@ void ReviewGroup(ReviewContext& context, PageReviewState& state, int slot,
   session.selected_item = 1;
   session.shortcut = IsShortcut(rest);
   // A slot the page review has not filled has no copy to show or change.
-  if (session.member_count < 1 || session.member_count > kMaxGroupGames) return;
+  if (session.member_count < 1 || session.member_count > session.group.room()) return;
 
   std::string first_reply = rest;
   if (!session.shortcut) {

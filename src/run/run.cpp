@@ -4,6 +4,7 @@
 #include "dialogue/fatal.h"
 #include "fuzzy/resolution.h"
 #include "gametext/reader.h"
+#include "platform/progress.h"
 #include "review/page_review.h"
 #include "run/review_hooks.h"
 #include "run/run_steps.h"
@@ -32,8 +33,18 @@ void AskStartMacroLetter(Run& run) {
 void ReadGames(Run& run) {
   ProgressLine(run.console, " Reading games...");
   std::string message;
-  if (!ReadGameFile(ShowingTextProblems(run.console), run.files, run.input_file_name, run.games,
-                    message, run.input_read_to_end)) {
+  // Every text the reader reports is one it could not take as a game.
+  run.texts_not_taken = 0;
+  const TextProblemSink report = [&run](const TextProblem& problem) {
+    if (problem.kind == TextProblem::Kind::kRead) ++run.texts_not_taken;
+    ShowTextProblem(run.console, problem);
+  };
+  Progress progress(run.console);
+  progress.Start(" Reading games", 0);
+  const bool read = ReadGameFile(report, run.files, run.input_file_name, run.games, message,
+                                 run.input_read_to_end, BlockForm::kBest, &progress);
+  progress.Finish();
+  if (!read) {
     // A failed read holds none of the file's games either.
     run.input_read_to_end = false;
     ProgressLine(run.console, " Error reading games:");
@@ -88,7 +99,7 @@ void RunProgram(Run& run) {
   if (run.keys.dup_key_count > 0) {
     InternalError error;
     const bool join_contained = run.options.contained && run.options.macro == Macro::kA;
-    const std::int16_t groups =
+    const int groups =
         MarkDuplicates(console, run.games, run.keys, run.index, error, join_contained);
     if (error) Terminate(console, error.message);
     if (groups > 0) {

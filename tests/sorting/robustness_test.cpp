@@ -118,7 +118,7 @@ TEST(SortingRobustnessTest, DamagedFilesAndOddKeys) {
         ASSERT_TRUE(Precedes(table, &index.at(i), &index.at(i + 1), error)) << name << " " << i;
       }
 
-      const std::int16_t groups = MarkDuplicates(console, games, table, index, error, contained);
+      const int groups = MarkDuplicates(console, games, table, index, error, contained);
       ASSERT_FALSE(error) << name << ": " << error.message;
       // Joining moves records, never loses or repeats one.
       std::vector<bool> present(static_cast<std::size_t>(games.count()) + 1, false);
