@@ -30,11 +30,28 @@ bool StartsWithFolded(const KeyString& key, const KeyString& start) {
   const std::string_view y = start.bytes();
   const bool x_breaks = key.breaks_are_blanks();
   const bool y_breaks = start.breaks_are_blanks();
-  // Most of the way both texts hold the same bytes.
+  // Nearly always the same bytes: compared at once.
+  if (x.substr(0, y.size()) == y && (x_breaks == y_breaks || y.find('\r') == y.npos)) return true;
   for (std::size_t i = 0; i < y.size(); ++i) {
     if (x[i] != y[i] && FoldedAt(x, x_breaks, i) != FoldedAt(y, y_breaks, i)) return false;
   }
   return true;
+}
+
+// The blanks of `moves` from character `from` on, counted up to `limit`.
+int BlanksFrom(const KeyString& moves, std::size_t from, int limit) {
+  const std::string_view bytes = moves.bytes();
+  const char line_break = moves.breaks_are_blanks() ? '\r' : ' ';
+  int blanks = 0;
+  for (std::size_t i = from; i < bytes.size() && blanks < limit; ++i) {
+    if (bytes[i] == ' ' || bytes[i] == line_break) ++blanks;
+  }
+  return blanks;
+}
+
+// True when `moves` has at least `plies` plies; reads no further.
+bool HasPlies(const KeyString& moves, int plies) {
+  return !moves.empty() && BlanksFrom(moves, 0, plies - 1) == plies - 1;
 }
 
 // A run of copies with the same move text: a duplicate group as marked, or
@@ -42,7 +59,6 @@ bool StartsWithFolded(const KeyString& key, const KeyString& start) {
 struct Run {
   int first = 0;  // first and last place in the reading order
   int last = 0;
-  int plies = 0;
   int joins = -1;  // the run it joins, or -1
   int extra_plies = INT_MAX;
 };
@@ -104,10 +120,9 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
     Run& run = runs[r];
     const KeyString& moves = reading.At(run.first).key(kKeyMoves);
     if (moves.empty()) continue;
-    run.plies = PliesOfMoves(moves);
     // Too short to join, and too short to be the longer game of one that
     // may.
-    if (run.plies < kContainedMinPlies) continue;
+    if (!HasPlies(moves, kContainedMinPlies)) continue;
     for (int place = run.first; place <= run.last; ++place) {
       std::string players = PlayersKey(reading.At(place));
       if (players.empty()) continue;
@@ -124,11 +139,14 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
       if (top >= 0) {
         const int shorter_index = entries[static_cast<std::size_t>(top)].run;
         Run& shorter = runs[static_cast<std::size_t>(shorter_index)];
-        const int extra = run.plies - shorter.plies;
-        if (extra < shorter.extra_plies &&
-            IsStartOfMoves(reading.At(shorter.first).key(kKeyMoves), moves)) {
-          shorter.joins = static_cast<int>(r);
-          shorter.extra_plies = extra;
+        const KeyString& start = reading.At(shorter.first).key(kKeyMoves);
+        // Each blank from where the shorter one ends starts a ply it lacks.
+        if (IsStartOfMoves(start, moves)) {
+          const int extra = BlanksFrom(moves, start.size(), shorter.extra_plies);
+          if (extra < shorter.extra_plies) {
+            shorter.joins = static_cast<int>(r);
+            shorter.extra_plies = extra;
+          }
         }
       }
       entries.push_back(Entry{static_cast<int>(r), top});
@@ -148,14 +166,7 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
 }  // namespace
 
 int PliesOfMoves(const KeyString& moves) {
-  if (moves.empty()) return 0;
-  const std::string_view bytes = moves.bytes();
-  const char line_break = moves.breaks_are_blanks() ? '\r' : ' ';
-  int plies = 1;
-  for (const char c : bytes) {
-    if (c == ' ' || c == line_break) ++plies;
-  }
-  return plies;
+  return moves.empty() ? 0 : BlanksFrom(moves, 0, INT_MAX) + 1;
 }
 
 bool IsStartOfMoves(const KeyString& shorter, const KeyString& longer) {
