@@ -38,20 +38,25 @@ bool StartsWithFolded(const KeyString& key, const KeyString& start) {
   return true;
 }
 
-// The blanks of `moves` from character `from` on, counted up to `limit`.
-int BlanksFrom(const KeyString& moves, std::size_t from, int limit) {
-  const std::string_view bytes = moves.bytes();
-  const char line_break = moves.breaks_are_blanks() ? '\r' : ' ';
-  int blanks = 0;
-  for (std::size_t i = from; i < bytes.size() && blanks < limit; ++i) {
-    if (bytes[i] == ' ' || bytes[i] == line_break) ++blanks;
-  }
-  return blanks;
+// The blanks of `moves` from character `from` on.
+int BlanksFrom(const KeyString& moves, std::size_t from) {
+  const std::string_view bytes = moves.bytes().substr(std::min(from, moves.size()));
+  // Counted in one sweep each, which the compiler does many bytes at a time.
+  auto blanks = std::count(bytes.begin(), bytes.end(), ' ');
+  if (moves.breaks_are_blanks()) blanks += std::count(bytes.begin(), bytes.end(), '\r');
+  return static_cast<int>(blanks);
 }
 
 // True when `moves` has at least `plies` plies; reads no further.
 bool HasPlies(const KeyString& moves, int plies) {
-  return !moves.empty() && BlanksFrom(moves, 0, plies - 1) == plies - 1;
+  if (moves.empty()) return false;
+  const std::string_view bytes = moves.bytes();
+  const char line_break = moves.breaks_are_blanks() ? '\r' : ' ';
+  int blanks = 0;
+  for (std::size_t i = 0; i < bytes.size() && blanks < plies - 1; ++i) {
+    if (bytes[i] == ' ' || bytes[i] == line_break) ++blanks;
+  }
+  return blanks == plies - 1;
 }
 
 // A run of copies with the same move text: a duplicate group as marked, or
@@ -142,7 +147,7 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
         const KeyString& start = reading.At(shorter.first).key(kKeyMoves);
         // Each blank from where the shorter one ends starts a ply it lacks.
         if (IsStartOfMoves(start, moves)) {
-          const int extra = BlanksFrom(moves, start.size(), shorter.extra_plies);
+          const int extra = BlanksFrom(moves, start.size());
           if (extra < shorter.extra_plies) {
             shorter.joins = static_cast<int>(r);
             shorter.extra_plies = extra;
@@ -165,9 +170,7 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
 
 }  // namespace
 
-int PliesOfMoves(const KeyString& moves) {
-  return moves.empty() ? 0 : BlanksFrom(moves, 0, INT_MAX) + 1;
-}
+int PliesOfMoves(const KeyString& moves) { return moves.empty() ? 0 : BlanksFrom(moves, 0) + 1; }
 
 bool IsStartOfMoves(const KeyString& shorter, const KeyString& longer) {
   if (shorter.empty() || shorter.size() >= longer.size()) return false;
