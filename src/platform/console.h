@@ -37,7 +37,8 @@ class Console {
   // waits that only give time to read are skipped for piped replies.
   virtual bool InputIsTerminal() const { return false; }
   // True when a progress line can be shown beside the dialogue without
-  // becoming part of its transcript (standard error is a terminal).
+  // becoming part of its transcript (standard output and standard error
+  // are a terminal).
   virtual bool ShowsProgress() const { return false; }
   // Shows `line` as the progress line, in place of the one shown before.
   virtual void ShowProgress(std::string_view /*line*/) {}
@@ -65,7 +66,9 @@ class TerminalConsole : public Console {
   void Close() override;
   void WriteMessageWindow(std::string_view text) override;
   bool InputIsTerminal() const override { return in_is_terminal_; }
-  bool ShowsProgress() const override { return err_is_terminal_; }
+  // Only when the dialogue is on the terminal too: a run whose output is
+  // redirected or piped never gets the line.
+  bool ShowsProgress() const override { return err_is_terminal_ && out_is_terminal_; }
   void ShowProgress(std::string_view line) override;
   void ClearProgress() override;
 

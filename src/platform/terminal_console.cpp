@@ -106,7 +106,7 @@ void TerminalConsole::WriteMessageWindow(std::string_view text) {
 }
 
 void TerminalConsole::ShowProgress(std::string_view line) {
-  if (!err_is_terminal_) return;
+  if (!ShowsProgress()) return;
   // The dialogue's text goes first, so the line stands below it; the line
   // starts at the left edge and erases what is left of the one before.
   std::fflush(stdout);
