@@ -61,7 +61,7 @@ bool HasPlies(const KeyString& moves, int plies) {
 
 // A run of copies with the same move text: a duplicate group as marked, or
 // one game in none. Positions count along the table as the pass reads it.
-struct Run {
+struct SameMoves {
   int first = 0;  // first and last place in the reading order
   int last = 0;
   int joins = -1;  // the run it joins, or -1
@@ -78,14 +78,14 @@ struct Reading {
   const IndexRec& At(int place) const { return index.at(Position(place)); }
 };
 
-std::vector<Run> RunsOf(const Reading& reading) {
-  std::vector<Run> runs;
+std::vector<SameMoves> RunsOf(const Reading& reading) {
+  std::vector<SameMoves> runs;
   for (int place = 1; place <= reading.count(); ++place) {
     const auto group = reading.At(place).group_number;
     if (!runs.empty() && group > 0 && reading.At(runs.back().last).group_number == group) {
       runs.back().last = place;
     } else {
-      runs.push_back(Run{.first = place, .last = place});
+      runs.push_back(SameMoves{.first = place, .last = place});
     }
   }
   return runs;
@@ -113,7 +113,7 @@ std::string PlayersKey(const IndexRec& record) {
 // does not start with it. A game that starts with the top run is the
 // nearest extension of that run yet; for a run further down, the run above
 // it is a nearer one already, so only the top is told.
-void FindJoins(const Reading& reading, std::vector<Run>& runs) {
+void FindJoins(const Reading& reading, std::vector<SameMoves>& runs) {
   struct Entry {
     int run;
     int below;  // the entry under it, or -1
@@ -122,7 +122,7 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
   entries.reserve(runs.size());
   std::unordered_map<std::string, int> tops;  // the players' top entry
   for (std::size_t r = 0; r < runs.size(); ++r) {
-    Run& run = runs[r];
+    SameMoves& run = runs[r];
     const KeyString& moves = reading.At(run.first).key(kKeyMoves);
     if (moves.empty()) continue;
     // Too short to join, and too short to be the longer game of one that
@@ -136,14 +136,14 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
       // A copy of this run with the same players has put it there already.
       if (top >= 0 && entries[static_cast<std::size_t>(top)].run == static_cast<int>(r)) continue;
       while (top >= 0) {
-        const Run& below =
+        const SameMoves& below =
             runs[static_cast<std::size_t>(entries[static_cast<std::size_t>(top)].run)];
         if (StartsWithFolded(moves, reading.At(below.first).key(kKeyMoves))) break;
         top = entries[static_cast<std::size_t>(top)].below;
       }
       if (top >= 0) {
         const int shorter_index = entries[static_cast<std::size_t>(top)].run;
-        Run& shorter = runs[static_cast<std::size_t>(shorter_index)];
+        SameMoves& shorter = runs[static_cast<std::size_t>(shorter_index)];
         const KeyString& start = reading.At(shorter.first).key(kKeyMoves);
         // Each blank from where the shorter one ends starts a ply it lacks.
         if (IsStartOfMoves(start, moves)) {
@@ -161,7 +161,7 @@ void FindJoins(const Reading& reading, std::vector<Run>& runs) {
   // Joins point to later runs only: from the back, each run's target has
   // found its own final run already.
   for (std::size_t r = runs.size(); r-- > 0;) {
-    Run& run = runs[r];
+    SameMoves& run = runs[r];
     if (run.joins >= 0 && runs[static_cast<std::size_t>(run.joins)].joins >= 0) {
       run.joins = runs[static_cast<std::size_t>(run.joins)].joins;
     }
@@ -190,11 +190,11 @@ std::vector<int> ContainingPositions(const SortKeyTable& table, const IndexTable
   std::vector<int> containing(static_cast<std::size_t>(index.count()), 0);
   if (!KeysTheWholeMoveText(table)) return containing;
   const Reading reading{index, table.invert};
-  std::vector<Run> runs = RunsOf(reading);
+  std::vector<SameMoves> runs = RunsOf(reading);
   FindJoins(reading, runs);
-  for (const Run& run : runs) {
+  for (const SameMoves& run : runs) {
     if (run.joins < 0) continue;
-    const Run& target = runs[static_cast<std::size_t>(run.joins)];
+    const SameMoves& target = runs[static_cast<std::size_t>(run.joins)];
     const int target_first =
         std::min(reading.Position(target.first), reading.Position(target.last));
     for (int place = run.first; place <= run.last; ++place) {
