@@ -60,10 +60,10 @@ class GameReader {
       }
       switch (error) {
         case GameError::kTrailingText:
-          Report("", "Non-blank text follows last game");
+          ReportText("", "Non-blank text follows last game", games);
           break;
         case GameError::kNoMoveOne:
-          Report(Location(games.count()), "Move 1 not found");
+          ReportText(Location(games.count()), "Move 1 not found", games);
           break;
         default:
           break;
@@ -76,11 +76,14 @@ class GameReader {
  private:
   GameError ReadOneGame(GameEntry& entry, bool& at_end) {
     char* end = game_text_.get();
+    game_line_ = 0;
+    game_offset_ = 0;
     bool found = false;
     std::int16_t result = kResultUnfinished;
     int terminator_length = 0;
     SqueezedLine line;
     for (;;) {
+      if (game_line_ == 0) FindGameStart();
       found = TakeSimpleLines(end, result, terminator_length);
       if (found) break;
       bool truncated = false;
@@ -92,6 +95,8 @@ class GameReader {
           std::string_view(buffered_.data(), std::min(buffered_.size(), kLineBufferLength + 1)),
           end, in_chunk);
       const char* const line_start = buffered_.data();
+      // The game's first line: where it starts, once per game.
+      std::int64_t line_offset = game_line_ == 0 ? BufferedOffset() : 0;
       if (from_chunk && in_chunk.handed_over == in_chunk.length) {
         // Kept whole: the line was squeezed already.
         const std::size_t tail = std::min(in_chunk.length, sizeof line.built);
@@ -102,6 +107,9 @@ class GameReader {
                              end, line);
       } else {
         SyncSource();
+        // A line feed of a CR LF split by the chunk's end is passed only
+        // when the source looks at the next chunk.
+        if (game_line_ == 0 && !source_.AtEnd()) line_offset = source_.Offset();
         // Read whole, however long: memory is the only limit of a game.
         const std::string_view line_text =
             source_.ReadLineView(line_, std::string::npos, truncated);
@@ -119,11 +127,17 @@ class GameReader {
       at_end = buffered_.empty() && source_.AtEnd();
       if (buffered_.empty() && !at_end) buffered_ = source_.Buffered();
       if (line.squeezed_length == 0 && !at_end) continue;
+      if (game_line_ == 0 && line.squeezed_length != 0) {
+        game_line_ = line_counter_;
+        game_offset_ = line_offset;
+      }
       if (!found) *end++ = '\r';
       if (at_end || found) break;
     }
     const char* const text = game_text_.get();
     const std::string_view game(text, static_cast<std::size_t>(end - text));
+    // What a text that is no game held, for the problem that names it.
+    failed_text_ = game;
     if (!found) {
       if (game.empty() || game[0] == '\r') return GameError::kBlankEnd;
       return GameError::kTrailingText;
@@ -145,6 +159,8 @@ class GameReader {
     entry.header_length = header;
     entry.move_text_length = move_length < 0 ? 0 : move_length;
     entry.result_code = result;
+    entry.source_line = game_line_;
+    entry.source_offset = game_offset_;
     return GameError::kNone;
   }
 
@@ -260,12 +276,42 @@ class GameReader {
            std::to_string(games_so_far) + " or " + std::to_string(games_so_far + 1);
   }
 
-  void Report(std::string location, std::string message) const {
-    if (report_) {
-      report_({.kind = TextProblem::Kind::kRead,
-               .location = std::move(location),
-               .message = std::move(message)});
+  // The problem of a text that was not taken as a game, with where it
+  // starts and its first lines.
+  void ReportText(std::string location, std::string message, const GameTable& games) const {
+    constexpr std::size_t kTextShown = 2000;
+    if (!report_) return;
+    TextProblem problem;
+    problem.location = std::move(location);
+    problem.message = std::move(message);
+    problem.line = game_line_;
+    problem.offset = game_offset_;
+    problem.games_before = games.count();
+    problem.text = std::string(failed_text_.substr(0, kTextShown));
+    report_(problem);
+  }
+
+  // The input offset of the first byte of buffered_: the source's offset
+  // and the bytes the reader passed over in the chunk without telling it.
+  std::int64_t BufferedOffset() const {
+    return source_.Offset() + static_cast<std::int64_t>(passed_);
+  }
+
+  // Before a game's first line: passes the empty lines (nothing but blanks)
+  // at the start of buffered_ and notes where the next line starts, which
+  // is where the game starts. A line that the chunk does not hold whole is
+  // left to the general step, which notes the game's start itself.
+  void FindGameStart() {
+    for (;;) {
+      std::size_t i = 0;
+      while (i < buffered_.size() && IsBlankOrTab(buffered_[i])) ++i;
+      if (i == buffered_.size()) return;
+      if (buffered_[i] != '\n' && buffered_[i] != '\r') break;
+      PassLineInChunk(i);
+      ++line_counter_;
     }
+    game_line_ = line_counter_ + 1;
+    game_offset_ = BufferedOffset();
   }
 
   const TextProblemSink& report_;
@@ -279,6 +325,11 @@ class GameReader {
   std::unique_ptr<char[]> game_text_;
   std::size_t capacity_;
   std::int64_t line_counter_ = 0;
+  // The line number (0 until met) and offset of the first line of the game
+  // being read, and the text of the last one read, for a problem with it.
+  std::int64_t game_line_ = 0;
+  std::int64_t game_offset_ = 0;
+  std::string_view failed_text_;
   // Whether the simple lines are scanned 32 bytes at a time.
   const bool wide_;
 };

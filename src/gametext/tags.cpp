@@ -216,6 +216,7 @@ bool ReplaceTagValue(const TextProblemSink& report, GameTable& games, const std:
   if (found == std::string::npos) return false;
   const std::size_t new_size = text.size() - old_line.size() + new_line.size();
   if (new_size >= work_area) return false;
+  KeepTextAsRead(games, game_number);
   if (new_size <= text.capacity()) {
     // The reader leaves room for the tags added to copies, so this is the
     // usual case: no new block, and no old one left behind.

@@ -36,6 +36,9 @@ class Console {
   // True when a person types the replies (standard input is a terminal);
   // waits that only give time to read are skipped for piped replies.
   virtual bool InputIsTerminal() const { return false; }
+  // True in an unattended run: nothing is asked, no reply is read, and a
+  // wait for Enter is skipped.
+  virtual bool Unattended() const { return false; }
   // True when a progress line can be shown beside the dialogue without
   // becoming part of its transcript (standard output and standard error
   // are a terminal).

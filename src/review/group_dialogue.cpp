@@ -71,8 +71,7 @@ void WriteMemberBlock(GroupSession& session, int i, int longest_plies) {
   // A copy cut short: what it lacks of the game that is kept.
   const int short_by = longest_plies > 0 ? longest_plies - MemberPlies(session, i) : 0;
   if (short_by > 0) {
-    console.WriteLine(" Moves  " + std::to_string(short_by) + (short_by == 1 ? " ply" : " plies") +
-                      " short of the longest copy");
+    console.WriteLine(" Moves  " + PliesShortText(short_by));
   }
 }
 
@@ -295,6 +294,10 @@ void ReviewGroup(ReviewContext& context, PageReviewState& state, int slot,
     page.Touch(slot);
     Squeeze(reply);
     if (reply.empty()) return;
+    if (context.report != nullptr) {
+      const int group = context.index.at(page.slot(slot).member(1).position).group_number;
+      if (group > 0) context.report->AddReply(group, reply);
+    }
     if (!CarryOut(session, reply) || session.shortcut) return;
   }
 }

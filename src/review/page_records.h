@@ -11,6 +11,7 @@
 
 #include "gametext/game_table.h"
 #include "platform/console.h"
+#include "report/run_report.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 
@@ -29,8 +30,8 @@ struct HeaderFields;  // the parsed header of one copy (gametext/header_parse.h)
 
 // One game of a group as the page shows it.
 struct MemberEntry {
-  std::int16_t score = 0;     // from ScoreGame at the last display
   std::int32_t position = 0;  // sorted position in the index table
+  std::int16_t score = 0;     // from ScoreGame at the last display
   bool dropped = false;       // not selected: the game will be deleted
   bool tie = false;           // every game of the group has the same score
 };
@@ -127,6 +128,9 @@ struct ReviewContext {
   // The move-text keys were read from the moves alone, so the copies of a
   // group may differ in their comments and clocks.
   bool moves_only = false;
+  // Where the groups' scores and who decided them are recorded; null when
+  // no report is written.
+  RunReport* report = nullptr;
   // --contained: a group may hold copies cut short of its longest copy.
   bool contained = false;
 };

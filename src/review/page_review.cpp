@@ -1,4 +1,5 @@
 #include "review/page_review.h"
+#include "review/unattended_review.h"
 
 #include <algorithm>
 #include <array>
@@ -474,7 +475,7 @@ void PreselectGroup(ReviewContext& context, PageReviewState& state, int slot_num
 
 }  // namespace
 
-void PreselectAndShowPage(ReviewContext& context, PageReviewState& state) {
+void PreselectAndShowPage(ReviewContext& context, PageReviewState& state, bool show) {
   PageRecord& page = state.current();
   GroupScoring scoring(context.index);
   int s = 0;
@@ -482,6 +483,7 @@ void PreselectAndShowPage(ReviewContext& context, PageReviewState& state) {
     ++s;
     if (s > kGroupSlots) Terminate(context.console, "Logic 4528");
     PreselectGroup(context, state, s, g, scoring);
+    if (!show) continue;
     WriteGroupLines(context.console, context.index, page, s,
                     [&scoring](int position) { return scoring.KindOf(position); });
   }
@@ -501,6 +503,17 @@ void ApplyPageMarks(ReviewContext& context, PageReviewState& state) {
       }
       context.index.at(member.position).disposition = mark;
     }
+  }
+}
+
+// The page's groups as the report tells them: a group the user opened or
+// set aside was decided by the user, any other by the preselection.
+void RecordPage(ReviewContext& context, const PageRecord& page) {
+  if (context.report == nullptr) return;
+  for (int s = 1; s <= page.group_count; ++s) {
+    const bool by_user = page.IsTouched(s) || page.slot(s).resolve;
+    RecordGroupSlot(context.index, page, s, by_user ? DecidedBy::kUser : DecidedBy::kPreselection,
+                    *context.report);
   }
 }
 
@@ -524,6 +537,7 @@ void ReviewPages(ReviewContext& context, const ReviewHooks& hooks) {
     if (state.pages_built < state.current_page) BuildNextPage(context, state);
     PreselectAndShowPage(context, state);
     ApplyPageMarks(context, state);
+    RecordPage(context, state.current());
     if (state.current().last_page) state.interactive = true;
     if (PagePrompt(context, state, hooks) == PageStep::kEnd) break;
   }

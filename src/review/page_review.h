@@ -35,7 +35,8 @@ void BuildNextPage(ReviewContext& context, PageReviewState& state);
 // then writes its lines (review/page_lines.h), group by group, so a group's
 // scoring trace comes after the lines of the groups before it. A group of
 // more than 20 games stops the run ("Cannot continue").
-void PreselectAndShowPage(ReviewContext& context, PageReviewState& state);
+// Without `show` nothing is written: the page is only scored and preselected.
+void PreselectAndShowPage(ReviewContext& context, PageReviewState& state, bool show = true);
 
 // Scores the game at sorted position `position` for the page (ScoreGame).
 // With the scoring trace on, the trace goes to the console followed by a

@@ -6,9 +6,10 @@
 #include "gametext/reader.h"
 #include "platform/progress.h"
 #include "review/page_review.h"
+#include "run/batch_run.h"
+#include "run/report_steps.h"
 #include "run/review_hooks.h"
 #include "run/run_steps.h"
-#include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
 #include "text/strings.h"
@@ -16,8 +17,6 @@
 namespace quillon {
 
 namespace {
-
-constexpr std::size_t kKeyWorkBufferLength = 9001;
 
 // The optional macro letter typed before the games are read.
 void AskStartMacroLetter(Run& run) {
@@ -30,28 +29,6 @@ void AskStartMacroLetter(Run& run) {
   if (!reply.empty()) run.keys.start_macro_letter = reply[0];
 }
 
-void ReadGames(Run& run) {
-  ProgressLine(run.console, " Reading games...");
-  std::string message;
-  // Every text the reader reports is one it could not take as a game.
-  run.texts_not_taken = 0;
-  const TextProblemSink report = [&run](const TextProblem& problem) {
-    if (problem.kind == TextProblem::Kind::kRead) ++run.texts_not_taken;
-    ShowTextProblem(run.console, problem);
-  };
-  Progress progress(run.console);
-  progress.Start(" Reading games", 0);
-  const bool read = ReadGameFile(report, run.files, run.input_file_name, run.games, message,
-                                 run.input_read_to_end, BlockForm::kBest, &progress);
-  progress.Finish();
-  if (!read) {
-    // A failed read holds none of the file's games either.
-    run.input_read_to_end = false;
-    ProgressLine(run.console, " Error reading games:");
-    run.console.WriteLine("  " + message);
-  }
-}
-
 void PrepareKeyTables(Run& run) {
   run.keys = SortKeyTable{.start_macro_letter = run.keys.start_macro_letter};
   AllocateIndexTable(run.index, run.games.count());
@@ -60,8 +37,13 @@ void PrepareKeyTables(Run& run) {
 // Macro A: a hint for the first runs, then the page review of the groups.
 void ReviewFullDuplicates(Run& run) {
   ShowFirstRunsHint(run);
-  ReviewContext context{run.console,          run.games,         run.index,
-                        run.settings,         run.scoring_trace, run.options.moves_only,
+  ReviewContext context{run.console,
+                        run.games,
+                        run.index,
+                        run.settings,
+                        run.scoring_trace,
+                        run.options.moves_only,
+                        WantsReport(run) ? &run.report : nullptr,
                         run.options.contained};
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
@@ -73,6 +55,7 @@ void ReleaseTables(Run& run) {
   run.keys = SortKeyTable{};
   run.key_work_buffer.clear();
   run.key_work_buffer.shrink_to_fit();
+  run.games.texts_as_read.clear();
   FreeGameTable(run.games);
 }
 
@@ -82,6 +65,7 @@ void RunProgram(Run& run) {
   Console& console = run.console;
 
   ReadOptions(run);
+  if (run.command_line.batch) RunBatch(run);
   PrepareRunRecords(run);
   LoadSettings(run);
   SelectFiles(run);
@@ -89,6 +73,7 @@ void RunProgram(Run& run) {
 
   AskStartMacroLetter(run);
   run.key_work_buffer.assign(kKeyWorkBufferLength, '\0');
+  PrepareReport(run);
   ReadGames(run);
   const int games_read = run.games.count();
 
@@ -97,11 +82,8 @@ void RunProgram(Run& run) {
   EnterSortKeys(console, games_read, run.keys, run.options);
   BuildAndSortIndex(run);
   if (run.keys.dup_key_count > 0) {
-    InternalError error;
-    const bool join_contained = run.options.contained && run.options.macro == Macro::kA;
-    const int groups =
-        MarkDuplicates(console, run.games, run.keys, run.index, error, join_contained);
-    if (error) Terminate(console, error.message);
+    const int groups = MarkGroups(run);
+    CollectGroups(run);
     if (groups > 0) {
       ProgressLine(console, " Done setting dups");
       // Macro A runs go to the page review of full duplicates, every other
@@ -110,17 +92,20 @@ void RunProgram(Run& run) {
         ReviewFullDuplicates(run);
       } else {
         ResolveGroups(console, run.index, games_read, run.keys, run.options, run.settings,
-                      run.random);
+                      run.random, WantsReport(run) ? &run.report : nullptr);
       }
     }
   }
 
   WriteOutput(run);
+  // A run that had no game to work on says so to a script.
+  const int status = games_read == 0 ? kExitNoGames : kExitDone;
+  WriteReport(run, status);
   ReleaseTables(run);
   if (games_read > kManyGames) Beep(console);
   FinalWait(run);
   SaveAndReleaseSettings(run);
-  QuitProgram(console);
+  EndProgram(console, status);
 }
 
 }  // namespace quillon

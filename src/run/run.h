@@ -11,12 +11,16 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "report/run_report.h"
 #include "run/command_line.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
 
 namespace quillon {
+
+// The buffer the key extraction builds key strings in.
+constexpr std::size_t kKeyWorkBufferLength = 9001;
 
 struct Run {
   Run(Console& console_in, FileSystem& files_in, Clock& clock_in,
@@ -51,9 +55,13 @@ struct Run {
   IndexTable index;
   std::string key_work_buffer;
   bool scoring_trace = false;
+  // What the run decided, game by game, for --report; filled only when a
+  // report is wanted.
+  RunReport report;
 };
 
-// Performs the whole run and ends the process (exit code 0 on a normal end).
+// Performs the whole run and ends the process: status 0 on a normal end, 3
+// when no game was read; an unattended run (--batch) goes its own way.
 [[noreturn]] void RunProgram(Run& run);
 
 }  // namespace quillon

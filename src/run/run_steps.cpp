@@ -2,10 +2,13 @@
 
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
+#include "gametext/reader.h"
 #include "platform/progress.h"
 #include "run/file_selection.h"
+#include "run/report_steps.h"
 #include "run/sorted_output.h"
 #include "settings/settings_file.h"
+#include "sorting/duplicates.h"
 #include "sorting/key_extraction.h"
 #include "sorting/sort.h"
 
@@ -29,19 +32,51 @@ void ReadOptions(Run& run) {
     run.console.Write(run.command_line.help ? UsageText() : VersionLine());
     QuitProgram(run.console);
   }
+  if (!run.command_line.error.empty()) {
+    run.console.WriteMessageWindow("quillon: " + run.command_line.error + "\n");
+    EndProgram(run.console, kExitWrongOptions);
+  }
   run.arguments = run.command_line.files;
   std::string argument;
   ReadCommandLine(run.console, run.arguments, argument);
 }
 
+void ReadGames(Run& run) {
+  ProgressLine(run.console, " Reading games...");
+  std::string message;
+  run.texts_not_taken = 0;
+  Progress progress(run.console);
+  progress.Start(" Reading games", 0);
+  const bool read = ReadGameFile(ReaderProblems(run), run.files, run.input_file_name, run.games,
+                                 message, run.input_read_to_end, BlockForm::kBest, &progress);
+  progress.Finish();
+  if (!read) {
+    // A failed read holds none of the file's games either.
+    run.input_read_to_end = false;
+    ProgressLine(run.console, " Error reading games:");
+    run.console.WriteLine("  " + message);
+  }
+}
+
 void PrepareRunRecords(Run& run) {
   run.settings_file_name = run.name_folder + kSettingsFileName;
-  // Copies cut short are found by their moves alone.
-  run.options = RunOptions{.moves_only = run.command_line.moves_only || run.command_line.contained,
-                           .contained = run.command_line.contained};
+  run.options = OptionsOf(run.command_line);
   run.settings = RunRec{};
   run.input_file_name = kDefaultInputName;
   run.output_file_name = kDefaultOutputName;
+}
+
+RunOptions OptionsOf(const CommandLine& line) {
+  return RunOptions{.moves_only = line.moves_only || line.contained, .contained = line.contained};
+}
+
+int MarkGroups(Run& run) {
+  InternalError error;
+  const bool join_contained = run.options.contained && run.options.macro == Macro::kA;
+  const int groups =
+      MarkDuplicates(run.console, run.games, run.keys, run.index, error, join_contained);
+  if (error) Terminate(run.console, error.message);
+  return groups;
 }
 
 void LoadSettings(Run& run) {
@@ -85,6 +120,22 @@ void SelectFiles(Run& run) {
   ChooseFiles(IOUnit{run.console, run.files, run.name_folder}, run.arguments, run.settings, choice);
   run.input_file_name = choice.input_name;
   run.output_file_name = choice.output_name;
+  // The dropped games and the report may replace none of the run's files.
+  const CommandLine& line = run.command_line;
+  const IOUnit io{run.console, run.files, run.name_folder};
+  const std::vector<std::string> taken = {run.input_file_name, run.output_file_name,
+                                          run.settings_file_name, run.settings.resolve_file_name};
+  std::string complaint;
+  if (!line.dropped.empty()) complaint = SideFileComplaint(io, "--dropped", line.dropped, taken);
+  if (complaint.empty() && !line.report.empty()) {
+    std::vector<std::string> also = taken;
+    also.push_back(line.dropped);
+    complaint = SideFileComplaint(io, "--report", line.report, also);
+  }
+  if (!complaint.empty()) {
+    run.console.WriteMessageWindow("quillon: " + complaint + "\n");
+    EndProgram(run.console, kExitWrongOptions);
+  }
 }
 
 void BuildAndSortIndex(Run& run) {
@@ -123,11 +174,17 @@ void WriteOutput(Run& run) {
     run.settings.written_back = false;
     run.settings.written_back_name.clear();
   }
+  WriteChoices choices;
+  choices.dropped_name = run.command_line.dropped;
+  WriteCounts counts;
   if (!WriteSortedGames(io, run.settings, run.output_file_name, run.games, run.index,
-                        {run.input_file_name, run.settings_file_name})) {
+                        {run.input_file_name, run.settings_file_name, run.command_line.dropped,
+                         run.command_line.report},
+                        choices, &counts)) {
     run.console.BlankLine();
     run.console.WriteLine(" Run cancelled");
   }
+  CollectDecisions(run, counts);
   ReportTextsNotTaken(run);
 }
 

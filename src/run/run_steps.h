@@ -14,11 +14,26 @@ void ProgressLine(Console& console, std::string_view text);
 
 // Reads the options and leaves the file arguments in the run: --help, -h
 // and --version print their text and end the program before anything is
-// read or written. More than one file argument stops the program.
+// read or written; so does a wrong option, with its line on standard error
+// and status 2. More than one file argument stops the program.
 void ReadOptions(Run& run);
+
+// " Reading games..." and the input read into the game table; a failed read
+// says " Error reading games:" and why, and leaves no game.
+void ReadGames(Run& run);
 
 // The settings file name, cleared settings and options, the default names.
 void PrepareRunRecords(Run& run);
+
+// The per-run options the command line asks for: --contained finds the
+// copies cut short by their moves alone, so it implies --moves-only.
+RunOptions OptionsOf(const CommandLine& line);
+
+// Marks the duplicate groups of the sorted index; under --contained and
+// macro A the games cut short join their longer copies. A broken table
+// stops the program with the internal error found. Returns the number of
+// groups.
+int MarkGroups(Run& run);
 
 // Reads the settings and counts the run; a missing or foreign settings file
 // brings the defaults after a message and a wait for Enter.
@@ -29,7 +44,8 @@ void LoadSettings(Run& run);
 void ShowFirstRunsHint(Run& run);
 
 // The file selection dialogue; sets the input and output names and the
-// written-back fields of the settings.
+// written-back fields of the settings. A --dropped or --report name that
+// is one of the run's files stops the run with status 2 (nothing written).
 void SelectFiles(Run& run);
 
 // Fills the index records from the games and the key table, then sorts them,

@@ -172,6 +172,11 @@ void FindJoins(const Reading& reading, std::vector<SameMoves>& runs) {
 
 int PliesOfMoves(const KeyString& moves) { return moves.empty() ? 0 : BlanksFrom(moves, 0) + 1; }
 
+std::string PliesShortText(int short_by) {
+  return std::to_string(short_by) + (short_by == 1 ? " ply" : " plies") +
+         " short of the longest copy";
+}
+
 bool IsStartOfMoves(const KeyString& shorter, const KeyString& longer) {
   if (shorter.empty() || shorter.size() >= longer.size()) return false;
   return longer[shorter.size()] == ' ' && StartsWithFolded(longer, shorter);

@@ -4,6 +4,7 @@
 // the moves alone as key 1, such a copy's key is the start of the longer
 // game's key, and it joins that game's group.
 
+#include <string>
 #include <vector>
 
 #include "sorting/index_record.h"
@@ -17,6 +18,10 @@ constexpr int kContainedMinPlies = 20;
 // The plies of a moves-only key: its blank-separated words ("12.Nf3" is
 // one ply). 0 for an absent key.
 int PliesOfMoves(const KeyString& moves);
+
+// What a copy `short_by` plies short lacks, as the group listing and the
+// report say it: "1 ply short of the longest copy".
+std::string PliesShortText(int short_by);
 
 // True when `longer` goes on where `shorter` ends: `shorter` is its start,
 // letters a to z compared without case as the sort does, and a blank

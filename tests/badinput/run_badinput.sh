@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real program on one broken game file with every reply script in
 # replies/ and checks that each run ends by itself at " Done. Press Enter to
-# exit... " with exit status 0, without a sanitizer report or an internal
-# error, and leaves the input file as it was.
+# exit... " with exit status 0 (3 when it read no game, and then wrote no
+# output), without a sanitizer report or an internal error, and leaves the
+# input file as it was.
 #   run_badinput.sh QUILLON_BINARY CORPUS_DIR INPUT_NAME
 set -u
 binary=$(realpath "$1")
@@ -72,7 +73,12 @@ for replies in "$here"/replies/*.txt; do
   if grep -q -E 'runtime error|AddressSanitizer|LeakSanitizer|ERROR: ' "$work/$script.stderr"; then
     fail "sanitizer report:"; head -n 30 "$work/$script.stderr"
   fi
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  if grep -a -q -F ' No game was read: ' "$out"; then
+    [ "$status" -eq 3 ] || fail "exit status $status, no game read"
+    [ -e "$run/TrialOut.txt" ] && fail "an output file was written without a game"
+  else
+    [ "$status" -eq 0 ] || fail "exit status $status"
+  fi
   grep -a -q -F 'Terminating Error' "$out" &&
     fail "internal error: $(grep -a -F 'Terminating Error' "$out")"
   grep -a -q -F ' Done. Press Enter to exit... ' "$out" || fail "the run did not reach its end"

@@ -186,6 +186,70 @@ TEST(ReaderProblemsTest, EachBadGameGoesToTheSinkInFileOrder) {
   EXPECT_TRUE(ReadGameText(nullptr, "xyz 1-0\n1.e4 e5 0-1\n", "t", games, message));
 }
 
+// Each game, and each text that is none, knows the line and byte where its
+// first line starts, whatever the line ends, in either form of the scan.
+TEST(ReaderProblemsTest, GamesAndTextsKnowWhereTheyStart) {
+  const std::string content =
+      "\n  \n[White \"A\"]\r\n\r\n1.e4 e5 1-0\r\n"  // game 1 at line 3, byte 4
+      "no header\rxyz 0-1\r"                         // no game, line 6, byte 32
+      "\n\n1.d4 d5 *\n"                               // game 2 at line 9, byte 52
+      "  [Event \"Cut\"]\n1.c4";                        // trailing text, line 10, byte 62
+  for (BlockForm form : {BlockForm::kNarrow, BlockForm::kBest}) {
+    std::vector<TextProblem> problems;
+    GameTable games;
+    std::string message;
+    bool reached_end = false;
+    ASSERT_TRUE(ReadGameText([&](const TextProblem& problem) { problems.push_back(problem); },
+                             content, "t", games, message, reached_end, form));
+    ASSERT_EQ(games.count(), 2);
+    EXPECT_EQ(games.game(1).source_line, 3);
+    EXPECT_EQ(games.game(1).source_offset, 4);
+    EXPECT_EQ(games.game(2).source_line, 9);
+    EXPECT_EQ(games.game(2).source_offset, 52);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].line, 6);
+    EXPECT_EQ(problems[0].offset, 32);
+    EXPECT_EQ(problems[0].games_before, 1);
+    EXPECT_EQ(problems[0].text, "no header\rxyz 0-1");
+    EXPECT_EQ(problems[1].line, 10);
+    EXPECT_EQ(problems[1].offset, 62);
+    EXPECT_EQ(problems[1].games_before, 2);
+  }
+}
+
+// The same where a CR LF, of a game's last line or of the empty line after
+// it, is split by the end of the source's 64 KiB chunk.
+TEST(ReaderProblemsTest, GameStartsAcrossTheChunkEnd) {
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  for (std::size_t shift = 0; shift < 6; ++shift) {
+    std::string content;
+    std::vector<std::int64_t> starts;
+    // Games of about 100 bytes up to near the chunk's end, then the one
+    // whose line end (or following empty line) straddles it.
+    while (content.size() + 200 < kChunk) {
+      starts.push_back(static_cast<std::int64_t>(content.size()));
+      content += "[White \"W\"]\r\n\r\n1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7 1-0\r\n\r\n";
+    }
+    starts.push_back(static_cast<std::int64_t>(content.size()));
+    content += "[White \"X\"]\r\n\r\n1.d4 ";
+    content += std::string(kChunk - 2 - content.size() - std::string(" 1-0").size() + shift - 2, 'x');
+    content += " 1-0\r\n\r\n";
+    starts.push_back(static_cast<std::int64_t>(content.size()));
+    content += "[White \"Y\"]\r\n1.c4 *\r\n";
+    for (BlockForm form : {BlockForm::kNarrow, BlockForm::kBest}) {
+      GameTable games;
+      std::string message;
+      bool reached_end = false;
+      ASSERT_TRUE(ReadGameText(nullptr, content, "t", games, message, reached_end, form));
+      ASSERT_EQ(games.count(), static_cast<int>(starts.size())) << shift;
+      for (int n = 1; n <= games.count(); ++n) {
+        EXPECT_EQ(games.game(n).source_offset, starts[static_cast<std::size_t>(n - 1)])
+            << "game " << n << ", shift " << shift;
+      }
+    }
+  }
+}
+
 // Memory is the only limit of a game: games and lines far beyond the old
 // 9000 characters are kept whole, on every path of the line scan.
 TEST_F(ReaderTest, KeepsGamesAndLinesOfAnyLength) {

@@ -16,6 +16,7 @@ floors=(
   "settings"
   "chess gametext"
   "sorting"
+  "report"
   "review"
   "fuzzy"
   "run"
