@@ -94,14 +94,10 @@ void DecideGroups(Run& run) {
     const AcceptPages accept = !line.accept           ? AcceptPages::kKeepAll
                                : line.accept_doubtful ? AcceptPages::kEveryGroup
                                                       : AcceptPages::kPlainGroups;
-    ReviewContext context{screens,
-                          run.games,
-                          run.index,
-                          run.settings,
-                          run.scoring_trace,
-                          run.options.moves_only,
-                          report,
-                          run.options.contained};
+    ReviewContext context{screens,      run.games,         run.index,
+                          run.settings, run.scoring_trace, run.options.moves_only,
+                          report,       run.options.merge};
+    context.contained = run.options.contained;
     AcceptPagesUnattended(context, accept, report);
   } else {
     ResolveGroupsUnattended(screens, run.index, run.games.count(), run.keys, run.options,

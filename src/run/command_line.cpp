@@ -40,6 +40,7 @@ constexpr Option kOptions[] = {
     {"--rule", Takes::kValue, true},
     {"--report", Takes::kValue, false},
     {"--dropped", Takes::kValue, false},
+    {"--merge", Takes::kNothing, false},
     {"--contained", Takes::kNothing, false},
 };
 
@@ -90,6 +91,8 @@ void Apply(std::string_view name, const std::string& value, CommandLine& line) {
     line.version = true;
   } else if (name == "--moves-only") {
     line.moves_only = true;
+  } else if (name == "--merge") {
+    line.merge = true;
   } else if (name == "--contained") {
     line.contained = true;
   } else if (name == "--batch") {
@@ -155,6 +158,7 @@ std::string Conflict(const CommandLine& line) {
     return "--write-back and --append do not go together";
   }
   if (line.accept && macro != 'A') return "--accept is for macro A (use --rule for B, C and D)";
+  if (line.merge && macro != 'A') return "--merge joins the copies of macro A only";
   if (line.accept_doubtful && !line.accept) return "--accept-doubtful needs --accept";
   if (line.rule != 0 && (macro < 'B' || macro > 'D')) {
     return "--rule is for macros B, C and D (use --accept for A)";
@@ -242,6 +246,9 @@ std::string UsageText() {
          "  --version     show the version and exit\n"
          "  --moves-only  find copies whose moves agree though comments, clocks and\n"
          "                move numbers differ\n"
+         "  --merge       macro A: the copy kept of a game takes the tags the others\n"
+         "                add and the move text with the most comments and clocks\n"
+         "                (implies --moves-only)\n"
          "  --contained   as --moves-only, and under macro A a game whose moves are\n"
          "                the start of a longer game's (same players, 20 plies or\n"
          "                more) joins that game's group\n"

@@ -44,7 +44,8 @@ void ReviewFullDuplicates(Run& run) {
                         run.scoring_trace,
                         run.options.moves_only,
                         WantsReport(run) ? &run.report : nullptr,
-                        run.options.contained};
+                        run.options.merge};
+  context.contained = run.options.contained;
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
 
@@ -80,6 +81,10 @@ void RunProgram(Run& run) {
   PrepareKeyTables(run);
   if (games_read > kManyGames) Beep(console);
   EnterSortKeys(console, games_read, run.keys, run.options);
+  // Only the full duplicates of macro A are copies of one game to join.
+  if (run.options.merge && run.options.macro != Macro::kA) {
+    ProgressLine(console, " --merge joins the copies of macro A only: this run joins none");
+  }
   BuildAndSortIndex(run);
   if (run.keys.dup_key_count > 0) {
     const int groups = MarkGroups(run);

@@ -58,16 +58,20 @@ void ReadGames(Run& run) {
   }
 }
 
+RunOptions OptionsOf(const CommandLine& line) {
+  // Copies are joined only where their moves agree, whatever their
+  // comments; copies cut short are found by their moves alone.
+  return RunOptions{.moves_only = line.moves_only || line.merge || line.contained,
+                    .merge = line.merge,
+                    .contained = line.contained};
+}
+
 void PrepareRunRecords(Run& run) {
   run.settings_file_name = run.name_folder + kSettingsFileName;
   run.options = OptionsOf(run.command_line);
   run.settings = RunRec{};
   run.input_file_name = kDefaultInputName;
   run.output_file_name = kDefaultOutputName;
-}
-
-RunOptions OptionsOf(const CommandLine& line) {
-  return RunOptions{.moves_only = line.moves_only || line.contained, .contained = line.contained};
 }
 
 int MarkGroups(Run& run) {

@@ -25,8 +25,8 @@ void ReadGames(Run& run);
 // The settings file name, cleared settings and options, the default names.
 void PrepareRunRecords(Run& run);
 
-// The per-run options the command line asks for: --contained finds the
-// copies cut short by their moves alone, so it implies --moves-only.
+// The run's options from its command line: --merge and --contained read
+// the moves alone, as --moves-only does.
 RunOptions OptionsOf(const CommandLine& line);
 
 // Marks the duplicate groups of the sorted index; under --contained and

@@ -60,6 +60,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
     std::vector<std::string> argv;
     std::vector<std::string> files;
     bool moves_only;
+    bool merge = false;
     bool contained = false;
   };
   const Case cases[] = {
@@ -67,7 +68,10 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
       {{"build/quillon", "--moves-only", "../g.pgn"}, {"build/quillon", "../g.pgn"}, true},
       {{"quillon", "g.pgn", "--moves-only"}, {"quillon", "g.pgn"}, true},
       {{"quillon", "--moves-only"}, {"quillon"}, true},
-      {{"quillon", "--contained", "g.pgn"}, {"quillon", "g.pgn"}, true, true},
+      // --merge joins copies whose moves agree: it reads the moves alone.
+      {{"quillon", "--merge", "g.pgn"}, {"quillon", "g.pgn"}, true, true},
+      {{"quillon", "--moves-only", "--merge"}, {"quillon"}, true, true},
+      {{"quillon", "--contained", "g.pgn"}, {"quillon", "g.pgn"}, true, false, true},
       // After "--" every word is a file argument; so is a lone "-".
       {{"quillon", "--", "--other"}, {"quillon", "--other"}, false},
       {{"quillon", "-"}, {"quillon", "-"}, false},
@@ -79,6 +83,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
     PrepareRunRecords(run);
     EXPECT_EQ(run.arguments, c.files) << c.argv[1];
     EXPECT_EQ(run.options.moves_only, c.moves_only) << c.argv[1];
+    EXPECT_EQ(run.options.merge, c.merge) << c.argv[1];
     EXPECT_EQ(run.options.contained, c.contained) << c.argv[1];
     EXPECT_EQ(console.transcript(), "");
   }
