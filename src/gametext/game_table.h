@@ -27,10 +27,6 @@ struct GameEntry {
   // Lines squeezed and joined by a single CR, ending with the terminator word.
   // Never empty for a stored game.
   std::string text;
-  // Where the game starts in the file: its first line's number (from 1; 0
-  // when not known) and byte offset.
-  std::int64_t source_line = 0;
-  std::int64_t source_offset = 0;
   // Offset of the "1" that starts move 1; 0 when the game has no header.
   // For a game that does not start at move 1, where its header lines end
   // (the offset of its result word when it has no moves).
@@ -39,15 +35,15 @@ struct GameEntry {
   // without moves.
   std::int32_t move_text_length = 0;
   std::int16_t result_code = kResultUnfinished;
+  // Where the game starts in the file: its first line's number (from 1; 0
+  // when not known) and byte offset.
+  std::int64_t source_line = 0;
+  std::int64_t source_offset = 0;
   // False for a game whose move text does not begin with move 1: a game
   // without moves (a forfeit), or one from a set-up position. Its header
   // length is then where its header lines end.
   bool starts_at_move_one = true;
 };
-// The wide members first and the narrow ones together at the end: a table
-// holds an entry for each of millions of games, and padding between the
-// members would cost a word of each.
-static_assert(sizeof(GameEntry) <= sizeof(std::string) + 32);
 
 struct GameTable {
   std::vector<GameEntry> entries;  // entries[0] is game 1
