@@ -15,6 +15,9 @@ namespace quillon {
 constexpr int kBarWidth = 71;
 // Plies compared position by position (the capacity of the hash arrays).
 constexpr int kComparedPlies = 400;
+// Ticks stand on White's 10th, 20th, 30th ... move.
+constexpr int kFirstTick = 19;
+constexpr int kTickSpacing = 20;
 
 // The game's last ply from its last numbered token: Black's move when
 // another token follows it, else White's ("40.Kf2 Kg7" 80, "40.Kf2" 79);

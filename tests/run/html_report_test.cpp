@@ -1,0 +1,270 @@
+#include "run/html_report.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "run/html_pairs.h"
+
+namespace quillon {
+namespace {
+
+std::size_t CountOf(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+HtmlCopy Copy(int game, std::vector<HtmlTag> tags, HtmlDecision decision, bool chosen) {
+  HtmlCopy copy;
+  copy.game_number = game;
+  copy.line = game * 10;
+  copy.tags = std::move(tags);
+  copy.decision = decision;
+  copy.chosen = chosen;
+  copy.score = std::to_string(500 + game);
+  return copy;
+}
+
+HtmlReport SampleReport() {
+  HtmlReport report;
+  report.run = {.program = "quillon 4.0",
+                .input = "games.pgn",
+                .options = "--batch --macro A",
+                .date = "2027-01-04 13:00",
+                .time_taken = "0.1 s",
+                .read = 5,
+                .written = 3,
+                .dropped = 1,
+                .set_aside = 0,
+                .not_read = 1};
+  HtmlGroup full;
+  full.number = 1;
+  full.kind = "full";
+  full.why = "best header score";
+  full.copies.push_back(Copy(1,
+                             {{"Event", "Open"}, {"White", "Kasparov, Garry"}, {"Black", "Short"},
+                              {"Date", "1993.??.??"}},
+                             HtmlDecision::kDropped, false));
+  full.copies.push_back(Copy(4,
+                             {{"Event", "Open"}, {"White", "Kasparov, Garry"}, {"Black", "Short"},
+                              {"Date", "1993.09.07"}, {"ECO", "C84"}},
+                             HtmlDecision::kKept, true));
+  full.copies[1].changes.push_back({"Round", "", "3"});
+  HtmlGroup fuzzy;
+  fuzzy.number = 2;
+  fuzzy.kind = "window 17w-20b";
+  fuzzy.doubtful = true;
+  fuzzy.copies.push_back(
+      Copy(2, {{"White", "Anand"}, {"Black", "Topalov"}}, HtmlDecision::kResolve, false));
+  fuzzy.copies.push_back(
+      Copy(3, {{"White", "Anand"}, {"Black", "Topalov"}}, HtmlDecision::kResolve, false));
+  report.groups = {full, fuzzy};
+  report.not_read.push_back({.line = 77, .reason = "no result", .excerpt = "[Event \"x\"]"});
+  return report;
+}
+
+TEST(HtmlReportTest, TextIsEscapedEverywhere) {
+  struct Case {
+    std::string bytes;
+    std::string html;
+  };
+  const Case cases[] = {
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"a & b \"c\" 'd'", "a &amp; b &quot;c&quot; &#39;d&#39;"},
+      // Valid UTF-8 stays; a byte that is not UTF-8 is its Windows-1252 character.
+      {"Ljubojevi\xC4\x87", "Ljubojevi\xC4\x87"},
+      {"R\xE9ti \x80", "R\xC3\xA9ti \xE2\x82\xAC"},
+      // Control characters, raw or as UTF-8 C1 codes, never reach the page.
+      {"a\x1b[31mb", "a\xEF\xBF\xBD[31mb"},
+      {std::string("x\0y", 3), "x\xEF\xBF\xBDy"},
+      {"\xC2\x9B", "\xEF\xBF\xBD"},
+      {"line\rbreak", "line\nbreak"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendHtmlText(out, c.bytes);
+    EXPECT_EQ(out, c.html) << c.bytes;
+  }
+
+  HtmlReport report = SampleReport();
+  const std::string hostile = "<script>alert(\"x\")</script><img src=x onerror=alert(1)>";
+  report.run.input = hostile;
+  report.groups[0].copies[0].tags.push_back({"Annotator", hostile});
+  report.groups[0].copies[0].tags.push_back({hostile, "tag name"});
+  report.groups[0].kind = hostile;
+  report.groups[0].why = hostile;
+  report.groups[0].copies[1].changes.push_back({"Site", hostile, hostile});
+  report.not_read[0].excerpt = hostile;
+  report.not_read[0].reason = hostile;
+  const std::string page = HtmlReportPage(report, "N0nce");
+  // The page's own script is the only one, and no hostile markup survives.
+  EXPECT_EQ(CountOf(page, "<script"), 1u);
+  EXPECT_EQ(CountOf(page, "<img"), 0u);
+  EXPECT_GT(CountOf(page, "&lt;script&gt;alert(&quot;x&quot;)"), 8u);
+}
+
+TEST(HtmlReportTest, PageStandsAlone) {
+  const std::string page = HtmlReportPage(SampleReport(), "N0nce");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+  // Only the page's own style sheet and script may run, nothing is fetched.
+  EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
+  EXPECT_NE(page.find("<style nonce=\"N0nce\">"), std::string::npos);
+  EXPECT_NE(page.find("<script nonce=\"N0nce\">"), std::string::npos);
+  for (const char* fetch : {"http:", "https:", " src=", "<link rel=\"stylesheet", "@import",
+                            "url(", " style=\""}) {
+    EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
+  }
+  EXPECT_NE(page.find("</html>\n"), std::string::npos);
+}
+
+TEST(HtmlReportTest, GroupsShowCopiesDecisionsAndDifferences) {
+  const std::string page = HtmlReportPage(SampleReport(), "n");
+  EXPECT_EQ(CountOf(page, "<section class=\"g\""), 2u);
+  EXPECT_NE(page.find("id=\"g1\" data-k=\"full\" data-d=\"kept dropped\""), std::string::npos);
+  EXPECT_NE(page.find("id=\"g2\" data-k=\"window 17w-20b\" data-d=\"resolve doubtful\""),
+            std::string::npos);
+  // The filter searches the players and events of every copy.
+  EXPECT_NE(page.find("data-s=\"Kasparov, Garry | Short | Open | "), std::string::npos);
+  // Standard tags first in header order, then the others; a changed tag is a column.
+  const std::size_t event = page.find("<th>Event</th>");
+  const std::size_t round = page.find("<th class=\"df\">Round</th>");
+  const std::size_t white = page.find("<th>White</th>");
+  const std::size_t eco = page.find("<th class=\"df\">ECO</th>");
+  ASSERT_NE(event, std::string::npos);
+  ASSERT_NE(round, std::string::npos);
+  ASSERT_NE(eco, std::string::npos);
+  EXPECT_LT(event, round);
+  EXPECT_LT(round, white);
+  EXPECT_LT(white, eco);
+  // The dropped copy's differing Date and missing ECO stand out against the
+  // kept copy; equal values do not.
+  EXPECT_NE(page.find("<td class=\"df\">1993.?\?.?\?</td>"), std::string::npos);
+  EXPECT_NE(page.find("<th class=\"df\">Date</th>"), std::string::npos);
+  EXPECT_NE(page.find("<td>1993.09.07</td>"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"kept chosen\">"), std::string::npos);
+  EXPECT_NE(page.find("\u2714 kept copy"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"dropped\">"), std::string::npos);
+  EXPECT_EQ(CountOf(page, "<td>set aside</td>"), 2u);
+  EXPECT_NE(page.find("<td class=\"df\"><del></del> \u2192 <ins>3</ins></td>"), std::string::npos);
+  EXPECT_NE(page.find("<p class=\"why\">best header score</p>"), std::string::npos);
+  EXPECT_NE(page.find("? copies disagree"), std::string::npos);
+  // Kinds in the filter, each once.
+  EXPECT_EQ(CountOf(page, "<option value=\"full\">"), 1u);
+  EXPECT_EQ(CountOf(page, "<option value=\"window 17w-20b\">"), 1u);
+}
+
+TEST(HtmlReportTest, SummaryCountsLinkToWhatTheyCount) {
+  const std::string page = HtmlReportPage(SampleReport(), "n");
+  EXPECT_NE(page.find("<a href=\"#groups\" data-d=\"dropped\"><b>1</b> dropped</a>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#groups\" data-d=\"resolve\"><b>0</b> set aside</a>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#notread\"><b>1</b> not read</a>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"#groups\" data-d=\"doubtful\"><b>1</b> doubtful groups</a>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<tr><td>77</td><td>no result</td><td><code>[Event &quot;x&quot;]</code>"),
+            std::string::npos);
+  // The filter bar waits for the script; without one the page shows it all.
+  EXPECT_NE(page.find("<div id=\"filter\" hidden>"), std::string::npos);
+  EXPECT_EQ(CountOf(page, " hidden"), 1u);
+}
+
+TEST(HtmlReportTest, EmptyRunSaysSo) {
+  HtmlReport report;
+  report.run.input = "empty.pgn";
+  const std::string page = HtmlReportPage(report, "n");
+  EXPECT_NE(page.find("The run found no duplicates."), std::string::npos);
+  EXPECT_NE(page.find("Every text of the input was taken as a game."), std::string::npos);
+  EXPECT_EQ(CountOf(page, "<section class=\"g\""), 0u);
+}
+
+const std::string kRuyLopez =
+    "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7 6.Re1 b5 7.Bb3 d6 8.c3 O-O 9.h3 Nb8 "
+    "10.d4 Nbd7 11.c4 c6 12.cxb5 axb5 13.Nc3 Bb7 14.Bg5 b4 15.Nb1 h6 16.Bh4 c5 17.dxe5 Nxe4 "
+    "18.Bxe7 Qxe7 19.exd6 Qf6 20.Nbd2 Nxd6 21.Nc4 Nxc4 22.Bxc4 Nb6";
+
+TEST(HtmlPairsTest, MarksAndPartingPosition) {
+  PairComparer comparer;
+  // Identical games: equal bars, the window marked, no "*", no parting.
+  HtmlPair same = comparer.Compare(Macro::kB, kRuyLopez, kRuyLopez);
+  EXPECT_FALSE(same.faulty);
+  EXPECT_EQ(same.parting_ply, 0);
+  EXPECT_EQ(same.upper_marks, same.lower_marks);
+  ASSERT_EQ(same.upper_marks.size(), 44u);
+  EXPECT_EQ(same.upper_marks.find('*'), std::string::npos);
+  EXPECT_EQ(same.upper_marks.substr(32, 8), "========");
+  EXPECT_EQ(same.upper_marks[18], kPlyTick);
+  EXPECT_EQ(same.upper_marks[17], kPlySame);
+  EXPECT_EQ(same.upper_bar.size(), 44u + 3u);  // the console bar and "22b"
+  EXPECT_EQ(same.upper_bar.substr(44), "22b");
+
+  // One move differs at 21w; the positions differ from there.
+  std::string other = kRuyLopez.substr(0, kRuyLopez.find("21.Nc4")) + "21.Qe2 Rfe8";
+  HtmlPair parted = comparer.Compare(Macro::kB, kRuyLopez, other);
+  EXPECT_FALSE(parted.faulty);
+  EXPECT_EQ(parted.parting_ply, 41);
+  EXPECT_EQ(parted.upper_marks.size(), 44u);
+  EXPECT_EQ(parted.lower_marks.size(), 42u);
+  EXPECT_EQ(parted.upper_marks.substr(40), "****");
+  EXPECT_EQ(parted.lower_marks.substr(40), "**");
+  EXPECT_EQ(parted.upper_marks.substr(32, 8), "========");
+  EXPECT_EQ(parted.upper_move.text, "Nd2-c4");
+  EXPECT_EQ(parted.lower_move.text, "Qd1-e2");
+  EXPECT_EQ(parted.upper_move.from, 8 + 3);  // d2
+  EXPECT_EQ(parted.upper_move.to, 3 * 8 + 2);  // c4
+  // The board before 21w: White's knight on d2, Black's on d6, kings castled.
+  EXPECT_EQ(parted.board[1 * 8 + 3], 'N');
+  EXPECT_EQ(parted.board[5 * 8 + 3], 'n');
+  EXPECT_EQ(parted.board[0 * 8 + 6], 'K');
+  EXPECT_EQ(parted.board[7 * 8 + 6], 'k');
+  EXPECT_EQ(parted.board[0 * 8 + 4], 'R');  // 6.Re1
+  EXPECT_EQ(parted.board[0 * 8 + 5], ' ');
+}
+
+TEST(HtmlPairsTest, LongerGamePartsWhereTheShorterEnds) {
+  PairComparer comparer;
+  const std::string shorter = kRuyLopez.substr(0, kRuyLopez.find(" 22.Bxc4"));
+  HtmlPair pair = comparer.Compare(Macro::kB, shorter, kRuyLopez);
+  EXPECT_FALSE(pair.faulty);
+  EXPECT_EQ(pair.parting_ply, 43);
+  EXPECT_EQ(pair.upper_move.text, "");
+  EXPECT_EQ(pair.lower_move.text, "Bb3xc4");
+  EXPECT_EQ(pair.lower_marks.substr(42), "**");
+  EXPECT_EQ(pair.upper_marks.find('*'), std::string::npos);
+}
+
+TEST(HtmlPairsTest, TranspositionAndUnreadableGames) {
+  PairComparer comparer;
+  // Same position after two moves each, reached in another order.
+  HtmlPair transposed =
+      comparer.Compare(Macro::kB, "1.e4 e5 2.Nf3 Nc6 3.Bb5", "1.Nf3 Nc6 2.e4 e5 3.Bb5");
+  EXPECT_EQ(transposed.upper_marks, "***--");
+  EXPECT_EQ(transposed.parting_ply, 1);
+  EXPECT_EQ(transposed.board[8 + 4], 'P');  // the initial position: e2 pawn
+  EXPECT_EQ(transposed.upper_move.text, "e2-e4");
+  EXPECT_EQ(transposed.lower_move.text, "Ng1-f3");
+
+  HtmlPair castles = comparer.Compare(Macro::kB, "1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.O-O",
+                                      "1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5 4.c3");
+  EXPECT_EQ(castles.upper_move.text, "O-O");
+  EXPECT_EQ(castles.upper_move.from, 4);
+  EXPECT_EQ(castles.upper_move.to, 6);
+
+  HtmlPair bad = comparer.Compare(Macro::kC, "1.e4 e5 2.Qxf7", "1.e4 e5 2.Nf3");
+  EXPECT_TRUE(bad.faulty);
+  EXPECT_EQ(bad.parting_ply, 0);
+  EXPECT_EQ(bad.upper_marks, "---");
+
+  HtmlPair no_numbers = comparer.Compare(Macro::kC, "e4 e5", "1.e4 e5");
+  EXPECT_TRUE(no_numbers.faulty);
+  EXPECT_EQ(no_numbers.upper_marks, "");
+  EXPECT_EQ(no_numbers.lower_marks, "**");
+}
+
+}  // namespace
+}  // namespace quillon
