@@ -3,13 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/batch_console.h"
 #include "run/run.h"
 
 int main(int argc, char** argv) {
-  quillon::TerminalConsole console;
+  std::vector<std::string> arguments(argv, argv + argc);
+  // An unattended run talks to standard error only and reads nothing.
+  quillon::TerminalConsole terminal;
+  quillon::BatchConsole unattended;
+  quillon::Console& console = quillon::SeparateOptions(arguments).batch
+                                  ? static_cast<quillon::Console&>(unattended)
+                                  : static_cast<quillon::Console&>(terminal);
   quillon::RealFileSystem files;
   quillon::SystemClock clock;
-  std::vector<std::string> arguments(argv, argv + argc);
   quillon::Run run(console, files, clock, std::move(arguments));
   // Scenario tests fix the random source so sorted orders and random choices
   // can be compared byte for byte; a user never needs this.

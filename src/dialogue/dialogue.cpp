@@ -59,6 +59,8 @@ char AskExistingFile(Console& console, const std::string& name) {
 }
 
 bool PressEnter(Console& console) {
+  // Nobody is there to press it: the message stands on its own.
+  if (console.Unattended()) return true;
   console.BlankLine();
   std::string reply = ReadReply(console, " Press Enter to continue... ");
   CheckQuit(console, reply);
@@ -81,9 +83,11 @@ void Pause(Clock& clock, std::int16_t tenths) {
   }
 }
 
-void QuitProgram(Console& console) {
+void QuitProgram(Console& console) { EndProgram(console, kExitDone); }
+
+void EndProgram(Console& console, int status) {
   console.Close();
-  std::exit(0);
+  std::exit(status);
 }
 
 void ClearConsole(Console& console) { console.Clear(); }

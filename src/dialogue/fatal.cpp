@@ -11,19 +11,27 @@ namespace {
 
 // The code of a report is its message's first four characters.
 constexpr std::size_t kCodeLength = 4;
+constexpr int kMessageWindowExit = 999;
 
 }  // namespace
 
 void Terminate(Console& console, std::string_view message) {
+  if (console.Unattended()) {
+    // No one is there to read a halted screen: the line goes where the
+    // run's messages go, and the status says the run failed.
+    console.WriteMessageWindow("Terminating Error: " + std::string(message) + "\n");
+    EndProgram(console, kExitStopped);
+  }
   console.BlankLine();
   console.WriteLine("Terminating Error: " + std::string(message));
   console.Write("Press Enter to Halt...");
   console.Flush();
   std::string reply;
   // End of input counts as Enter, so a closed input still ends cleanly.
+  // The run failed all the same: a script must not read it as a success.
   if (!console.ReadLine(reply, 5) || reply.empty()) {
     console.Flush();
-    std::exit(0);
+    std::exit(kExitStopped);
   }
   ShowMessageWindow(console, message);
 }
@@ -53,14 +61,18 @@ void CheckIoResult(Console& console, int result_code, int place) {
 
 void ShowMessageWindow(Console& console, std::string_view message) {
   std::string frame(message.size() + 4, '-');
-  std::string window = "\a\n+" + frame + "+\n|  " + std::string(message) + "  |\n+" + frame +
-                       "+\n Press Enter to close this window... ";
-  console.WriteMessageWindow(window);
+  std::string window = "\n+" + frame + "+\n|  " + std::string(message) + "  |\n+" + frame + "+\n";
+  if (console.Unattended()) {
+    console.WriteMessageWindow(window);
+    console.Close();
+    std::exit(kMessageWindowExit);
+  }
+  console.WriteMessageWindow("\a" + window + " Press Enter to close this window... ");
   std::string reply;
   console.ReadLine(reply, kReplyLength);
   console.WriteMessageWindow("\n");
   console.Close();
-  std::exit(999);
+  std::exit(kMessageWindowExit);
 }
 
 }  // namespace quillon

@@ -11,8 +11,9 @@
 namespace quillon {
 
 // "Terminating Error: <message>", then "Press Enter to Halt...". An empty
-// reply (or end of input) ends with exit code 0; any other reply opens the
-// message window (exit 999).
+// reply (or end of input) ends with exit status 1; any other reply opens the
+// message window (exit 999). Unattended: the line on the message channel
+// and status 1, nothing read.
 [[noreturn]] void Terminate(Console& console, std::string_view message);
 
 // Terminates with the graded line of a report such as "Fatal Error: Logic

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -31,11 +32,28 @@ struct GameEntry {
 
 struct GameTable {
   std::vector<GameEntry> entries;  // entries[0] is game 1
+  // When set (a report is written), the first change of a game's text keeps
+  // the text as it was read in `texts_as_read`, by game number.
+  bool keep_texts_as_read = false;
+  std::unordered_map<int, std::string> texts_as_read;
 
   int count() const { return static_cast<int>(entries.size()); }
   // Game by its 1-based number.
   GameEntry& game(int number) { return entries[static_cast<std::size_t>(number - 1)]; }
   const GameEntry& game(int number) const { return entries[static_cast<std::size_t>(number - 1)]; }
+  // The text of game `number` as it was read.
+  const std::string& TextAsRead(int number) const {
+    const auto kept = texts_as_read.find(number);
+    return kept != texts_as_read.end() ? kept->second : game(number).text;
+  }
 };
+
+// Before game `number`'s text changes: keeps it as read, when asked to and
+// not kept yet.
+inline void KeepTextAsRead(GameTable& games, int number) {
+  if (games.keep_texts_as_read && !games.texts_as_read.contains(number)) {
+    games.texts_as_read.emplace(number, games.game(number).text);
+  }
+}
 
 }  // namespace quillon

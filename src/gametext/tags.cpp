@@ -213,6 +213,7 @@ bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_
   if (found == std::string::npos) return false;
   const std::size_t new_size = text.size() - old_line.size() + new_line.size();
   if (new_size >= kTagWorkArea) return false;
+  KeepTextAsRead(games, game_number);
   if (new_size <= text.capacity()) {
     // The reader leaves room for the tags added to copies, so this is the
     // usual case: no new block, and no old one left behind.

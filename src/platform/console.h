@@ -34,6 +34,9 @@ class Console {
   // True when a person types the replies (standard input is a terminal);
   // waits that only give time to read are skipped for piped replies.
   virtual bool InputIsTerminal() const { return false; }
+  // True in an unattended run: nothing is asked, no reply is read, and a
+  // wait for Enter is skipped.
+  virtual bool Unattended() const { return false; }
 
   // Convenience: text followed by a line end.
   void WriteLine(std::string_view text) {

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "report/run_report.h"
 #include "run/command_line.h"
 #include "run/console_window.h"
 #include "settings/run_rec.h"
@@ -48,6 +49,9 @@ struct Run {
   IndexTable index;
   std::string key_work_buffer;
   bool scoring_trace = false;
+  // What the run decided, game by game, for --report; filled only when a
+  // report is wanted.
+  RunReport report;
 };
 
 // Performs the whole run and ends the process (exit code 0 on a normal end).

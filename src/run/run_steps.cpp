@@ -30,6 +30,10 @@ void DetermineProgramDirectory(Run& run) {
     run.console.Write(run.command_line.help ? UsageText() : VersionLine());
     QuitProgram(run.console);
   }
+  if (!run.command_line.error.empty()) {
+    run.console.WriteMessageWindow("quillon: " + run.command_line.error + "\n");
+    EndProgram(run.console, kExitWrongOptions);
+  }
   run.arguments = run.command_line.files;
   std::string argument;
   ReadCommandLine(run.console, run.arguments, argument, run.program_directory);

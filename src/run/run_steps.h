@@ -17,7 +17,8 @@ void ConfigureConsole(Run& run);
 
 // Reads the options and leaves the file arguments in the run: --help, -h
 // and --version print their text and end the program before anything is
-// read or written. Then the program directory from the file arguments
+// read or written; so does a wrong option, with its line on standard error
+// and status 2. Then the program directory from the file arguments
 // (always empty: names are taken from the current folder); more than one
 // file argument stops the program.
 void DetermineProgramDirectory(Run& run);

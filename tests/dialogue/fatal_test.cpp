@@ -24,13 +24,13 @@ class EchoingConsole : public ScriptedConsole {
   std::size_t window_dumped_ = 0;
 };
 
-TEST(TerminateTest, EnterEndsWithZero) {
+TEST(TerminateTest, EnterEndsWithStatusOne) {
   EXPECT_EXIT(
       {
         EchoingConsole console({""});
         Terminate(console, "Logic 7375");
       },
-      ::testing::ExitedWithCode(0), "\nTerminating Error: Logic 7375\nPress Enter to Halt...");
+      ::testing::ExitedWithCode(1), "\nTerminating Error: Logic 7375\nPress Enter to Halt...");
 }
 
 TEST(TerminateTest, EndOfInputCountsAsEnter) {
@@ -39,7 +39,7 @@ TEST(TerminateTest, EndOfInputCountsAsEnter) {
         EchoingConsole console;
         Terminate(console, "Logic 7375");
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: Logic 7375");
+      ::testing::ExitedWithCode(1), "Terminating Error: Logic 7375");
 }
 
 TEST(TerminateTest, AnyTextOpensTheMessageWindow) {
@@ -77,7 +77,7 @@ TEST(ReportErrorTest, GradesAndNumbers) {
           EchoingConsole console({""});
           ReportError(console, c.message, c.first, c.second);
         },
-        ::testing::ExitedWithCode(0), c.line)
+        ::testing::ExitedWithCode(1), c.line)
         << c.message;
   }
 }
@@ -90,7 +90,7 @@ TEST(ReportErrorTest, TextIsKeptToAShortString) {
         EchoingConsole console({""});
         ReportError(console, "9---" + text, 1, 2);
       },
-      ::testing::ExitedWithCode(0), "Fatal Error: " + std::string(255, 'x') + " #0001 0002");
+      ::testing::ExitedWithCode(1), "Fatal Error: " + std::string(255, 'x') + " #0001 0002");
 }
 
 TEST(CheckIoResultTest, SuccessReturnsFailureShowsTheWindow) {

@@ -70,7 +70,7 @@ TEST(ReadCommandLineTest, NoneOneOrTooMany) {
         testing::StderrConsole err;
         ReadCommandLine(err, {"quillon", "a", "b"}, argument, directory);
       },
-      ::testing::ExitedWithCode(0),
+      ::testing::ExitedWithCode(1),
       "Terminating Error:  program was given more than one input parameter");
 }
 
@@ -140,7 +140,7 @@ TEST_F(IOUnitTest, FileExistsMatchesRegularFilesAndStopsOnBadNames) {
           testing::StderrConsole err;
           FileExists(IOUnit{err, files_, directory_}, bad);
         },
-        ::testing::ExitedWithCode(0), "Terminating Error: \\*\\*\\*bad file name")
+        ::testing::ExitedWithCode(1), "Terminating Error: \\*\\*\\*bad file name")
         << bad;
   }
 }
@@ -222,7 +222,7 @@ TEST_F(IOUnitTest, DefaultExtensionsInTheirOrder) {
         testing::StderrConsole err;
         FindExtension(IOUnit{err, files_, directory_}, "pgnt", "game");
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: Logic IOUnit 397");
+      ::testing::ExitedWithCode(1), "Terminating Error: Logic IOUnit 397");
 }
 
 TEST_F(IOUnitTest, InputIsNewerUnlessTheOutputWasWrittenLater) {

@@ -69,7 +69,7 @@ TEST(InstallRuleDeathTest, ZeroIsAnInternalError) {
         std::unique_ptr<AutoModeRec> record;
         InstallRule(console, record, settings, '0');
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: Logic 7283");
+      ::testing::ExitedWithCode(1), "Terminating Error: Logic 7283");
 }
 
 struct MenuRun {
@@ -201,7 +201,7 @@ TEST(RuleBannerDeathTest, RuleWithoutRecordStops) {
         testing::StderrConsole console;
         RuleBanner(console, nullptr, 2);
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: Logic 5738");
+      ::testing::ExitedWithCode(1), "Terminating Error: Logic 5738");
 }
 
 TEST(RuleBannerTest, NoRuleNeedsNoRecord) {

@@ -175,7 +175,7 @@ TEST(DrawPairDeathTest, NoMoveNumberInEitherGameStops) {
         FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 2);
         DrawPair(session, 1, 2, 1);
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: bad games - run thru MENDER.exe");
+      ::testing::ExitedWithCode(1), "Terminating Error: bad games - run thru MENDER.exe");
 }
 
 // The board's inconsistencies reach the bars as a report; the bars stop the
@@ -190,7 +190,7 @@ TEST(DrawPairDeathTest, BoardInconsistenciesStopTheRun) {
           report.Raise("9---Logic Error", 999, number);
           StopForScan(console, ScanStatus::kBoardError, report);
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(1),
         "Terminating Error: Fatal Error: Logic Error #0999 " + std::to_string(number))
         << number;
   }
@@ -201,7 +201,7 @@ TEST(DrawPairDeathTest, BoardInconsistenciesStopTheRun) {
         report.Raise("9---Logic", 666, 8324);
         StopForScan(console, ScanStatus::kBoardError, report);
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: Fatal Error: Logic #0666 8324");
+      ::testing::ExitedWithCode(1), "Terminating Error: Fatal Error: Logic #0666 8324");
   // Raised by the board itself: no White king for the attack test.
   EXPECT_EXIT(
       {
@@ -212,7 +212,7 @@ TEST(DrawPairDeathTest, BoardInconsistenciesStopTheRun) {
         board.IsKingAttacked(report, Colour::kWhite, false);
         StopForScan(console, ScanStatus::kBoardError, report);
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: Fatal Error: Logic Error #0999 5019");
+      ::testing::ExitedWithCode(1), "Terminating Error: Fatal Error: Logic Error #0999 5019");
 }
 
 TEST(DrawPairDeathTest, WorkingBufferWithTheTextInPlaceStops) {
@@ -226,7 +226,7 @@ TEST(DrawPairDeathTest, WorkingBufferWithTheTextInPlaceStops) {
         session.comparison->scan.option_letters = "Hsh";
         DrawPair(session, 1, 2, 1);
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: pgmr err 7325");
+      ::testing::ExitedWithCode(1), "Terminating Error: pgmr err 7325");
 }
 
 // Every corpus game, as the macro keys hold it, replays against itself and

@@ -171,14 +171,14 @@ TEST(EvaluateSetDeathTest, InternalStops) {
         AutoModeRec record = MakePlies({80, 80}, kHeaderRule);
         EvaluateSet(console, record, 1, settings, random);
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: TEMP \\*\\*\\* 2359");
+      ::testing::ExitedWithCode(1), "Terminating Error: TEMP \\*\\*\\* 2359");
   EXPECT_EXIT(
       {
         testing::StderrConsole console;
         AutoModeRec record = MakePlies({80, 80}, 5);
         EvaluateSet(console, record, 2, settings, random);
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: TEMP 5127");
+      ::testing::ExitedWithCode(1), "Terminating Error: TEMP 5127");
   EXPECT_EXIT(
       {
         testing::StderrConsole console;
@@ -187,7 +187,7 @@ TEST(EvaluateSetDeathTest, InternalStops) {
         one.set(1);
         HeaderChoice(console, record, one, settings);
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: \\*\\*\\*TEMP 6273");
+      ::testing::ExitedWithCode(1), "Terminating Error: \\*\\*\\*TEMP 6273");
 }
 
 }  // namespace

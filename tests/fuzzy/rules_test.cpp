@@ -143,7 +143,7 @@ TEST(MajorityFilterDeathTest, SetOfOneStops) {
         testing::StderrConsole console;
         MajorityFilter(console, MakePlies({80}));
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: TEMP 3883");
+      ::testing::ExitedWithCode(1), "Terminating Error: TEMP 3883");
 }
 
 }  // namespace

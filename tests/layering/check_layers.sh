@@ -15,6 +15,7 @@ floors=(
   "settings"
   "chess gametext"
   "sorting"
+  "report"
   "review"
   "fuzzy"
   "run"

@@ -509,7 +509,7 @@ TEST(LoadHeaderFieldsTest, FailuresAndTheirInternalErrors) {
           console.echo = true;
           ReloadHeaderFields(session, 1);
         },
-        ::testing::ExitedWithCode(0), std::string("Terminating Error: ") + c.logic)
+        ::testing::ExitedWithCode(1), std::string("Terminating Error: ") + c.logic)
         << c.file;
   }
 }
@@ -548,7 +548,7 @@ TEST_F(FieldEditTest, UnmappedFieldNameIsAnInternalError) {
         console_.echo = true;
         ReplaceSelectedField(session, "Annotator", "Lasker", "Tarrasch");
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: Logic 4340");
+      ::testing::ExitedWithCode(1), "Terminating Error: Logic 4340");
 }
 
 }  // namespace

@@ -548,7 +548,7 @@ TEST(ScoreForPageTest, AnImpossibleDateStopsTheRun) {
   blank_date.date = " 1858";
   AddGame(index, Header(), 1);
   AddGame(index, blank_date, 1);
-  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(1),
               "Terminating Error: logic 7783\nPress Enter to Halt");
 }
 
@@ -557,7 +557,7 @@ TEST(BuildNextPageTest, InconsistentGroupNumbersStop) {
   IndexTable index;
   AddGame(index, Header(), 2);
   AddGame(index, Header(), 2);
-  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(0), "logic 3612");
+  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(1), "logic 3612");
 }
 
 TEST(ShowPageTest, ScoresPreselectsAndWritesTheGroups) {
@@ -628,13 +628,13 @@ TEST(ShowPageTest, AGroupMissingFromThePageStops) {
   // The page's group range names a group its positions lack.
   IndexTable index;
   AddGroups(index, 1, 2);
-  EXPECT_EXIT(ShowFirstPage(index, 2), ::testing::ExitedWithCode(0), "Logic 4528");
+  EXPECT_EXIT(ShowFirstPage(index, 2), ::testing::ExitedWithCode(1), "Logic 4528");
 }
 
 TEST(ShowPageTest, AGroupOfMoreThanTwentyGamesCannotContinue) {
   IndexTable index;
   AddGroups(index, 1, 21);
-  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(1),
               "\a\n A single game was found duplicated more than 20 times\n(.|\n)*Cannot "
               "continue");
   Fixture f;

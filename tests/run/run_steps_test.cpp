@@ -66,9 +66,9 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
       {{"build/quillon", "--moves-only", "../g.pgn"}, {"build/quillon", "../g.pgn"}, true},
       {{"quillon", "g.pgn", "--moves-only"}, {"quillon", "g.pgn"}, true},
       {{"quillon", "--moves-only"}, {"quillon"}, true},
-      // Anything else keeps its meaning: a file argument.
-      {{"quillon", "--other"}, {"quillon", "--other"}, false},
-      {{"quillon", "-H"}, {"quillon", "-H"}, false},
+      // After "--" every word is a file argument; so is a lone "-".
+      {{"quillon", "--", "--other"}, {"quillon", "--other"}, false},
+      {{"quillon", "-"}, {"quillon", "-"}, false},
   };
   for (const Case& c : cases) {
     ScriptedConsole console;
@@ -87,7 +87,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
         quillon::Run run(console, files_, clock_, {"quillon", "--moves-only", "a", "b"});
         DetermineProgramDirectory(run);
       },
-      ::testing::ExitedWithCode(0), "program was given more than one input parameter");
+      ::testing::ExitedWithCode(1), "program was given more than one input parameter");
 }
 
 TEST_F(RunStepsTest, HelpAndVersionPrintAndEndBeforeAnythingElse) {
@@ -226,7 +226,7 @@ TEST_F(RunStepsTest, BrokenKeyTableStopsTheRunWithTheInternalError) {
           run.keys.key(1).to = c.to;
           BuildAndSortIndex(run);
         },
-        ::testing::ExitedWithCode(0),
+        ::testing::ExitedWithCode(1),
         std::string("Terminating Error: ") + c.message + "\nPress Enter to Halt")
         << c.tag_name;
   }

@@ -337,7 +337,7 @@ TEST_F(SettingsFileTest, ShortReadOfAKnownSizeStops) {
         testing::StderrConsole console;
         ReadSettings(console, files_, Path(), settings);
       },
-      ::testing::ExitedWithCode(0), "Terminating Error: INI logic #7489");
+      ::testing::ExitedWithCode(1), "Terminating Error: INI logic #7489");
 }
 
 TEST_F(SettingsFileTest, RefusedWriteKeepsTheOldFile) {
