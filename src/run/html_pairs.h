@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "run/html_report.h"
+#include "report/html_report.h"
 #include "sorting/sort_keys.h"
 
 namespace quillon {

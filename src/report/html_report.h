@@ -12,34 +12,20 @@
 #include <string_view>
 #include <vector>
 
+#include "report/header_tags.h"
+#include "report/run_report.h"
+
 namespace quillon {
-
-// One header tag of a copy as it was read.
-struct HtmlTag {
-  std::string name;
-  std::string value;
-};
-
-// A change the run made to a copy's header; an empty old value is a tag
-// added, an empty new value one removed.
-struct HtmlHeaderChange {
-  std::string tag;
-  std::string old_value;
-  std::string new_value;
-};
-
-// What became of a copy.
-enum class HtmlDecision : std::uint8_t { kKept, kDropped, kResolve };
 
 struct HtmlCopy {
   int game_number = 0;        // in the input, from 1
   long line = 0;              // line of its first header line; 0 when unknown
-  std::vector<HtmlTag> tags;  // in header order
-  HtmlDecision decision = HtmlDecision::kKept;
+  std::vector<TagPair> tags;  // in header order
+  Decision decision = Decision::kKept;  // kept, dropped or resolve
   bool chosen = false;    // the copy kept for its group
   std::string score;      // its header score, or empty
   std::string last_move;  // its length as a move label ("40b"), or empty
-  std::vector<HtmlHeaderChange> changes;
+  std::vector<HeaderChange> changes;  // as read -> as written
 };
 
 // Marks of one ply on a comparison bar, as the console draws them.

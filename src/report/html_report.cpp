@@ -1,4 +1,4 @@
-#include "run/html_report.h"
+#include "report/html_report.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "gametext/tags.h"
 #include "platform/console.h"
 #include "platform/utf8.h"
-#include "run/html_assets.h"
+#include "report/html_assets.h"
 
 namespace quillon {
 
@@ -20,31 +20,19 @@ constexpr std::string_view kStandardTags[] = {"Event", "Site",  "Date",  "Round"
 
 void AppendNumber(std::string& out, long number) { out.append(std::to_string(number)); }
 
-const char* DecisionWord(HtmlDecision decision) {
-  switch (decision) {
-    case HtmlDecision::kKept:
-      return "kept";
-    case HtmlDecision::kDropped:
-      return "dropped";
-    case HtmlDecision::kResolve:
-      return "resolve";
-  }
-  return "kept";
-}
-
-const char* DecisionText(HtmlDecision decision) {
-  return decision == HtmlDecision::kResolve ? "set aside" : DecisionWord(decision);
+const char* DecisionText(Decision decision) {
+  return decision == Decision::kResolve ? "set aside" : DecisionName(decision);
 }
 
 const std::string* TagOf(const HtmlCopy& copy, std::string_view name) {
-  for (const HtmlTag& tag : copy.tags) {
+  for (const TagPair& tag : copy.tags) {
     if (tag.name == name) return &tag.value;
   }
   return nullptr;
 }
 
-const HtmlHeaderChange* ChangeOf(const HtmlCopy& copy, std::string_view name) {
-  for (const HtmlHeaderChange& change : copy.changes) {
+const HeaderChange* ChangeOf(const HtmlCopy& copy, std::string_view name) {
+  for (const HeaderChange& change : copy.changes) {
     if (change.tag == name) return &change;
   }
   return nullptr;
@@ -66,8 +54,8 @@ std::vector<std::string_view> TagColumns(const HtmlGroup& group) {
     }
   }
   for (const HtmlCopy& copy : group.copies) {
-    for (const HtmlTag& tag : copy.tags) add(tag.name);
-    for (const HtmlHeaderChange& change : copy.changes) add(change.tag);
+    for (const TagPair& tag : copy.tags) add(tag.name);
+    for (const HeaderChange& change : copy.changes) add(change.tag);
   }
   return columns;
 }
@@ -101,12 +89,12 @@ std::string SearchText(const HtmlGroup& group) {
 // its copies got, and "doubtful" for a group whose copies disagree.
 std::string DecisionWords(const HtmlGroup& group) {
   std::string words;
-  for (HtmlDecision decision :
-       {HtmlDecision::kKept, HtmlDecision::kDropped, HtmlDecision::kResolve}) {
+  for (Decision decision :
+       {Decision::kKept, Decision::kDropped, Decision::kResolve}) {
     for (const HtmlCopy& copy : group.copies) {
       if (copy.decision == decision) {
         if (!words.empty()) words.push_back(' ');
-        words.append(DecisionWord(decision));
+        words.append(DecisionName(decision));
         break;
       }
     }
@@ -117,11 +105,11 @@ std::string DecisionWords(const HtmlGroup& group) {
 
 void AppendCell(std::string& out, const HtmlCopy& copy, std::string_view name, bool differs) {
   out.append(differs ? "<td class=\"df\">" : "<td>");
-  if (const HtmlHeaderChange* change = ChangeOf(copy, name)) {
+  if (const HeaderChange* change = ChangeOf(copy, name)) {
     out.append("<del>");
-    AppendHtmlText(out, change->old_value);
+    AppendHtmlText(out, change->old_value.value_or(""));
     out.append("</del> \u2192 <ins>");
-    AppendHtmlText(out, change->new_value);
+    AppendHtmlText(out, change->new_value.value_or(""));
     out.append("</ins>");
   } else {
     AppendHtmlText(out, ValueOf(copy, name));
@@ -153,7 +141,7 @@ void AppendCopies(std::string& out, const HtmlGroup& group) {
   for (const HtmlCopy& copy : group.copies) {
     ++position;
     out.append("<tr class=\"");
-    out.append(DecisionWord(copy.decision));
+    out.append(DecisionName(copy.decision));
     if (copy.chosen) out.append(" chosen");
     out.append("\"><td>");
     AppendNumber(out, position);

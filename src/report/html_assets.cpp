@@ -1,4 +1,4 @@
-#include "run/html_assets.h"
+#include "report/html_assets.h"
 
 namespace quillon {
 
