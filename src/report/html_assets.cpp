@@ -16,7 +16,9 @@ ul.counts a:hover{border-color:#3b6fd1}
 #filter[hidden]{display:none}
 #filter input{width:16em}
 #filter output{color:#555;margin-left:.5em}
-section.g{content-visibility:auto;contain-intrinsic-size:auto 240px;background:#fff;border:1px solid #dde;border-radius:6px;padding:.4em .8em .6em;margin:.7em 0}
+div.chunk{content-visibility:auto}
+div.chunk[hidden]{display:none}
+section.g{background:#fff;border:1px solid #dde;border-radius:6px;padding:.4em .8em .6em;margin:.7em 0}
 section.g[hidden]{display:none}
 section.g h3{font-size:1em;margin:.2em 0 .4em}
 section.g h3 a{color:inherit}
@@ -46,15 +48,15 @@ figcaption{font-size:.9em}
 figcaption ul{padding-left:1.1em;margin:.2em 0}
 .mu{color:#2f6fdf}
 .ml{color:#c46a00}
-svg.board text.pw,svg.board text.pb{font-size:34px;text-anchor:middle;font-family:"DejaVu Sans","Segoe UI Symbol","Noto Sans Symbols 2",serif}
-svg.board text.pw{fill:#fff;stroke:#000;stroke-width:1.3}
-svg.board text.pb{fill:#000}
-svg.board text.co{font-size:11px;fill:#555;text-anchor:middle}
+svg.defs{position:absolute}
+code.fen{display:block;font-size:11px;color:#555;margin-top:.3em;overflow-wrap:anywhere}
 .warn{color:#a33}
 table.nr{border-collapse:collapse}
 table.nr th,table.nr td{border:1px solid #e2e4e8;padding:.15em .45em;text-align:left;vertical-align:top}
 table.nr code{white-space:pre-wrap;overflow-wrap:anywhere}
-@media print{#filter{display:none}section.g{content-visibility:visible;break-inside:avoid}}
+@media print{#filter{display:none}div.chunk{content-visibility:auto}
+div.chunk[hidden]{display:none}
+section.g{content-visibility:visible;break-inside:avoid}}
 )css";
 
 const std::string_view kHtmlScript = R"js(
@@ -77,8 +79,49 @@ const std::string_view kHtmlScript = R"js(
       if (groups[i].hidden === ok) groups[i].hidden = !ok;
       if (ok) count++;
     }
+    holdRoom();
     shown.textContent = count + ' of ' + groups.length + ' groups shown';
   }
+  // Groups far down the page come as text in noscript blocks; the groups
+  // of a chunk that the filter shows are drawn when the chunk nears the
+  // screen (all of them when the page is printed). The browser lays out
+  // only the chunks near the screen; the others hold the room they take.
+  var chunks = Array.prototype.slice.call(document.querySelectorAll('div.chunk'));
+  function draw(chunk, all) {
+    var left = 0;
+    Array.prototype.forEach.call(chunk.querySelectorAll('noscript'), function (block) {
+      if (block.parentNode.hidden && !all) { left++; return; }
+      var parts = document.createElement('template');
+      parts.innerHTML = block.textContent;
+      block.replaceWith(parts.content);
+    });
+    if (left === 0 && observer) observer.unobserve(chunk);
+  }
+  // The room a chunk holds while it is not laid out: its groups' height as
+  // the page estimates it, or as drawn once the browser has laid it out.
+  function holdRoom() {
+    chunks.forEach(function (c) {
+      var room = 0, shown = 0;
+      Array.prototype.forEach.call(c.children, function (g) {
+        if (!g.hidden) { shown++; room += +g.getAttribute('data-h'); }
+      });
+      if (c.hidden !== (shown === 0)) c.hidden = shown === 0;
+      c.style.containIntrinsicSize = 'auto ' + room + 'px';
+      // Watched afresh, so a chunk already near the screen is looked at again.
+      if (observer && c.querySelector('noscript')) { observer.unobserve(c); observer.observe(c); }
+    });
+  }
+  var observer = null;
+  if ('IntersectionObserver' in window) {
+    observer = new IntersectionObserver(function (entries) {
+      entries.forEach(function (entry) { if (entry.isIntersecting) draw(entry.target, false); });
+    }, {rootMargin: '1500px 0px'});
+  } else {
+    chunks.forEach(function (c) { draw(c, true); });
+  }
+  window.addEventListener('beforeprint', function () {
+    chunks.forEach(function (c) { draw(c, true); });
+  });
   var timer = 0;
   query.addEventListener('input', function () { clearTimeout(timer); timer = setTimeout(apply, 120); });
   kind.addEventListener('change', apply);

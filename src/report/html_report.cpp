@@ -15,6 +15,13 @@ namespace {
 
 // Header tags shown first, in the order of a PGN header; others follow in
 // the order they first appear in the group.
+// Groups stand in chunks of this many. The first chunk is drawn as the page
+// loads; the others wait until they come near the screen, so that a page of
+// many thousands of groups opens at once. The script watches chunks, not
+// groups: watching every one of 20,000 groups costs a browser more than a
+// frame's time whenever the page scrolls.
+constexpr std::size_t kChunkGroups = 20;
+
 constexpr std::string_view kStandardTags[] = {"Event", "Site",  "Date",  "Round",
                                               "White", "Black", "Result"};
 
@@ -255,52 +262,96 @@ void AppendMoveArrow(std::string& out, const HtmlMove& move, const char* colour)
 constexpr const char* kUpperMoveColour = "#2f6fdf";
 constexpr const char* kLowerMoveColour = "#e07b00";
 
-void AppendBoard(std::string& out, const HtmlPair& pair) {
-  out.append("<svg class=\"board\" viewBox=\"-14 0 334 334\" width=\"220\" height=\"220\" "
-             "role=\"img\" aria-label=\"position before ply ");
-  AppendNumber(out, pair.parting_ply);
-  out.append("\">");
+// The board's squares, coordinates and pieces, drawn once in the page and
+// used by every board: a board then costs a few bytes a piece.
+void AppendBoardParts(std::string& out) {
+  out.append("<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs><g id=\"qsquares\">"
+             "<rect width=\"320\" height=\"320\" fill=\"#f0d9b5\"/>");
   for (int square = 0; square < 64; ++square) {
-    const bool dark = (square % 8 + square / 8) % 2 == 0;
+    if ((square % 8 + square / 8) % 2 != 0) continue;
     out.append("<rect x=\"");
     AppendNumber(out, SquareX(square));
     out.append("\" y=\"");
     AppendNumber(out, SquareY(square));
-    out.append(dark ? "\" width=\"40\" height=\"40\" fill=\"#b58863\"/>"
-                    : "\" width=\"40\" height=\"40\" fill=\"#f0d9b5\"/>");
+    out.append("\" width=\"40\" height=\"40\" fill=\"#b58863\"/>");
   }
-  AppendMoveMarks(out, pair.upper_move, kUpperMoveColour);
-  AppendMoveMarks(out, pair.lower_move, kLowerMoveColour);
-  for (int square = 0; square < 64; ++square) {
-    const char piece = pair.board[static_cast<std::size_t>(square)];
-    const char* kind = std::strchr(kGlyphs, piece >= 'a' ? piece - ('a' - 'A') : piece);
-    if (piece == ' ' || piece == '\0' || kind == nullptr) continue;
-    const bool white = piece < 'a';
-    out.append("<text x=\"");
-    AppendNumber(out, SquareX(square) + 20);
-    out.append("\" y=\"");
-    AppendNumber(out, SquareY(square) + 32);
-    out.append(white ? "\" class=\"pw\">" : "\" class=\"pb\">");
-    out.append(kGlyphText[kind - kGlyphs]);
-    out.append("\uFE0E</text>");
-  }
-  AppendMoveArrow(out, pair.upper_move, kUpperMoveColour);
-  AppendMoveArrow(out, pair.lower_move, kLowerMoveColour);
   for (int file = 0; file < 8; ++file) {
-    out.append("<text class=\"co\" x=\"");
+    out.append("<text x=\"");
     AppendNumber(out, file * 40 + 20);
-    out.append("\" y=\"332\">");
+    out.append("\" y=\"332\" font-size=\"11\" fill=\"#555\" text-anchor=\"middle\">");
     out.push_back(static_cast<char>('a' + file));
     out.append("</text>");
   }
   for (int rank = 0; rank < 8; ++rank) {
-    out.append("<text class=\"co\" x=\"-7\" y=\"");
+    out.append("<text x=\"-7\" y=\"");
     AppendNumber(out, (7 - rank) * 40 + 25);
-    out.append("\">");
+    out.append("\" font-size=\"11\" fill=\"#555\" text-anchor=\"middle\">");
     out.push_back(static_cast<char>('1' + rank));
     out.append("</text>");
   }
+  out.append("</g>");
+  for (int side = 0; side < 2; ++side) {
+    for (int kind = 0; kind < 6; ++kind) {
+      out.append("<text id=\"q");
+      out.push_back(side == 0 ? kGlyphs[kind] : static_cast<char>(kGlyphs[kind] + ('a' - 'A')));
+      out.append("\" x=\"20\" y=\"32\" font-size=\"34\" text-anchor=\"middle\" "
+                 "font-family=\"DejaVu Sans, Segoe UI Symbol, Noto Sans Symbols 2, serif\" ");
+      out.append(side == 0 ? "fill=\"#fff\" stroke=\"#000\" stroke-width=\"1.3\">"
+                           : "fill=\"#000\">");
+      out.append(kGlyphText[kind]);
+      out.append("\uFE0E</text>");
+    }
+  }
+  out.append("</defs></svg>\n");
+}
+
+bool IsPiece(char piece) {
+  return piece != ' ' && piece != '\0' &&
+         std::strchr(kGlyphs, piece >= 'a' ? piece - ('a' - 'A') : piece) != nullptr;
+}
+
+void AppendBoard(std::string& out, const HtmlPair& pair) {
+  out.append("<svg class=\"board\" viewBox=\"-14 0 334 334\" width=\"220\" height=\"220\" "
+             "role=\"img\" aria-label=\"the position before ");
+  out.append(PlyText(static_cast<std::int16_t>(pair.parting_ply)));
+  out.append("\"><use href=\"#qsquares\"/>");
+  AppendMoveMarks(out, pair.upper_move, kUpperMoveColour);
+  AppendMoveMarks(out, pair.lower_move, kLowerMoveColour);
+  for (int square = 0; square < 64; ++square) {
+    const char piece = pair.board[static_cast<std::size_t>(square)];
+    if (!IsPiece(piece)) continue;
+    out.append("<use href=\"#q");
+    out.push_back(piece);
+    out.append("\" x=\"");
+    AppendNumber(out, SquareX(square));
+    out.append("\" y=\"");
+    AppendNumber(out, SquareY(square));
+    out.append("\"/>");
+  }
+  AppendMoveArrow(out, pair.upper_move, kUpperMoveColour);
+  AppendMoveArrow(out, pair.lower_move, kLowerMoveColour);
   out.append("</svg>");
+}
+
+// The piece placement of the board in FEN and the side to move, for an
+// engine or another program to take.
+void AppendPlacement(std::string& out, const HtmlPair& pair) {
+  for (int rank = 7; rank >= 0; --rank) {
+    int empty = 0;
+    for (int file = 0; file < 8; ++file) {
+      const char piece = pair.board[static_cast<std::size_t>(rank * 8 + file)];
+      if (!IsPiece(piece)) {
+        ++empty;
+        continue;
+      }
+      if (empty > 0) out.push_back(static_cast<char>('0' + empty));
+      empty = 0;
+      out.push_back(piece);
+    }
+    if (empty > 0) out.push_back(static_cast<char>('0' + empty));
+    if (rank > 0) out.push_back('/');
+  }
+  out.append(pair.parting_ply % 2 == 1 ? " w" : " b");
 }
 
 void AppendMoveText(std::string& out, const HtmlGroup& group, int position, const HtmlMove& move,
@@ -350,12 +401,22 @@ void AppendPair(std::string& out, const HtmlGroup& group, const HtmlPair& pair) 
     out.append(":<ul>");
     AppendMoveText(out, group, pair.upper, pair.upper_move, "mu");
     AppendMoveText(out, group, pair.lower, pair.lower_move, "ml");
-    out.append("</ul></figcaption></figure>");
+    out.append("</ul><code class=\"fen\">");
+    AppendPlacement(out, pair);
+    out.append("</code></figcaption></figure>");
   }
   out.append("</div>");
 }
 
-void AppendGroup(std::string& out, const HtmlGroup& group) {
+// Height in pixels a group takes on the page, roughly, held for it while it
+// waits to be drawn.
+long EstimatedHeight(const HtmlGroup& group) {
+  long height = 60 + 26 * static_cast<long>(group.copies.size() + 1) + (group.why.empty() ? 0 : 24);
+  for (const HtmlPair& pair : group.pairs) height += pair.parting_ply > 0 ? 240 : 110;
+  return height;
+}
+
+void AppendGroup(std::string& out, const HtmlGroup& group, bool lazy) {
   if (group.copies.empty()) return;
   out.append("<section class=\"g\" id=\"g");
   AppendNumber(out, group.number);
@@ -365,6 +426,8 @@ void AppendGroup(std::string& out, const HtmlGroup& group) {
   out.append(DecisionWords(group));
   out.append("\" data-s=\"");
   AppendHtmlText(out, SearchText(group));
+  out.append("\" data-h=\"");
+  AppendNumber(out, EstimatedHeight(group));
   out.append("\"><h3><a href=\"#g");
   AppendNumber(out, group.number);
   out.append("\">Group ");
@@ -376,6 +439,10 @@ void AppendGroup(std::string& out, const HtmlGroup& group) {
   out.append(" copies");
   if (group.doubtful) out.append(" <span class=\"doubt\">? copies disagree</span>");
   out.append("</h3>");
+  // With scripts on, a browser reads a noscript block as plain text, which
+  // costs next to nothing; the script draws it when the group comes near
+  // the screen. Without scripts it is ordinary markup.
+  if (lazy) out.append("<noscript>");
   AppendCopies(out, group);
   if (!group.why.empty()) {
     out.append("<p class=\"why\">");
@@ -383,6 +450,7 @@ void AppendGroup(std::string& out, const HtmlGroup& group) {
     out.append("</p>");
   }
   for (const HtmlPair& pair : group.pairs) AppendPair(out, group, pair);
+  if (lazy) out.append("</noscript>");
   out.append("</section>\n");
 }
 
@@ -581,8 +649,19 @@ std::string HtmlReportPage(const HtmlReport& report, const std::string& nonce) {
   out.append(")</h2>\n");
   AppendFilter(out, report);
   AppendLegend(out);
+  if (std::any_of(report.groups.begin(), report.groups.end(), [](const HtmlGroup& group) {
+        return std::any_of(group.pairs.begin(), group.pairs.end(),
+                           [](const HtmlPair& pair) { return pair.parting_ply > 0; });
+      })) {
+    AppendBoardParts(out);
+  }
   if (report.groups.empty()) out.append("<p>The run found no duplicates.</p>");
-  for (const HtmlGroup& group : report.groups) AppendGroup(out, group);
+  for (std::size_t first = 0; first < report.groups.size(); first += kChunkGroups) {
+    const std::size_t end = std::min(first + kChunkGroups, report.groups.size());
+    out.append("<div class=\"chunk\">\n");
+    for (std::size_t g = first; g < end; ++g) AppendGroup(out, report.groups[g], first > 0);
+    out.append("</div>\n");
+  }
   out.append("</main>\n");
   AppendNotRead(out, report);
   out.append("<script nonce=\"");

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The HTML report in a real browser: unattended runs write the report of the
+# demo files (full copies, moves-only copies, fuzzy sets with their bars) and
+# of a generated collection (the corpus with copies of its games, and two
+# copies of a game whose tags hold markup); headless Chromium loads each page
+# and browser_check.py checks what a reader sees: no error in the browser
+# console, as many group blocks as the JSON report of the same run counts,
+# typing a player's name in the filter leaves exactly that player's groups,
+# and the markup in the tags shows as text.
+#   report_browser_test.sh QUILLON SOURCE_DIR CORPUS_DIR
+set -euo pipefail
+quillon=$1
+source_dir=$2
+corpus=$3
+. "$source_dir/scripts/lib.sh"
+quillon_need_packages chromium python3
+checker="$source_dir/tests/browser/browser_check.py"
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillon-browser.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+started=$(date +%s)
+hostile='<script>window.__quillon_pwned=1</script><img src=x onerror=window.__quillon_pwned=2>'
+
+# report NAME INPUT OPTION...: a batch run of INPUT writing NAME.jsonl and
+# NAME.html in its own folder; prints the folder.
+report() {
+  local name=$1 input=$2
+  shift 2
+  mkdir "$work/$name"
+  cp "$input" "$work/$name/"
+  (cd "$work/$name" && "$quillon" --batch "$@" --report "$name.jsonl" --report-html "$name.html" \
+     "$(basename "$input")" </dev/null >/dev/null 2>"$name.err") \
+    || { echo "FAIL: the run $name ended with status $?"; cat "$work/$name/$name.err"; exit 1; }
+  echo "$work/$name"
+}
+
+# The JSON report's group count, and the surname of White in the first
+# group (a player to filter for).
+groups_of() {
+  python3 -c 'import json, sys; print(json.loads(open(sys.argv[1]).readline())["counts"]["groups"])' "$1"
+}
+player_of() {
+  python3 - "$1" <<'PY'
+import json, sys
+for line in open(sys.argv[1]):
+    game = json.loads(line)
+    if game.get("type") == "game" and game.get("group") and game.get("white"):
+        print(game["white"].split(",")[0].split()[0])
+        break
+PY
+}
+
+failed=0
+check() {
+  local folder=$1 name=$2
+  shift 2
+  local groups player
+  groups=$(groups_of "$folder/$name.jsonl")
+  player=$(player_of "$folder/$name.jsonl")
+  echo "== $name: $groups groups, filter for '$player'"
+  python3 "$checker" check "$folder/$name.html" --groups "$groups" --player "$player" "$@" \
+    || failed=1
+}
+
+demo="$source_dir/demo"
+check "$(report demo-a "$demo/Trial.txt" --macro A --accept)" demo-a
+check "$(report demo-c "$demo/Trial.txt" --macro C --rule 4)" demo-c
+check "$(report demo-online "$demo/Online.pgn" --macro A --moves-only --accept --accept-doubtful)" \
+  demo-online
+
+# A generated collection: the corpus runs' input, and a game twice whose
+# tags are markup.
+bash "$source_dir/tests/golden/make_input.sh" "$corpus" > "$work/Collection.pgn"
+for copy in 1 2; do
+  printf '[Event "Hostile %s"]\r\n[White "%s"]\r\n[Black "Zyx, Quentin"]\r\n[Result "1-0"]\r\n\r\n1.e4 e5 2.Qh5 Nc6 3.Bc4 Nf6 4.Qxf7# 1-0\r\n\r\n' \
+    "$copy" "$hostile" >> "$work/Collection.pgn"
+done
+check "$(report collection-a "$work/Collection.pgn" --macro A --accept)" collection-a \
+  --hostile "$hostile"
+check "$(report collection-b "$work/Collection.pgn" --macro B --rule 2)" collection-b
+
+echo "browser test took $(( $(date +%s) - started )) s"
+exit $failed
