@@ -10,6 +10,7 @@
 
 #include "chess/board.h"
 #include "chess/scanner.h"
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "platform/console.h"
 #include "sorting/key_extraction.h"
@@ -26,7 +27,8 @@ std::vector<std::string> CorpusMoveTexts() {
     ScriptedConsole console(std::vector<std::string>(100, ""));
     GameTable games;
     std::string message;
-    if (!ReadGameText(console, bench::CorpusBytes(name), name, games, message)) continue;
+    if (!ReadGameText(ShowingTextProblems(console), bench::CorpusBytes(name), name, games, message))
+      continue;
     // As a move-text key over columns 1 to 9999 holds it.
     SortKeyTable table;
     SortKey key;

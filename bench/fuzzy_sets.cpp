@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "dialogue/dialogue.h"
 #include "fuzzy/presentation.h"
 #include "fuzzy/session.h"
 #include "gametext/reader.h"
@@ -26,7 +27,8 @@ void BM_PresentSetsOfThree(benchmark::State& state) {
   bench::SilentConsole console;
   GameTable games;
   std::string message;
-  ReadGameText(console, bench::CorpusBytes("Capablanca.pgn"), "Capablanca.pgn", games, message);
+  ReadGameText(ShowingTextProblems(console), bench::CorpusBytes("Capablanca.pgn"), "Capablanca.pgn",
+               games, message);
   SortKeyTable keys;
   RunOptions options;
   InstallMacro('C', keys, options);

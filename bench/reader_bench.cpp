@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -60,7 +61,7 @@ void BM_ReadGameFile(benchmark::State& state) {
     ScriptedConsole console = ConsoleForOneNotice();
     GameTable games;
     std::string message;
-    if (!ReadGameFile(console, files, file.path(), games, message)) {
+    if (!ReadGameFile(ShowingTextProblems(console), files, file.path(), games, message)) {
       state.SkipWithError(message.c_str());
       break;
     }
@@ -82,7 +83,7 @@ void BM_ReadGameText(benchmark::State& state) {
     ScriptedConsole console = ConsoleForOneNotice();
     GameTable games;
     std::string message;
-    ReadGameText(console, file.bytes(), "memory", games, message);
+    ReadGameText(ShowingTextProblems(console), file.bytes(), "memory", games, message);
     benchmark::DoNotOptimize(games.entries.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "gametext/tags.h"
 #include "platform/console.h"
@@ -42,7 +43,8 @@ void BM_ShowPageOfSevenPairs(benchmark::State& state) {
   bench::SilentConsole console;
   GameTable games;
   std::string message;
-  ReadGameText(console, bench::CorpusBytes("Capablanca.pgn"), "Capablanca.pgn", games, message);
+  ReadGameText(ShowingTextProblems(console), bench::CorpusBytes("Capablanca.pgn"), "Capablanca.pgn",
+               games, message);
 
   // Each pair: a real game and a copy whose header is less complete
   // (surname only, no round), as duplicates in collected files look.
@@ -67,7 +69,7 @@ void BM_ShowPageOfSevenPairs(benchmark::State& state) {
 
   int total = 0;
   for (auto _ : state) {
-    ShowPage(context, review);
+    PreselectAndShowPage(context, review);
     ApplyPageMarks(context, review);
     total = 0;
     for (int s = 1; s <= review.current().group_count; ++s) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chess/scanner.h"
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "platform/console.h"
 #include "support/bench_support.h"
@@ -29,7 +30,8 @@ std::vector<std::string> MoveTexts() {
   ScriptedConsole console({"", "", ""});
   GameTable games;
   std::string message;
-  ReadGameText(console, bench::AssembledGames(kGames), "assembled", games, message);
+  ReadGameText(ShowingTextProblems(console), bench::AssembledGames(kGames), "assembled", games,
+               message);
   std::vector<std::string> texts;
   for (const GameEntry& game : games.entries) {
     std::string moves = game.text.substr(static_cast<std::size_t>(game.header_length),

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
@@ -25,7 +26,8 @@ const GameTable& Games() {
     bench::SilentConsole console;
     GameTable table;
     std::string message;
-    ReadGameText(console, bench::AssembledGames(kGames), "assembled", table, message);
+    ReadGameText(ShowingTextProblems(console), bench::AssembledGames(kGames), "assembled", table,
+                 message);
     return table;
   }();
   return games;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "dialogue/dialogue.h"
 #include "dialogue/io_unit.h"
 #include "gametext/reader.h"
 #include "run/sorted_output.h"
@@ -27,7 +28,7 @@ void WriteGames(benchmark::State& state, bool shuffled) {
   ScriptedConsole console({"", ""});
   GameTable games;
   std::string message;
-  ReadGameText(console, bench::AssembledGames(4000), "bench", games, message);
+  ReadGameText(ShowingTextProblems(console), bench::AssembledGames(4000), "bench", games, message);
   IndexTable index;
   for (int i = 1; i <= games.count(); ++i) {
     auto record = std::make_unique<IndexRec>();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "support/fuzz_console.h"
 
@@ -51,15 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillon::fuzz::FuzzConsole memory_console;
   quillon::GameTable memory_games;
   std::string memory_message;
-  bool memory_ok =
-      quillon::ReadGameText(memory_console, content, path, memory_games, memory_message);
+  bool memory_ok = quillon::ReadGameText(quillon::ShowingTextProblems(memory_console), content,
+                                         path, memory_games, memory_message);
   CheckTable(memory_games, memory_ok, memory_message);
 
   quillon::fuzz::FuzzConsole file_console;
   quillon::RealFileSystem files;
   quillon::GameTable file_games;
   std::string file_message;
-  bool file_ok = quillon::ReadGameFile(file_console, files, path, file_games, file_message);
+  bool file_ok = quillon::ReadGameFile(quillon::ShowingTextProblems(file_console), files, path,
+                                       file_games, file_message);
 
   if (file_ok != memory_ok || file_message != memory_message) Fail("file and memory disagree");
   if (file_console.transcript() != memory_console.transcript()) Fail("dialogues differ");
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Recomputing the lengths of an unchanged text must find the same move 1.
   for (int n = 1; n <= memory_games.count(); ++n) {
     std::int16_t header = memory_games.game(n).header_length;
-    quillon::RecomputeGameLengths(memory_console, memory_games, n);
+    quillon::RecomputeGameLengths(quillon::ShowingTextProblems(memory_console), memory_games, n);
     if (memory_games.game(n).header_length != header) Fail("recomputed header length differs");
   }
 

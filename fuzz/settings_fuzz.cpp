@@ -48,9 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same bytes as a settings file, read as the program reads it.
   const std::string& path = quillon::fuzz::WriteScratchFile(data, size);
-  quillon::fuzz::FuzzConsole console;
   quillon::RealFileSystem files;
   quillon::RunRec read{};
-  if (quillon::ReadSettings(console, files, path, read)) CheckRoundTrip(read);
+  quillon::InternalError error;
+  if (quillon::ReadSettings(files, path, read, error) == quillon::SettingsRead::kRead) {
+    CheckRoundTrip(read);
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "gametext/tags.h"
 #include "support/fuzz_console.h"
@@ -41,14 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillon::fuzz::FuzzConsole console;
   quillon::GameTable games;
   std::string message;
-  if (!quillon::ReadGameText(console, content, "tags", games, message)) return 0;
+  if (!quillon::ReadGameText(quillon::ShowingTextProblems(console), content, "tags", games,
+                             message))
+    return 0;
   for (const quillon::GameEntry& game : games.entries) {
     CheckedTagValue(name, quillon::TextToString(game.text));
   }
 
   std::string old_value = CheckedTagValue(name, quillon::TextToString(games.game(1).text));
   const std::string before = games.game(1).text;
-  if (quillon::ReplaceTagValue(console, games, new_value, old_value, 1, name)) {
+  if (quillon::ReplaceTagValue(quillon::ShowingTextProblems(console), games, new_value, old_value,
+                               1, name)) {
     const std::string& after = games.game(1).text;
     if (after.size() > 9049) Fail("replaced text beyond its work area");
     // The tag line is built with the name capitalised and cut to 255.

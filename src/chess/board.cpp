@@ -128,10 +128,10 @@ void Board::ResetBoard() {
                                   Piece::kKing, Piece::kBishop, Piece::kKnight, Piece::kRook};
   cells.fill(Cell{});
   for (int file = 1; file <= 8; ++file) {
-    At(file, 1) = Cell{kBackRank[file - 1], Colour::kWhite, 0};
-    At(file, 2) = Cell{Piece::kPawn, Colour::kWhite, 0};
-    At(file, 7) = Cell{Piece::kPawn, Colour::kBlack, 0};
-    At(file, 8) = Cell{kBackRank[file - 1], Colour::kBlack, 0};
+    CellAt(file, 1) = Cell{kBackRank[file - 1], Colour::kWhite, 0};
+    CellAt(file, 2) = Cell{Piece::kPawn, Colour::kWhite, 0};
+    CellAt(file, 7) = Cell{Piece::kPawn, Colour::kBlack, 0};
+    CellAt(file, 8) = Cell{kBackRank[file - 1], Colour::kBlack, 0};
   }
   ply_count = 0;
   castling = {};
@@ -312,7 +312,7 @@ Board::ChangedCells Board::PlaceMove() {
   changed.list[changed.count++] = CellIndex(to_file, to_rank);
   if (move.kind == Piece::kPawn && move.capture_marked && At(to_file, to_rank).en_passant != 0) {
     // En passant: the pawn that passed stands behind the marker.
-    Cell& passed = At(to_file, to_rank - PawnStep(side));
+    Cell& passed = CellAt(to_file, to_rank - PawnStep(side));
     passed.kind = Piece::kNone;
     passed.colour = Colour::kNone;
     changed.list[changed.count++] = CellIndex(to_file, to_rank - PawnStep(side));
@@ -320,16 +320,16 @@ Board::ChangedCells Board::PlaceMove() {
   // A flag on a cell holding a piece, which only a double step over a piece
   // leaves, takes the piece's colour away unlisted.
   changed.complete = ClearMarkers();
-  Cell& origin = At(move.from_file, move.from_rank);
-  Cell& target = At(to_file, to_rank);
+  Cell& origin = CellAt(move.from_file, move.from_rank);
+  Cell& target = CellAt(to_file, to_rank);
   target = origin;
   origin.kind = Piece::kNone;
   origin.colour = Colour::kNone;
   if (move.kind == Piece::kCastling) {
     const int home = HomeRank(side);
     const bool king_side = move.castling == Castling::kKingSide;
-    Cell& corner = At(king_side ? 8 : 1, home);
-    At(king_side ? 6 : 4, home) = corner;
+    Cell& corner = CellAt(king_side ? 8 : 1, home);
+    CellAt(king_side ? 6 : 4, home) = corner;
     corner.kind = Piece::kNone;
     corner.colour = Colour::kNone;
     changed.list[changed.count++] = CellIndex(king_side ? 8 : 1, home);
@@ -337,7 +337,7 @@ Board::ChangedCells Board::PlaceMove() {
   }
   if (move.kind == Piece::kPawn) {
     if (to_rank - move.from_rank == 2 * PawnStep(side)) {
-      Cell& passed_over = At(to_file, move.from_rank + PawnStep(side));
+      Cell& passed_over = CellAt(to_file, move.from_rank + PawnStep(side));
       changed.complete = changed.complete && passed_over.kind == Piece::kNone;
       passed_over.colour = side;
       passed_over.en_passant = 1;
@@ -351,8 +351,8 @@ bool Board::ClearMarkers() {
   // Markers only ever stand on ranks 3 and 6, the squares a double step
   // passes over. Most positions have none, which the flag bytes of each
   // rank, read a word at a time, tell at once.
-  Cell* rank3 = &At(1, 3);
-  Cell* rank6 = &At(1, 6);
+  Cell* rank3 = &CellAt(1, 3);
+  Cell* rank6 = &CellAt(1, 6);
   bool only_empty = true;
   if (AnyMarkerIn(rank3)) only_empty = ClearMarkersIn(rank3);
   if (AnyMarkerIn(rank6)) only_empty = ClearMarkersIn(rank6) && only_empty;
@@ -384,8 +384,18 @@ void Board::RecordCastlingRights() {
   if (move.kind == Piece::kKing) state.king_moved = true;
 }
 
+void Board::SetCellAt(std::size_t index, const Cell& cell) {
+  cells[index] = cell;
+  hash_ = CountHash();
+}
+
+void Board::SetPlacement(const Cells& placement) {
+  cells = placement;
+  hash_ = CountHash();
+}
+
 std::uint16_t Board::PositionHash() const {
-  assert(hash_ == CountHash() && "cells changed without ApplyMove or RecountHash");
+  assert(hash_ == CountHash() && "cells changed without a move or a setter");
   return hash_;
 }
 

@@ -141,7 +141,6 @@ struct MoveRec {
 class Board {
  public:
   Board() { ResetBoard(); }
-  virtual ~Board() = default;
 
   // The initial position, ply count 0, castling state, king caches and the
   // move's code and error flag cleared.
@@ -179,25 +178,31 @@ class Board {
 
   // 16-bit hash of the piece placement (en passant markers, side to move and
   // castling state do not count). Kept as a running sum by ResetBoard and
-  // ApplyMove; cells placed by hand need RecountHash first.
+  // ApplyMove, and in step by the setters below.
   std::uint16_t PositionHash() const;
-
-  // Sums the hash afresh from the cells, for a position set up by hand.
-  void RecountHash() { hash_ = CountHash(); }
 
   // Copies the cells in board order; with clear_markers every cell carrying
   // the en passant flag is copied as three zero bytes.
   void SnapshotBoard(bool clear_markers, BoardBytes& destination) const;
 
+  // The cells in board order. They change only through the moves and the
+  // setters below, which keep the hash in step with them.
+  const Cells& placement() const { return cells; }
   // Cell at an on-board square.
   const Cell& At(int file, int rank) const { return cells[CellIndex(file, rank)]; }
-  Cell& At(int file, int rank) { return cells[CellIndex(file, rank)]; }
+
+  // For a position set up by hand: puts `cell` on a square (by file and
+  // rank, or by its index in board order), or replaces every cell.
+  void SetCell(int file, int rank, const Cell& cell) {
+    SetCellAt(static_cast<std::size_t>(CellIndex(file, rank)), cell);
+  }
+  void SetCellAt(std::size_t index, const Cell& cell);
+  void SetPlacement(const Cells& placement);
 
   std::int16_t ply_count = 0;  // White to move when even
   std::int16_t attacker_count = 0;
   std::int16_t candidate_count = 0;
   std::array<Square, kMaxCandidates> candidates{};
-  Cells cells{};
   std::array<CastlingState, 2> castling{};  // White, Black
   std::array<Attacker, kMaxAttackers> attackers{};
   MoveRec move;
@@ -205,6 +210,9 @@ class Board {
   std::array<Square, 2> king_cache{};  // White, Black
 
  private:
+  // The placement; private so that nothing changes it behind the hash.
+  Cells cells{};
+  Cell& CellAt(int file, int rank) { return cells[CellIndex(file, rank)]; }
   // Most cells a move changes: castling's king and rook squares.
   static constexpr int kMostChangedCells = 4;
   // The cells a move changed, for the hash and the attack tests after it.

@@ -14,8 +14,6 @@ namespace quillon {
 // character of the code is the grade: '9' fatal, '8' severe, else warning.
 class ErrorReport {
  public:
-  virtual ~ErrorReport() = default;
-
   // Records `message` (its first four characters are the code, the rest, at
   // most 255 characters, the text) and both numbers, unless an error was
   // raised before: the first inconsistency is the one reported.

@@ -307,8 +307,8 @@ void Board::ResolveCastling(ErrorReport& report) {
   const int step = king_side ? 1 : -1;
   bool attacked = false;
   for (int file = 5; file != move.to_file && !attacked;) {
-    At(file + step, home) = At(file, home);
-    At(file, home) = Cell{};
+    CellAt(file + step, home) = CellAt(file, home);
+    CellAt(file, home) = Cell{};
     file += step;
     attacked = IsKingAttacked(report, side, false);
   }

@@ -67,6 +67,25 @@ bool PressEnter(Console& console) {
   return reply.empty();
 }
 
+void ShowTextProblem(Console& console, const TextProblem& problem) {
+  if (problem.kind == TextProblem::Kind::kChangedText) {
+    Beep(console);
+    console.WriteLine(problem.message);
+    return;
+  }
+  if (!problem.location.empty()) {
+    console.BlankLine();
+    console.WriteLine(problem.location);
+  }
+  console.BlankLine();
+  console.WriteLine(problem.message);
+  PressEnter(console);
+}
+
+TextProblemSink ShowingTextProblems(Console& console) {
+  return [&console](const TextProblem& problem) { ShowTextProblem(console, problem); };
+}
+
 void Pause(Clock& clock, std::int16_t tenths) {
   int wait = tenths < 0 ? -static_cast<int>(tenths) : tenths;
   TimeOfDay t = clock.Now();

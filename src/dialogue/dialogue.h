@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "text/text_problem.h"
 
 namespace quillon {
 
@@ -40,6 +41,13 @@ char AskExistingFile(Console& console, const std::string& name);
 // " Press Enter to continue... "; true when the reply was empty. A "q" reply
 // ends the program.
 bool PressEnter(Console& console);
+
+// Shows a bad game or text that code without a console met: a read
+// problem after a blank line (and its location), then waits for Enter; a
+// changed text's with a beep.
+void ShowTextProblem(Console& console, const TextProblem& problem);
+// A sink that shows each problem on `console` as it comes.
+TextProblemSink ShowingTextProblems(Console& console);
 
 // Waits |tenths| tenths of a second of wall-clock time, yielding meanwhile.
 void Pause(Clock& clock, std::int16_t tenths);

@@ -15,9 +15,8 @@ constexpr std::size_t kExtensionLength = 3;
 }  // namespace
 
 bool ReadCommandLine(Console& console, const std::vector<std::string>& arguments,
-                     std::string& argument, std::string& program_directory) {
+                     std::string& argument) {
   argument.clear();
-  program_directory.clear();
   if (arguments.size() <= 1) return false;
   if (arguments.size() > 2) Terminate(console, " program was given more than one input parameter");
   // A command line hands over what was typed, relative to where the user
@@ -35,7 +34,7 @@ std::string DirectoryPart(const std::string& path) {
 
 bool FullNameFits(const IOUnit& io, const std::string& name) {
   const std::size_t length =
-      name.find('/') != std::string::npos ? name.size() : io.program_directory.size() + name.size();
+      name.find('/') != std::string::npos ? name.size() : io.name_folder.size() + name.size();
   return length <= kFileNameLength;
 }
 
@@ -45,7 +44,7 @@ std::string NameTooLongLine() {
 }
 
 std::string FullName(const IOUnit& io, const std::string& name) {
-  return name.find('/') != std::string::npos ? name : io.program_directory + name;
+  return name.find('/') != std::string::npos ? name : io.name_folder + name;
 }
 
 bool SameFileName(const IOUnit& io, const std::string& first, const std::string& second) {

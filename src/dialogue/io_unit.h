@@ -1,6 +1,6 @@
 #pragma once
 // File-name helpers every file operation of the program goes through: the
-// program directory that names without a path are taken from, existence and
+// folder that names without a path are taken from, existence and
 // writability tests, default extensions and the comparison of file ages.
 // File names keep their case and use "/" between folders.
 
@@ -19,25 +19,25 @@ constexpr std::size_t kFileNameLength = PATH_MAX - 1;
 constexpr char kDefaultExtensions[] = "pgntxtdoc";
 
 // What the helpers need: the console (for the fatal stops), the files and
-// the folder that names without a path are taken from ("" or ending in "/").
+// the folder that names without a path are taken from ("" for the folder
+// the user stands in, as in the program, or ending in "/").
 struct IOUnit {
   Console& console;
   FileSystem& files;
-  const std::string& program_directory;
+  const std::string& name_folder;
 };
 
 // From argv without its options (arguments[0] is the program's own path):
 // false when no argument was given, true with the argument when one was.
-// The directory is empty either way: names are taken from the folder the
-// user stands in, however the program was started. More than one argument
-// stops the program with " program was given more than one input parameter".
+// More than one argument stops the program with " program was given more
+// than one input parameter".
 bool ReadCommandLine(Console& console, const std::vector<std::string>& arguments,
-                     std::string& argument, std::string& program_directory);
+                     std::string& argument);
 
 // Everything up to and including the last "/"; empty when there is none.
 std::string DirectoryPart(const std::string& path);
 
-// The name unchanged when it holds a "/", else the program directory in
+// The name unchanged when it holds a "/", else the name folder in
 // front of it. Never cut: a name too long for the system is refused by the
 // dialogue that takes it (see FullNameFits).
 std::string FullName(const IOUnit& io, const std::string& name);

@@ -129,15 +129,18 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
   const int ply_a = upper_game.last_ply;
   const int ply_b = lower_game.last_ply;
   if (ply_a == 0 && ply_b == 0) Terminate(session.console, "bad games - run thru MENDER.exe");
-  bool faulty = ply_a == 0 || ply_b == 0;
+  bool upper_faulty = ply_a == 0;
+  bool lower_faulty = ply_b == 0;
+  bool faulty = upper_faulty || lower_faulty;
 
   std::span<const std::uint16_t> upper_hashes;
   std::span<const std::uint16_t> lower_hashes;
   if (!faulty) {
     const int plies = std::min({ply_a, ply_b, kComparedPlies});
     // The lower game is replayed only when the upper one reached the plies.
-    faulty = !Reaches(session, upper_game, lower_game, plies) ||
-             !Reaches(session, lower_game, upper_game, plies);
+    upper_faulty = !Reaches(session, upper_game, lower_game, plies);
+    lower_faulty = !upper_faulty && !Reaches(session, lower_game, upper_game, plies);
+    faulty = upper_faulty || lower_faulty;
     if (!faulty) {
       upper_hashes = std::span<const std::uint16_t>(upper_game.hashes).first(plies);
       lower_hashes = std::span<const std::uint16_t>(lower_game.hashes).first(plies);
@@ -158,6 +161,11 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
   WriteBar(session.console, session.line, bars.upper, ply_a, upper);
   WriteBar(session.console, session.line, bars.lower, ply_b, lower);
 
+  if (session.note_game) {
+    const std::string note = "notation or numbering errors: its moves could not be replayed";
+    if (upper_faulty) session.note_game(upper, note);
+    if (lower_faulty) session.note_game(lower, note);
+  }
   if (faulty) {
     Beep(session.console);
     session.console.BlankLine();

@@ -5,12 +5,12 @@
 #include "dialogue/dialogue.h"
 #include "fuzzy/game_line.h"
 #include "fuzzy/rules.h"
+#include "gametext/game_table.h"
 #include "text/strings.h"
 
 namespace quillon {
 namespace {
 
-constexpr int kManyGames = 500;
 constexpr int kManyDuplicates = 250;
 
 int CountGroup(const FuzzySession& session, int group, int place) {

@@ -7,6 +7,7 @@
 #include "dialogue/dialogue.h"
 #include "fuzzy/auto_mode.h"
 #include "fuzzy/presentation.h"
+#include "fuzzy/unattended.h"
 #include "sorting/macros.h"
 #include "text/strings.h"
 
@@ -190,11 +191,13 @@ void HelpTopics(FuzzySession& session) {
 }
 
 void ResolveGroups(Console& console, IndexTable& index, int game_count, const SortKeyTable& keys,
-                   const RunOptions& options, RunRec& settings, std::mt19937& random) {
+                   const RunOptions& options, RunRec& settings, std::mt19937& random,
+                   RunReport* report) {
   FuzzySession session(console, index, keys, settings, random, options.macro,
                        std::min(game_count, index.count()));
   const MacroEntry* macro = MacroEntryOf(options.macro);
   const bool range = macro != nullptr && macro->partial();
+  if (report != nullptr) session.note_game = GameNotes(console, report);
 
   console.BlankLine();
   console.WriteLine(" Dups marked \"R - Resolve\" are deleted from output");
@@ -215,6 +218,8 @@ void ResolveGroups(Console& console, IndexTable& index, int game_count, const So
       place = set_start;
       const int set_size =
           range ? PresentFuzzySet(session, group, place) : PresentGroup(session, group, place);
+      const bool by_rule = session.auto_mode != nullptr && session.auto_mode->auto_active &&
+                           session.auto_mode->calculated_choice != 0;
       const std::string reply = AskForReply(session, range);
       const char first = reply[0];
       if (first == 'H' || first == 'O' || first == 'A') {
@@ -228,6 +233,14 @@ void ResolveGroups(Console& console, IndexTable& index, int game_count, const So
         SetAside(session, set_start, set_size);
       } else if (first != 'X') {
         ReadKeepNumbers(session, reply, set_start, set_size);
+      }
+      if (report != nullptr) {
+        GroupWhy& why = report->group(group).why;
+        why.by = by_rule ? DecidedBy::kRule : DecidedBy::kUser;
+        why.rule = session.auto_mode != nullptr ? session.auto_mode->rule : 0;
+        why.has_reply = !by_rule;
+        // Enter is what the dialogue reads as "X".
+        why.reply = by_rule || first == 'X' ? std::string() : reply;
       }
       break;
     }

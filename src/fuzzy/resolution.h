@@ -9,6 +9,7 @@
 
 #include "fuzzy/session.h"
 #include "platform/console.h"
+#include "report/run_report.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
@@ -20,8 +21,11 @@ namespace quillon {
 // 0). Macro numbers 2 to 4 get the full presentation and the rules; others
 // the plain one. The installed rule in `settings` may change. A "q" reply
 // ends the program.
+// Each group's deciding reply (or rule) goes into `report` when it is not
+// null.
 void ResolveGroups(Console& console, IndexTable& index, int game_count, const SortKeyTable& keys,
-                   const RunOptions& options, RunRec& settings, std::mt19937& random);
+                   const RunOptions& options, RunRec& settings, std::mt19937& random,
+                   RunReport* report = nullptr);
 
 // The help menu of the dialogue; returns when the user leaves it.
 void HelpTopics(FuzzySession& session);

@@ -3,6 +3,7 @@
 // sets and the comparison bars.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -44,6 +45,9 @@ struct FuzzySession {
   // A line being put together for the console; kept, so that its block is
   // reused from line to line.
   std::string line;
+  // Told of each game whose moves could not be replayed for the bars, with
+  // what is wrong; empty when nobody listens.
+  std::function<void(const IndexRec& record, const std::string& note)> note_game;
 };
 
 }  // namespace quillon

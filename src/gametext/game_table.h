@@ -10,6 +10,9 @@ namespace quillon {
 
 constexpr int kGameLimit = 4000;
 constexpr int kGameTextLimit = 9000;
+// A file of more games than this makes the long steps (sorting, the fuzzy
+// listing, writing) end with a beep, so the user may look away meanwhile.
+constexpr int kManyGames = 500;
 
 // Result codes of a game, from its terminator word.
 enum ResultCode : std::int16_t {
@@ -55,5 +58,8 @@ inline void KeepTextAsRead(GameTable& games, int number) {
     games.texts_as_read.emplace(number, games.game(number).text);
   }
 }
+
+// Releases every game text and empties the table.
+void FreeGameTable(GameTable& games);
 
 }  // namespace quillon

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "gametext/reader.h"
+#include "gametext/game_bounds.h"
 #include "text/byte_words.h"
 #include "text/strings.h"
 #include "text/word_case.h"
@@ -191,7 +191,7 @@ void TagValuesOfSqueezed(const TagNames& names, std::string_view header, std::st
   }
 }
 
-bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_value,
+bool ReplaceTagValue(const TextProblemSink& report, GameTable& games, const std::string& new_value,
                      const std::string& old_value, int game_number, const std::string& name) {
   if (game_number < 1 || game_number > games.count()) return false;
   std::string tag_name = name.substr(0, kNameLength);
@@ -224,7 +224,7 @@ bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_
     changed.append(text, 0, found).append(new_line).append(text, found + old_line.size());
     text.swap(changed);
   }
-  RecomputeGameLengths(console, games, game_number);
+  RecomputeGameLengths(report, games, game_number);
   return true;
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "gametext/game_table.h"
-#include "platform/console.h"
+#include "text/text_problem.h"
 
 namespace quillon {
 
@@ -58,10 +58,10 @@ class TagNames {
 void TagValuesOfSqueezed(const TagNames& names, std::string_view header, std::string_view* values);
 
 // Replaces the exact line [Name "old"] by [Name "new"] in the game's text
-// (Name as capital first letter) and recomputes the game's lengths. False
-// when the line is not found or the text would be too long; the text is then
-// unchanged.
-bool ReplaceTagValue(Console& console, GameTable& games, const std::string& new_value,
+// (Name as capital first letter) and recomputes the game's lengths, handing
+// a text that lost its result word to `report`. False when the line is not
+// found or the text would be too long; the text is then unchanged.
+bool ReplaceTagValue(const TextProblemSink& report, GameTable& games, const std::string& new_value,
                      const std::string& old_value, int game_number, const std::string& name);
 
 // 1 -> "1w", 2 -> "1b", 33 -> "17w".

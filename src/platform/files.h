@@ -34,6 +34,10 @@ class LineSource {
   // The system's error number when a read of the file failed (the lines
   // then end there), 0 while every read succeeded.
   virtual int ReadError() const { return 0; }
+  // The input offset of the next byte to be read, once AtEnd or Buffered has
+  // settled it (a line feed after a CR at a chunk's end is passed then); -1
+  // when the source does not know.
+  virtual std::int64_t Offset() const { return -1; }
 
   // For a reader that finds the line ends itself, in one pass with its own
   // work on the bytes: the unread, cleaned bytes the source holds (NULs and

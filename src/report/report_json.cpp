@@ -238,22 +238,32 @@ std::string JsonString(std::string_view bytes) {
   return out;
 }
 
-std::string ReportJsonLines(const RunReport& report, const GameTable& games) {
-  std::string out = RunLine(report, games);
+bool EachReportLine(const RunReport& report, const GameTable& games,
+                    const std::function<bool(const std::string& line)>& take) {
+  if (!take(RunLine(report, games))) return false;
   std::size_t next_text = 0;
   int input_number = 0;
   auto texts_after = [&](int game) {
     while (next_text < report.not_read.size() && report.not_read[next_text].after <= game) {
-      out += NotReadLine(report.not_read[next_text++], ++input_number);
+      if (!take(NotReadLine(report.not_read[next_text++], ++input_number))) return false;
     }
+    return true;
   };
   const int count = std::min(games.count(), static_cast<int>(report.games.size()));
-  texts_after(0);
+  if (!texts_after(0)) return false;
   for (int number = 1; number <= count; ++number) {
-    out += GameLine(report, games, ++input_number, number);
-    texts_after(number);
+    if (!take(GameLine(report, games, ++input_number, number))) return false;
+    if (!texts_after(number)) return false;
   }
-  texts_after(std::numeric_limits<int>::max());
+  return texts_after(std::numeric_limits<int>::max());
+}
+
+std::string ReportJsonLines(const RunReport& report, const GameTable& games) {
+  std::string out;
+  EachReportLine(report, games, [&out](const std::string& line) {
+    out += line;
+    return true;
+  });
   return out;
 }
 
@@ -262,7 +272,18 @@ bool WriteReportFile(FileSystem& files, const std::string& path, const RunReport
   error = 0;
   std::unique_ptr<OutputFile> file = files.BeginOutput(path, false, error);
   if (!file) return false;
-  if (!file->Write(ReportJsonLines(report, games), error)) return false;
+  // A report of millions of games goes out in pieces, never held whole.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::string piece;
+  piece.reserve(kPiece + 4096);
+  const bool written = EachReportLine(report, games, [&](const std::string& line) {
+    piece += line;
+    if (piece.size() < kPiece) return true;
+    const bool ok = file->Write(piece, error);
+    piece.clear();
+    return ok;
+  });
+  if (!written || !file->Write(piece, error)) return false;
   return file->Commit(error);
 }
 

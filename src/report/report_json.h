@@ -3,6 +3,7 @@
 // text of the input in input order (run_report.h names every field;
 // doc/report.schema.json is its schema).
 
+#include <functional>
 #include <string>
 
 #include "gametext/game_table.h"
@@ -10,6 +11,11 @@
 #include "report/run_report.h"
 
 namespace quillon {
+
+// Hands each line of the report, "\n" included, to `take` in order; stops
+// and gives false when `take` does.
+bool EachReportLine(const RunReport& report, const GameTable& games,
+                    const std::function<bool(const std::string& line)>& take);
 
 // The whole report as text, every line ended by "\n". `games` is the game
 // table the report's game records belong to (texts as changed; the texts

@@ -151,8 +151,9 @@ void ReplaceSelectedField(GroupSession& session, const std::string& field_name,
   // A typed double quote would end the value early and leave a broken tag
   // line in the output (and a copy the listing refuses from then on).
   const bool breaks_line = new_value.find('"') != std::string::npos;
-  bool replaced = !breaks_line && ReplaceTagValue(context.console, context.games, new_value,
-                                                  current_value, record.game_number, field_name);
+  bool replaced =
+      !breaks_line && ReplaceTagValue(ShowingTextProblems(context.console), context.games,
+                                      new_value, current_value, record.game_number, field_name);
   if (!breaks_line && !replaced) {
     // The parser tidies what it reads ("Reti, Richard" becomes "Reti,Richard"),
     // so the line in the text may hold the value as it was written: replace
@@ -161,8 +162,8 @@ void ReplaceSelectedField(GroupSession& session, const std::string& field_name,
         TagValue(field_name, TextToString(context.games.game(record.game_number).text));
     if (!written.empty() && written != current_value) {
       if (new_value == current_value) return;
-      replaced = ReplaceTagValue(context.console, context.games, new_value, written,
-                                 record.game_number, field_name);
+      replaced = ReplaceTagValue(ShowingTextProblems(context.console), context.games, new_value,
+                                 written, record.game_number, field_name);
     }
   }
   if (!replaced) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gametext/game_table.h"
+#include "report/run_report.h"
 #include "platform/console.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
@@ -111,6 +112,9 @@ struct ReviewContext {
   // The move-text keys were read from the moves alone, so the copies of a
   // group may differ in their comments and clocks.
   bool moves_only = false;
+  // Where the groups' scores and who decided them are recorded; null when
+  // no report is written.
+  RunReport* report = nullptr;
 };
 
 }  // namespace quillon

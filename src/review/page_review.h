@@ -31,9 +31,12 @@ void ReviewPages(ReviewContext& context, const ReviewHooks& hooks);
 // Stops the run with "logic 3612"/"logic 3613" on an inconsistent table.
 void BuildNextPage(ReviewContext& context, PageReviewState& state);
 
-// Scores, preselects and writes the current page (group lines and game
-// lines). A group of more than 20 games stops the run ("Cannot continue").
-void ShowPage(ReviewContext& context, PageReviewState& state);
+// Scores each group of the current page and preselects the copy it keeps,
+// then writes its lines (review/page_lines.h), group by group, so a group's
+// scoring trace comes after the lines of the groups before it. A group of
+// more than 20 games stops the run ("Cannot continue").
+// Without `show` nothing is written: the page is only scored and preselected.
+void PreselectAndShowPage(ReviewContext& context, PageReviewState& state, bool show = true);
 
 // Scores the game at sorted position `position` for the page (ScoreGame).
 // With the scoring trace on, the trace goes to the console followed by a
@@ -43,15 +46,5 @@ std::int16_t ScoreForPage(ReviewContext& context, int position, bool& exception)
 
 // Writes the disposition mark of every game of the current page.
 void ApplyPageMarks(ReviewContext& context, PageReviewState& state);
-
-// The 76-column line of game `member_number` of group slot `slot_number`
-// (both 1-based); sets `beep` when the line shows "?". May switch
-// `interactive` on (an exception stops auto accepting).
-std::string FormatGameLine(const IndexTable& index, const PageRecord& page, int slot_number,
-                           int member_number, bool& interactive, bool& beep);
-
-// The last move number of a move text, right-aligned in 3 characters, with
-// "#" when the end of the text holds a mate; a single blank when none.
-std::string MoveNumberText(const std::string& move_text);
 
 }  // namespace quillon

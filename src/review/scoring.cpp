@@ -4,11 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <string_view>
-#include <tuple>
-#include <utility>
 
 #include "text/squeezed_text.h"
 #include "text/strings.h"
@@ -287,14 +284,6 @@ bool MarkPenalty(bool this_marked, bool other_marked, double& score) {
 
 bool StartsWithMark(char mark, std::string_view text) { return !text.empty() && text[0] == mark; }
 
-char ThirdChar(std::string_view s) { return s.size() >= 3 ? s[2] : '\0'; }
-
-bool ResultsDiffer(std::string_view a, std::string_view b) {
-  const char first_a = a.empty() ? '\0' : a[0];
-  const char first_b = b.empty() ? '\0' : b[0];
-  return first_a != first_b || ThirdChar(a) != ThirdChar(b);
-}
-
 std::string Fixed(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%6.1f", value);
@@ -482,67 +471,6 @@ bool DatePenalty(std::string_view this_date, std::string_view other_date, double
 
 bool ResultPenalty(std::string_view this_result, std::string_view other_result, double& score) {
   return MarkPenalty(StartsWithMark('*', this_result), StartsWithMark('*', other_result), score);
-}
-
-bool InitialsConflict(std::string_view a, std::string_view b) {
-  const auto upper = [](char c) { return IsSmall(c) ? static_cast<char>(c - 'a' + 'A') : c; };
-  const char first_a = a.empty() ? '\0' : upper(a[0]);
-  const char first_b = b.empty() ? '\0' : upper(b[0]);
-  if (first_a == first_b) return false;
-  const auto computer = [&upper](std::string_view name) {
-    return name.size() >= 4 && upper(name[0]) == 'C' && upper(name[1]) == 'O' &&
-           upper(name[2]) == 'M' && upper(name[3]) == 'P';
-  };
-  return !computer(a) && !computer(b);
-}
-
-bool DatesConflict(std::string_view a, std::string_view b, std::int16_t variation,
-                   InternalError& error) {
-  if (a.empty() || b.empty() || a[0] == ' ' || b[0] == ' ') {
-    error.Set("logic 7783");
-    return false;
-  }
-  // Equal years, the usual case, need no copies.
-  if (a.substr(0, 4) == b.substr(0, 4)) return false;
-  const std::string year_a(a.substr(0, 4));
-  const std::string year_b(b.substr(0, 4));
-  if (IsAllDigits(year_a) && IsAllDigits(year_b)) {
-    return std::abs(TextToInt(year_a) - TextToInt(year_b)) > variation;
-  }
-  return true;
-}
-
-void CheckGroupException(const IndexRec& game, const IndexRec& partner, bool& exception,
-                         std::int16_t date_variation, InternalError& error) {
-  if (exception) return;
-  if (game.key(kKeyResult).empty() || partner.key(kKeyResult).empty() ||
-      game.key(kKeyDate).empty() || partner.key(kKeyDate).empty()) {
-    exception = true;
-    return;
-  }
-  // The tests only read the key texts, so they look at the stored keys.
-  std::string spare_game;
-  std::string spare_partner;
-  const auto texts = [&](int k) {
-    return std::pair(KeyTextView(game, k, spare_game), KeyTextView(partner, k, spare_partner));
-  };
-  auto [a, b] = texts(kKeyWhite);
-  if (InitialsConflict(a, b)) {
-    exception = true;
-    return;
-  }
-  std::tie(a, b) = texts(kKeyBlack);
-  if (InitialsConflict(a, b)) {
-    exception = true;
-    return;
-  }
-  std::tie(a, b) = texts(kKeyResult);
-  if (ResultsDiffer(a, b)) {
-    exception = true;
-    return;
-  }
-  std::tie(a, b) = texts(kKeyDate);
-  if (DatesConflict(a, b, date_variation, error)) exception = true;
 }
 
 std::int16_t RoundHalfEven(double value) {

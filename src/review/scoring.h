@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "review/group_exception.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "text/internal_error.h"
@@ -139,21 +140,6 @@ int GradeSiteEvent(std::string_view text);
 // text began with the mark), for the trace.
 bool DatePenalty(std::string_view this_date, std::string_view other_date, double& score);
 bool ResultPenalty(std::string_view this_result, std::string_view other_result, double& score);
-
-// Sets `exception` (never clears it) when the two copies lack a result or a
-// date, or disagree in player initials, result or year. `error` as for
-// DatesConflict.
-void CheckGroupException(const IndexRec& game, const IndexRec& partner, bool& exception,
-                         std::int16_t date_variation, InternalError& error);
-
-// True when the names begin with different letters and neither begins with
-// "COMP" (any case).
-bool InitialsConflict(std::string_view a, std::string_view b);
-// True when the years differ by more than `variation` or are not both
-// numbers. An absent date (key text beginning with a blank) gives false and
-// sets `error` to "logic 7783".
-bool DatesConflict(std::string_view a, std::string_view b, std::int16_t variation,
-                   InternalError& error);
 
 // Nearest integer, halves to the even neighbour, clamped to 16 bits.
 std::int16_t RoundHalfEven(double value);

@@ -152,24 +152,37 @@ std::string KindComplaint(const IOUnit& io, const std::string& name) {
   }
 }
 
+std::string OutputRefusal(const IOUnit& io, const std::string& name,
+                          const std::string& settings_file_name) {
+  // A name longer than the system takes is refused (EditRefusedName says
+  // so). The settings file would be replaced by the settings at the end of
+  // the run, games and all.
+  if (IsBadFileName(name) || !FullNameFits(io, name) ||
+      (!settings_file_name.empty() && SameFileName(io, name, settings_file_name))) {
+    return " has bad path";
+  }
+  std::string kind = KindComplaint(io, name);
+  if (!kind.empty()) return kind;
+  bool existed = false;
+  if (OutputPathOk(io, name, existed)) return "";
+  return existed ? " may not be written" : " has bad path";
+}
+
+std::string SideFileComplaint(const IOUnit& io, const std::string& option,
+                              const std::string& name, const std::vector<std::string>& others) {
+  for (const std::string& other : others) {
+    if (!other.empty() && SameFileName(io, name, other)) {
+      return option + " " + name + " names a file the run reads or writes already";
+    }
+  }
+  const std::string refusal = OutputRefusal(io, name, "");
+  return refusal.empty() ? std::string() : option + " " + name + refusal;
+}
+
 void EditUntilUsableOutput(const IOUnit& io, std::string& name,
                            const std::string& settings_file_name) {
-  // What is wrong with the name; empty when it can be used.
-  auto refusal = [&]() -> std::string {
-    // A name longer than the system takes is refused (EditRefusedName says
-    // so). The settings file would be replaced by the settings at the end of
-    // the run, games and all.
-    if (IsBadFileName(name) || !FullNameFits(io, name) ||
-        (!settings_file_name.empty() && SameFileName(io, name, settings_file_name))) {
-      return " has bad path";
-    }
-    std::string kind = KindComplaint(io, name);
-    if (!kind.empty()) return kind;
-    bool existed = false;
-    if (OutputPathOk(io, name, existed)) return "";
-    return existed ? " may not be written" : " has bad path";
-  };
-  for (std::string complaint = refusal(); !complaint.empty(); complaint = refusal()) {
+  for (std::string complaint = OutputRefusal(io, name, settings_file_name); !complaint.empty();
+       complaint = OutputRefusal(io, name, settings_file_name)) {
     EditRefusedName(io, complaint, "Output file", name);
   }
 }
@@ -190,10 +203,9 @@ std::string AskOtherOutputName(const IOUnit& io, const std::string& input_name,
 void ChooseDefaultFiles(const IOUnit& io, const std::vector<std::string>& arguments,
                         RunRec& settings, FileChoice& choice) {
   std::string argument;
-  std::string directory;
-  if (ReadCommandLine(io.console, arguments, argument, directory)) {
+  if (ReadCommandLine(io.console, arguments, argument)) {
     choice.input_name = argument;
-    choice.output_name = directory + kDefaultOutputName;
+    choice.output_name = kDefaultOutputName;
     settings.resolve_file_name = FullName(io, settings.resolve_file_name);
   } else if (settings.written_back && !IsBadFileName(settings.written_back_name) &&
              FileExists(io, settings.written_back_name)) {

@@ -66,6 +66,19 @@ std::string CheckOutputName(const IOUnit& io, const std::string& reply,
 // regular file or nothing at all.
 std::string KindComplaint(const IOUnit& io, const std::string& name);
 
+// What is wrong with an output name, as the end of a " File <name>" line
+// (" has bad path", " is a folder", " may not be written", ...); empty
+// when it can be used. The settings file is refused when named.
+std::string OutputRefusal(const IOUnit& io, const std::string& name,
+                          const std::string& settings_file_name);
+
+// What is wrong with `name` given with `option` (--dropped, --report) for a
+// file the run writes besides the output: one of `others` (the input, the
+// output, ...) or an OutputRefusal. Empty when it can be used; otherwise
+// the one line that says so.
+std::string SideFileComplaint(const IOUnit& io, const std::string& option,
+                              const std::string& name, const std::vector<std::string>& others);
+
 // Lets the user edit an output name while it cannot be used: a bad or too
 // long name, the settings file, no regular file, a file the user may not
 // write, a path that cannot be written. Each refusal says which.

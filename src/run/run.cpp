@@ -5,6 +5,8 @@
 #include "fuzzy/resolution.h"
 #include "gametext/reader.h"
 #include "review/page_review.h"
+#include "run/batch_run.h"
+#include "run/report_steps.h"
 #include "run/review_hooks.h"
 #include "run/run_steps.h"
 #include "sorting/duplicates.h"
@@ -16,8 +18,6 @@ namespace quillon {
 
 namespace {
 
-constexpr std::size_t kKeyWorkBufferLength = 9001;
-constexpr int kManyGames = 500;
 
 // The optional macro letter typed before the games are read.
 void AskStartMacroLetter(Run& run) {
@@ -30,18 +30,6 @@ void AskStartMacroLetter(Run& run) {
   if (!reply.empty()) run.keys.start_macro_letter = reply[0];
 }
 
-void ReadGames(Run& run) {
-  ProgressLine(run.console, " Reading games...");
-  std::string message;
-  if (!ReadGameFile(run.console, run.files, run.input_file_name, run.games, message,
-                    run.input_read_to_end)) {
-    // A failed read holds none of the file's games either.
-    run.input_read_to_end = false;
-    ProgressLine(run.console, " Error reading games:");
-    run.console.WriteLine("  " + message);
-  }
-}
-
 void PrepareKeyTables(Run& run) {
   run.keys = SortKeyTable{.start_macro_letter = run.keys.start_macro_letter};
   AllocateIndexTable(run.index, run.games.count());
@@ -51,7 +39,8 @@ void PrepareKeyTables(Run& run) {
 void ReviewFullDuplicates(Run& run) {
   ShowFirstRunsHint(run);
   ReviewContext context{run.console,  run.games,         run.index,
-                        run.settings, run.scoring_trace, run.options.moves_only};
+                        run.settings, run.scoring_trace, run.options.moves_only,
+                        WantsReport(run) ? &run.report : nullptr};
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
 
@@ -62,6 +51,7 @@ void ReleaseTables(Run& run) {
   run.keys = SortKeyTable{};
   run.key_work_buffer.clear();
   run.key_work_buffer.shrink_to_fit();
+  run.games.texts_as_read.clear();
   FreeGameTable(run.games);
 }
 
@@ -70,8 +60,8 @@ void ReleaseTables(Run& run) {
 void RunProgram(Run& run) {
   Console& console = run.console;
 
-  ConfigureConsole(run);
-  DetermineProgramDirectory(run);
+  ReadOptions(run);
+  if (run.command_line.batch) RunBatch(run);
   PrepareRunRecords(run);
   LoadSettings(run);
   SelectFiles(run);
@@ -79,6 +69,7 @@ void RunProgram(Run& run) {
 
   AskStartMacroLetter(run);
   run.key_work_buffer.assign(kKeyWorkBufferLength, '\0');
+  PrepareReport(run);
   ReadGames(run);
   const int games_read = run.games.count();
 
@@ -90,6 +81,7 @@ void RunProgram(Run& run) {
     InternalError error;
     const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index, error);
     if (error) Terminate(console, error.message);
+    CollectGroups(run);
     if (groups > 0) {
       ProgressLine(console, " Done setting dups");
       // Macro A runs go to the page review of full duplicates, every other
@@ -98,17 +90,20 @@ void RunProgram(Run& run) {
         ReviewFullDuplicates(run);
       } else {
         ResolveGroups(console, run.index, games_read, run.keys, run.options, run.settings,
-                      run.random);
+                      run.random, WantsReport(run) ? &run.report : nullptr);
       }
     }
   }
 
   WriteOutput(run);
+  // A run that had no game to work on says so to a script.
+  const int status = games_read == 0 ? kExitNoGames : kExitDone;
+  WriteReport(run, status);
   ReleaseTables(run);
   if (games_read > kManyGames) Beep(console);
   FinalWait(run);
   SaveAndReleaseSettings(run);
-  QuitProgram(console);
+  EndProgram(console, status);
 }
 
 }  // namespace quillon

@@ -13,12 +13,14 @@
 #include "platform/files.h"
 #include "report/run_report.h"
 #include "run/command_line.h"
-#include "run/console_window.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
 
 namespace quillon {
+
+// The buffer the key extraction builds key strings in.
+constexpr std::size_t kKeyWorkBufferLength = 9001;
 
 struct Run {
   Run(Console& console_in, FileSystem& files_in, Clock& clock_in,
@@ -33,9 +35,10 @@ struct Run {
   std::vector<std::string> arguments;
   CommandLine command_line;
   std::mt19937 random;
-  ConsoleWindowSettings window;
 
-  std::string program_directory;
+  // The folder names without a path are taken from: empty, the folder the
+  // user stands in; tests point it at a scratch folder.
+  std::string name_folder;
   std::string settings_file_name;
   std::string input_file_name = "Trial.txt";
   std::string output_file_name = "TrialOut.txt";
@@ -54,7 +57,8 @@ struct Run {
   RunReport report;
 };
 
-// Performs the whole run and ends the process (exit code 0 on a normal end).
+// Performs the whole run and ends the process: status 0 on a normal end, 3
+// when no game was read; an unattended run (--batch) goes its own way.
 [[noreturn]] void RunProgram(Run& run);
 
 }  // namespace quillon

@@ -2,7 +2,9 @@
 
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
+#include "gametext/reader.h"
 #include "run/file_selection.h"
+#include "run/report_steps.h"
 #include "run/sorted_output.h"
 #include "settings/settings_file.h"
 #include "sorting/key_extraction.h"
@@ -22,9 +24,7 @@ constexpr std::int16_t kHintPauseTenths = 40;
 
 }  // namespace
 
-void ConfigureConsole(Run& run) { run.window = ConsoleWindowSettings{}; }
-
-void DetermineProgramDirectory(Run& run) {
+void ReadOptions(Run& run) {
   run.command_line = SeparateOptions(run.arguments);
   if (run.command_line.help || run.command_line.version) {
     run.console.Write(run.command_line.help ? UsageText() : VersionLine());
@@ -36,11 +36,23 @@ void DetermineProgramDirectory(Run& run) {
   }
   run.arguments = run.command_line.files;
   std::string argument;
-  ReadCommandLine(run.console, run.arguments, argument, run.program_directory);
+  ReadCommandLine(run.console, run.arguments, argument);
+}
+
+void ReadGames(Run& run) {
+  ProgressLine(run.console, " Reading games...");
+  std::string message;
+  if (!ReadGameFile(ShowingTextProblems(run.console), run.files, run.input_file_name, run.games,
+                    message, run.input_read_to_end)) {
+    // A failed read holds none of the file's games either.
+    run.input_read_to_end = false;
+    ProgressLine(run.console, " Error reading games:");
+    run.console.WriteLine("  " + message);
+  }
 }
 
 void PrepareRunRecords(Run& run) {
-  run.settings_file_name = run.program_directory + kSettingsFileName;
+  run.settings_file_name = run.name_folder + kSettingsFileName;
   run.options = RunOptions{.moves_only = run.command_line.moves_only};
   run.settings = RunRec{};
   run.input_file_name = kDefaultInputName;
@@ -48,17 +60,22 @@ void PrepareRunRecords(Run& run) {
 }
 
 void LoadSettings(Run& run) {
-  if (ReadSettings(run.console, run.files, run.settings_file_name, run.settings)) {
+  InternalError error;
+  const SettingsRead read = ReadSettings(run.files, run.settings_file_name, run.settings, error);
+  if (error) Terminate(run.console, error.message);
+  if (read == SettingsRead::kRead) {
     run.settings.run_counter = static_cast<std::int16_t>(run.settings.run_counter + 1);
     return;
   }
+  // A damaged file gets a beep of its own before the message.
+  if (read == SettingsRead::kDamaged) Beep(run.console);
   Beep(run.console);
   run.console.BlankLine();
   run.console.WriteLine(" Setting defaults (new version or .INI file missing)");
   // A folder or FIFO under the settings name is no settings file: say what
   // it is, as the file prompts do.
   const std::string kind =
-      KindComplaint(IOUnit{run.console, run.files, run.program_directory}, run.settings_file_name);
+      KindComplaint(IOUnit{run.console, run.files, run.name_folder}, run.settings_file_name);
   if (!kind.empty()) run.console.WriteLine(" File " + run.settings_file_name + kind);
   PressEnter(run.console);
   ClearConsole(run.console);
@@ -80,10 +97,26 @@ void SelectFiles(Run& run) {
   choice.input_name = run.input_file_name;
   choice.output_name = run.output_file_name;
   choice.settings_file_name = run.settings_file_name;
-  ChooseFiles(IOUnit{run.console, run.files, run.program_directory}, run.arguments, run.settings,
-              choice);
+  ChooseFiles(IOUnit{run.console, run.files, run.name_folder}, run.arguments, run.settings, choice);
   run.input_file_name = choice.input_name;
   run.output_file_name = choice.output_name;
+  // The dropped games and the report may replace none of the run's files.
+  const CommandLine& line = run.command_line;
+  const IOUnit io{run.console, run.files, run.name_folder};
+  const std::vector<std::string> taken = {run.input_file_name, run.output_file_name,
+                                          run.settings_file_name,
+                                          run.settings.resolve_file_name};
+  std::string complaint;
+  if (!line.dropped.empty()) complaint = SideFileComplaint(io, "--dropped", line.dropped, taken);
+  if (complaint.empty() && !line.report.empty()) {
+    std::vector<std::string> also = taken;
+    also.push_back(line.dropped);
+    complaint = SideFileComplaint(io, "--report", line.report, also);
+  }
+  if (!complaint.empty()) {
+    run.console.WriteMessageWindow("quillon: " + complaint + "\n");
+    EndProgram(run.console, kExitWrongOptions);
+  }
 }
 
 void BuildAndSortIndex(Run& run) {
@@ -103,7 +136,7 @@ void SaveSettings(Run& run) {
 }
 
 void WriteOutput(Run& run) {
-  const IOUnit io{run.console, run.files, run.program_directory};
+  const IOUnit io{run.console, run.files, run.name_folder};
   run.console.BlankLine();
   run.console.WriteLine(" Writing sorted games");
   // Writing back what was only part of the input would drop the rest.
@@ -113,11 +146,17 @@ void WriteOutput(Run& run) {
     run.settings.written_back = false;
     run.settings.written_back_name.clear();
   }
+  WriteChoices choices;
+  choices.dropped_name = run.command_line.dropped;
+  WriteCounts counts;
   if (!WriteSortedGames(io, run.settings, run.output_file_name, run.games, run.index,
-                        {run.input_file_name, run.settings_file_name})) {
+                        {run.input_file_name, run.settings_file_name, run.command_line.dropped,
+                         run.command_line.report},
+                        choices, &counts)) {
     run.console.BlankLine();
     run.console.WriteLine(" Run cancelled");
   }
+  CollectDecisions(run, counts);
 }
 
 void FinalWait(Run& run) {

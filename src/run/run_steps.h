@@ -12,16 +12,15 @@ namespace quillon {
 // A progress line of the run: an empty line, then `text`.
 void ProgressLine(Console& console, std::string_view text);
 
-// Sets the console window the run works in (origin, size, text buffer).
-void ConfigureConsole(Run& run);
-
 // Reads the options and leaves the file arguments in the run: --help, -h
 // and --version print their text and end the program before anything is
 // read or written; so does a wrong option, with its line on standard error
-// and status 2. Then the program directory from the file arguments
-// (always empty: names are taken from the current folder); more than one
-// file argument stops the program.
-void DetermineProgramDirectory(Run& run);
+// and status 2. More than one file argument stops the program.
+void ReadOptions(Run& run);
+
+// " Reading games..." and the input read into the game table; a failed read
+// says " Error reading games:" and why, and leaves no game.
+void ReadGames(Run& run);
 
 // The settings file name, cleared settings and options, the default names.
 void PrepareRunRecords(Run& run);
@@ -35,7 +34,8 @@ void LoadSettings(Run& run);
 void ShowFirstRunsHint(Run& run);
 
 // The file selection dialogue; sets the input and output names and the
-// written-back fields of the settings.
+// written-back fields of the settings. A --dropped or --report name that
+// is one of the run's files stops the run with status 2 (nothing written).
 void SelectFiles(Run& run);
 
 // Fills the index records from the games and the key table, then sorts them,

@@ -13,12 +13,12 @@ namespace quillon {
 namespace {
 
 constexpr int kWriteCheckPlace = 614;
-constexpr int kManyGames = 500;
 // How many games ahead of the one being written its text is fetched.
 constexpr int kPrefetchAhead = 2;
 
-// The resolve file: opened when the first game for it comes up.
-struct ResolveFile {
+// A file of games beside the output: the resolve file, opened when the
+// first game for it comes up, or the file of the dropped games.
+struct SideFile {
   std::unique_ptr<OutputFile> file;
   std::unique_ptr<GameWriter> writer;
   std::string name;
@@ -74,7 +74,7 @@ std::string AskResolveName(const IOUnit& io, RunRec& settings, const std::string
 // Stops the program after a failed write. The files are abandoned first so
 // that nothing half-written reaches a target name.
 [[noreturn]] void StopOnWriteError(Console& console, std::unique_ptr<OutputFile>& output,
-                                   ResolveFile& resolve, int error) {
+                                   SideFile& resolve, int error) {
   resolve.writer.reset();
   output.reset();
   resolve.file.reset();
@@ -86,12 +86,15 @@ std::string AskResolveName(const IOUnit& io, RunRec& settings, const std::string
 }  // namespace
 
 std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& name,
-                                           std::string& mode_word) {
+                                           std::string& mode_word, ExistingFile existing) {
   mode_word = "written";
   const std::string full = FullName(io, name);
   bool append = false;
   if (FileExists(io, name)) {
-    switch (AskExistingFile(io.console, full)) {
+    const char choice = existing == ExistingFile::kAppend    ? 'A'
+                        : existing == ExistingFile::kReplace ? 'O'
+                                                             : AskExistingFile(io.console, full);
+    switch (choice) {
       case 'A':
         append = true;
         mode_word = "appended";
@@ -122,16 +125,32 @@ std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& 
 
 bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& output_name,
                       const GameTable& games, const IndexTable& index,
-                      const std::vector<std::string>& taken) {
+                      const std::vector<std::string>& taken, const WriteChoices& choices,
+                      WriteCounts* counts) {
   Console& console = io.console;
+  // Nothing read, nothing to write: an output that exists keeps its games.
+  if (games.count() == 0) {
+    console.BlankLine();
+    console.WriteLine(" No game was read: " + output_name + " is not written");
+    return true;
+  }
   std::string output_mode;
-  std::unique_ptr<OutputFile> output = OpenForWriting(io, output_name, output_mode);
+  std::unique_ptr<OutputFile> output =
+      OpenForWriting(io, output_name, output_mode, choices.existing);
   if (!output) return false;
+  SideFile dropped;
+  if (!choices.dropped_name.empty()) {
+    dropped.name = choices.dropped_name;
+    dropped.file = OpenForWriting(io, dropped.name, dropped.mode_word, choices.existing);
+    // Without the file for them, dropping the games would lose them.
+    if (!dropped.file) return false;
+    dropped.writer = std::make_unique<GameWriter>(*dropped.file);
+  }
 
   const int game_count = games.count();
   int written = 0;
   GameWriter output_games(*output);
-  ResolveFile resolve;
+  SideFile resolve;
   for (int position = 1; position <= index.count(); ++position) {
     PrefetchAhead(games, index, position + kPrefetchAhead);
     const IndexRec& record = index.at(position);
@@ -147,8 +166,10 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
         // question, as it would have without the writer's block.
         if (int error = output_games.Flush()) StopOnWriteError(console, output, resolve, error);
         if (game_count > kManyGames) Beep(console);
-        resolve.name = AskResolveName(io, settings, output_name, taken);
-        resolve.file = OpenForWriting(io, resolve.name, resolve.mode_word);
+        resolve.name = choices.resolve_name.empty()
+                           ? AskResolveName(io, settings, output_name, taken)
+                           : choices.resolve_name;
+        resolve.file = OpenForWriting(io, resolve.name, resolve.mode_word, choices.existing);
         // Without a resolve file the games for it are dropped from here on.
         if (!resolve.file) resolve.enabled = false;
         if (resolve.file) resolve.writer = std::make_unique<GameWriter>(*resolve.file);
@@ -159,11 +180,24 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
         }
       }
     }
+    if (dropped.writer && record.disposition != kToOutput &&
+        (record.disposition != kToResolve || !resolve.enabled)) {
+      ++dropped.games;
+      if (int error = dropped.writer->Write(games.game(record.game_number).text)) {
+        dropped.writer.reset();
+        dropped.file.reset();
+        StopOnWriteError(console, output, resolve, error);
+      }
+    }
   }
 
-  const int dropped = game_count - written;
+  const int dups_dropped = game_count - written;
   int error = output_games.Flush();
   if (error == 0 && resolve.writer) error = resolve.writer->Flush();
+  if (error == 0 && dropped.writer) error = dropped.writer->Flush();
+  if (error == 0 && dropped.file && !dropped.file->Commit(error) && error == 0) error = EIO;
+  dropped.writer.reset();
+  dropped.file.reset();
   if (error != 0) StopOnWriteError(console, output, resolve, error);
   // A file that cannot be put in place was not written: say so and stop
   // rather than report it as done.
@@ -174,10 +208,23 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
     console.WriteLine(" File " + resolve.name + " " + resolve.mode_word + " with " +
                       std::to_string(resolve.games) + " games for resolution");
   }
+  if (!dropped.name.empty()) {
+    console.BlankLine();
+    console.WriteLine(" File " + dropped.name + " " + dropped.mode_word + " with " +
+                      std::to_string(dropped.games) + " dropped games");
+  }
   console.BlankLine();
   console.WriteLine(" File " + output_name + " " + output_mode + " with " +
-                    std::to_string(written) + " games (" + std::to_string(dropped) +
+                    std::to_string(written) + " games (" + std::to_string(dups_dropped) +
                     " dups dropped)");
+  if (counts != nullptr) {
+    counts->written = written;
+    counts->for_resolve = resolve.games;
+    counts->dropped = dups_dropped;
+    counts->to_dropped_file = dropped.games;
+    counts->resolve_name = resolve.file ? resolve.name : std::string();
+    counts->resolve_written = resolve.enabled;
+  }
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "dialogue/io_unit.h"
 #include "gametext/game_table.h"
 #include "platform/files.h"
+#include "run/command_line.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 
@@ -23,18 +24,47 @@ namespace quillon {
 // Null when cancelled or refused; a refusal beeps, says "IOError while
 // trying to open <name>" and waits for Enter. `mode_word` is "written" or
 // "appended".
+// With `existing` other than kAsk an existing file is appended to or
+// replaced without the question.
 std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& name,
-                                           std::string& mode_word);
+                                           std::string& mode_word,
+                                           ExistingFile existing = ExistingFile::kAsk);
+
+// The choices the writer takes from the command line instead of asking.
+struct WriteChoices {
+  ExistingFile existing = ExistingFile::kAsk;
+  // The resolve file, used without the question when not empty.
+  std::string resolve_name;
+  // Where every dropped game is written as well; none when empty.
+  std::string dropped_name;
+};
+
+// What the writer wrote.
+struct WriteCounts {
+  int written = 0;
+  int for_resolve = 0;
+  int dropped = 0;
+  int to_dropped_file = 0;
+  // The resolve file's name, empty when none was written.
+  std::string resolve_name;
+  // False when the games for resolution were not written (their file was
+  // refused): they count as dropped.
+  bool resolve_written = true;
+};
 
 // Writes every game of the index table in its sorted order by its
 // disposition, asks for the resolve file name when the first game for
 // resolution comes up (storing it in `settings`), and reports both files.
-// False, with nothing written, when the output file was not opened. A
+// Deleted games go to the dropped file of `choices` when there is one.
+// False, with nothing written, when the output file was not opened. With
+// no game at all nothing is opened or written (an existing output keeps
+// its games) and the end line says so. A
 // failed write stops the program with "An I/O error has occurred at 614"
 // and leaves every target file as it was. The resolve file may not be the
 // output nor any of the `taken` names (the input, the settings file).
 bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& output_name,
                       const GameTable& games, const IndexTable& index,
-                      const std::vector<std::string>& taken = {});
+                      const std::vector<std::string>& taken = {},
+                      const WriteChoices& choices = {}, WriteCounts* counts = nullptr);
 
 }  // namespace quillon

@@ -5,9 +5,6 @@
 #include <memory>
 #include <string_view>
 
-#include "dialogue/dialogue.h"
-#include "dialogue/fatal.h"
-
 namespace quillon {
 
 namespace {
@@ -200,23 +197,28 @@ bool UnpackSettings(const std::string& packed, RunRec& settings) {
   return true;
 }
 
-bool ReadSettings(Console& console, FileSystem& files, const std::string& path, RunRec& settings) {
+SettingsRead ReadSettings(FileSystem& files, const std::string& path, RunRec& settings,
+                          InternalError& error) {
   std::string bytes;
   std::int64_t size = 0;
-  int error = 0;
-  if (!files.ReadBlock(path, kSettingsImageSize, bytes, size, error)) return false;
-  if (size < kSmallestFile || size > static_cast<std::int64_t>(kSettingsImageSize)) return false;
-  if (bytes.size() < static_cast<std::size_t>(size)) Terminate(console, "INI logic #7489");
+  int read_error = 0;
+  if (!files.ReadBlock(path, kSettingsImageSize, bytes, size, read_error)) {
+    return SettingsRead::kAbsent;
+  }
+  if (size < kSmallestFile || size > static_cast<std::int64_t>(kSettingsImageSize)) {
+    return SettingsRead::kAbsent;
+  }
+  if (bytes.size() < static_cast<std::size_t>(size)) {
+    error.Set("INI logic #7489");
+    return SettingsRead::kAbsent;
+  }
 
   // Cut off the line end; the text then ends at its first zero byte.
   std::string text = bytes.substr(0, static_cast<std::size_t>(size) - 2);
   text = text.substr(0, text.find('\0'));
-  if (text.find(kSettingsVersion) == std::string::npos) return false;
-  if (!UnpackSettings(text, settings)) {
-    Beep(console);
-    return false;
-  }
-  return true;
+  if (text.find(kSettingsVersion) == std::string::npos) return SettingsRead::kAbsent;
+  if (!UnpackSettings(text, settings)) return SettingsRead::kDamaged;
+  return SettingsRead::kRead;
 }
 
 void WriteSettings(FileSystem& files, const std::string& path, const RunRec& settings) {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/files.h"
 #include "settings/run_rec.h"
+#include "text/internal_error.h"
 
 namespace quillon {
 
@@ -55,11 +55,18 @@ bool PackSettings(SettingsImage image, std::string& packed);
 // bytes. A code position holding 255 is unused and never taken as a code.
 bool UnpackSettings(const std::string& packed, RunRec& settings);
 
-// Reads the settings file into the record. False when it cannot be opened,
-// is shorter than 2 or longer than 296 bytes, lacks "@4.0", or does not
-// unpack (that last with a beep). A short read of a file of known size stops
-// the program with "INI logic #7489".
-bool ReadSettings(Console& console, FileSystem& files, const std::string& path, RunRec& settings);
+// How a read of the settings file ended.
+enum class SettingsRead {
+  kRead,     // the record holds the file's settings
+  kAbsent,   // cannot be opened, shorter than 2 or longer than 296 bytes, lacks "@4.0"
+  kDamaged,  // a line of this version that does not unpack (the run beeps for it)
+};
+
+// Reads the settings file into the record; the record is unchanged unless
+// kRead. A short read of a file of known size is an impossible state: it
+// sets `error` to "INI logic #7489" (and gives kAbsent).
+SettingsRead ReadSettings(FileSystem& files, const std::string& path, RunRec& settings,
+                          InternalError& error);
 
 // Writes the packed record and a line end; a link under the name is
 // replaced, never written through. When the file cannot be written (also

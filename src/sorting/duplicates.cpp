@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "dialogue/dialogue.h"
 #include "gametext/tags.h"
 #include "sorting/sort.h"
 #include "text/strings.h"
@@ -138,7 +139,8 @@ bool AddConflictTag(Console& console, GameTable& games, int game_number,
   // The new Result value closes its own line and opens the Error line, so
   // one replacement keeps the result and adds the tag after it.
   const std::string new_value = result + "\"]\r[Error \"conflict at move " + number_text;
-  return ReplaceTagValue(console, games, new_value, result, game_number, "Result");
+  return ReplaceTagValue(ShowingTextProblems(console), games, new_value, result, game_number,
+                         "Result");
 }
 
 }  // namespace quillon

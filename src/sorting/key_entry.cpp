@@ -125,6 +125,18 @@ void ShowSortKeyHelp(Console& console) {
   WriteLines(console, kMacroHelp);
 }
 
+// Takes a typed key reply (cleaned) as key `k`: a macro letter installs the
+// macro, anything else sets the key. True for a macro letter.
+bool TakeKeyReply(std::string reply, int k, SortKeyTable& table, RunOptions& options) {
+  CloseUpDashes(reply);
+  if (IsMacroLetter(reply)) {
+    InstallMacro(reply[0], table, options);
+    return true;
+  }
+  SetKeyFromReply(reply, table.key(k), table);
+  return false;
+}
+
 // Reads keys until an empty reply, a macro letter or the eighth key.
 // Returns true when a macro letter was given.
 bool EnterKeys(Console& console, SortKeyTable& table, RunOptions& options) {
@@ -139,16 +151,11 @@ bool EnterKeys(Console& console, SortKeyTable& table, RunOptions& options) {
       if (reply != "H") break;
       WriteLines(console, kKeyHelp);
     }
-    CloseUpDashes(reply);
     if (reply.empty()) {
       --table.key_count;
       return false;
     }
-    if (IsMacroLetter(reply)) {
-      InstallMacro(reply[0], table, options);
-      return true;
-    }
-    SetKeyFromReply(reply, table.key(k), table);
+    if (TakeKeyReply(reply, k, table, options)) return true;
   }
   return false;
 }
@@ -264,6 +271,26 @@ void EnterSortKeys(Console& console, int game_count, SortKeyTable& table, RunOpt
   const std::int32_t count = TextToInt(count_reply);
   table.dup_key_count =
       static_cast<std::int16_t>(std::clamp<std::int32_t>(count, 0, table.key_count));
+}
+
+void EnterSortKeysFromList(Console& console, int game_count,
+                           const std::vector<std::string>& replies, int dup_key_count,
+                           SortKeyTable& table, RunOptions& options) {
+  console.BlankLine();
+  console.WriteLine(" " + std::to_string(game_count) + " games read");
+  for (const std::string& typed : replies) {
+    if (table.key_count == kMaxSortKeys) break;
+    std::string reply = typed;
+    CleanReply(reply);
+    if (reply.empty()) break;
+    ++table.key_count;
+    if (TakeKeyReply(reply, table.key_count, table, options)) {
+      table.dup_key_count = 1;
+      return;
+    }
+  }
+  table.dup_key_count =
+      static_cast<std::int16_t>(std::clamp<std::int32_t>(dup_key_count, 0, table.key_count));
 }
 
 }  // namespace quillon

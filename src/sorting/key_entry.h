@@ -4,6 +4,7 @@
 // duplicate.
 
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "sorting/sort_keys.h"
@@ -21,6 +22,15 @@ constexpr int kDefaultKeyTo = 9999;
 // key: "q" (or a first reply starting with "0" or "Q") and "no keys" end the
 // program.
 void EnterSortKeys(Console& console, int game_count, SortKeyTable& table, RunOptions& options);
+
+// The sort keys of an unattended run, as the dialogue takes them after
+// Enter at its first prompt: each reply as typed at a " Sort Key <n> > "
+// prompt (an empty one ends the list, a macro letter installs that macro
+// and ends it), then `dup_key_count` as the reply to the duplicate
+// question (a macro's count is 1). Writes " <n> games read".
+void EnterSortKeysFromList(Console& console, int game_count,
+                           const std::vector<std::string>& replies, int dup_key_count,
+                           SortKeyTable& table, RunOptions& options);
 
 // Installs macro `letter` ('A' to 'D'): key 1 becomes the move text, key
 // count 8 and the names of keys 2 to 8 as the macro has them; B to D also

@@ -89,9 +89,9 @@ TEST(IsKingAttackedTest, PlainAndCollectAgree) {
     std::shuffle(free.begin(), free.end(), random);
     const int pieces = 2 + static_cast<int>(random() % 14);
     for (int i = 0; i < pieces; ++i) {
-      Cell& cell = t.board.cells[static_cast<std::size_t>(free[static_cast<std::size_t>(i)])];
-      cell.colour = i % 2 == 0 ? Colour::kWhite : Colour::kBlack;
-      cell.kind = i < 2 ? Piece::kKing : kinds[random() % 5];
+      const Piece kind = i < 2 ? Piece::kKing : kinds[random() % 5];
+      t.board.SetCellAt(static_cast<std::size_t>(free[static_cast<std::size_t>(i)]),
+                        Cell{kind, i % 2 == 0 ? Colour::kWhite : Colour::kBlack, 0});
     }
     for (Colour colour : {Colour::kWhite, Colour::kBlack}) {
       const bool plain = t.board.IsKingAttacked(t.report, colour, false);
@@ -113,8 +113,8 @@ TEST(IsKingAttackedTest, StaleKingCacheIsRefreshed) {
   // The cache still names e1 until the next test finds it stale.
   EXPECT_FALSE(t.board.IsKingAttacked(t.report, Colour::kWhite, false));
   EXPECT_EQ(t.board.king_cache[0], (Square{5, 3}));
-  t.board.At(5, 3) = Cell{};
-  t.board.At(6, 4) = Cell{Piece::kKing, Colour::kWhite, 0};  // f4: on the queen's rank
+  t.board.SetCell(5, 3, Cell{});
+  t.board.SetCell(6, 4, Cell{Piece::kKing, Colour::kWhite, 0});  // f4: on the queen's rank
   EXPECT_TRUE(t.board.IsKingAttacked(t.report, Colour::kWhite, false));
   EXPECT_EQ(t.board.king_cache[0], (Square{6, 4}));
 }
@@ -155,9 +155,9 @@ TEST(IsMateTest, Estimate) {
     ChessBoard t;
     t.SetUp(c.pieces);
     ASSERT_TRUE(t.board.IsKingAttacked(t.report, Colour::kBlack, false)) << c.pieces;
-    const Cells before = t.board.cells;
+    const Cells before = t.board.placement();
     EXPECT_EQ(t.board.IsMate(t.report, Colour::kBlack), c.mate) << c.pieces;
-    EXPECT_EQ(t.board.cells, before) << c.pieces;
+    EXPECT_EQ(t.board.placement(), before) << c.pieces;
   }
 }
 
@@ -201,7 +201,7 @@ TEST(KingAttackedAfterMoveTest, PlayedAndHandSetPositionsAgree) {
       const Board& now = played.board;
       const Colour side = now.ply_count % 2 == 0 ? Colour::kWhite : Colour::kBlack;
       for (int from = 0; from < kBoardCells; ++from) {
-        const Cell& piece = now.cells[static_cast<std::size_t>(from)];
+        const Cell& piece = now.placement()[static_cast<std::size_t>(from)];
         if (piece.kind == Piece::kNone || piece.colour != side) continue;
         for (int to = 0; to < kBoardCells; ++to) {
           for (const bool check_marked : {false, true}) {
@@ -212,7 +212,7 @@ TEST(KingAttackedAfterMoveTest, PlayedAndHandSetPositionsAgree) {
             move.from_rank = static_cast<std::int16_t>(from / 8 + 1);
             move.to_file = static_cast<std::int16_t>(to % 8 + 1);
             move.to_rank = static_cast<std::int16_t>(to / 8 + 1);
-            const Cell& target = now.cells[static_cast<std::size_t>(to)];
+            const Cell& target = now.placement()[static_cast<std::size_t>(to)];
             move.capture_marked = target.kind != Piece::kNone || target.en_passant != 0;
             move.check_marked = check_marked;
             ErrorReport played_report;
@@ -221,11 +221,10 @@ TEST(KingAttackedAfterMoveTest, PlayedAndHandSetPositionsAgree) {
             continued.ApplyMove(played_report);
             ErrorReport set_report;
             Board set_up;
-            set_up.cells = now.cells;
+            set_up.SetPlacement(now.placement());
             set_up.castling = now.castling;
             set_up.ply_count = now.ply_count;
             set_up.king_cache = now.king_cache;
-            set_up.RecountHash();
             set_up.move = move;
             set_up.ApplyMove(set_report);
             const std::string where = std::string(game).substr(0, 12) + " position " +
@@ -233,7 +232,7 @@ TEST(KingAttackedAfterMoveTest, PlayedAndHandSetPositionsAgree) {
                                       "-" + std::to_string(to);
             ASSERT_EQ(continued.move.code, set_up.move.code) << where;
             ASSERT_EQ(continued.move.error, set_up.move.error) << where;
-            ASSERT_EQ(continued.cells, set_up.cells) << where;
+            ASSERT_EQ(continued.placement(), set_up.placement()) << where;
             ASSERT_EQ(played_report.raised(), set_report.raised()) << where;
           }
         }

@@ -24,9 +24,9 @@ TEST(BoardTest, ResetGivesTheInitialPosition) {
   EXPECT_TRUE(t.Holds("h7", Piece::kPawn, Colour::kBlack));
   EXPECT_TRUE(t.Empty("e4"));
   // Board order: a1, b1, ... h1, a2, ...
-  EXPECT_EQ(t.board.cells[3].kind, Piece::kQueen);
-  EXPECT_EQ(t.board.cells[60].kind, Piece::kKing);
-  EXPECT_EQ(t.board.cells[60].colour, Colour::kBlack);
+  EXPECT_EQ(t.board.placement()[3].kind, Piece::kQueen);
+  EXPECT_EQ(t.board.placement()[60].kind, Piece::kKing);
+  EXPECT_EQ(t.board.placement()[60].colour, Colour::kBlack);
 }
 
 TEST(ParseMoveTest, ReadsTheForms) {
@@ -241,7 +241,7 @@ TEST(PositionHashTest, OnlyThePlacementCounts) {
   ChessBoard marked;
   ASSERT_TRUE(marked.Play("1.e4"));
   const std::uint16_t with_marker = marked.board.PositionHash();
-  marked.board.At(5, 3) = Cell{};
+  marked.board.SetCell(5, 3, Cell{});
   EXPECT_EQ(with_marker, marked.board.PositionHash());
   // A different placement hashes differently here.
   EXPECT_NE(hash_after("1.e4"), hash_after("1.d4"));

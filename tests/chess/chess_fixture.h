@@ -42,7 +42,7 @@ struct ChessBoard {
   // refusal, kNone when it was played. A refusal must leave the position,
   // ply count and castling state as they were.
   MoveError Try(std::string_view text) {
-    const Cells cells = board.cells;
+    const Cells cells = board.placement();
     const std::int16_t plies = board.ply_count;
     bool played = board.ParseMove(text) && board.ResolveMove(report);
     if (played) {
@@ -51,7 +51,7 @@ struct ChessBoard {
     }
     if (!played) {
       EXPECT_TRUE(board.move.error) << text;
-      EXPECT_EQ(board.cells, cells) << text << ": a refused move changed the cells";
+      EXPECT_EQ(board.placement(), cells) << text << ": a refused move changed the cells";
       EXPECT_EQ(board.ply_count, plies) << text;
       return board.move.code;
     }
@@ -75,7 +75,7 @@ struct ChessBoard {
   // case letters for White, lower case for Black, "P"/"p" for pawns.
   void SetUp(std::string_view pieces, std::int16_t ply_count = 0) {
     board.ResetBoard();
-    board.cells.fill(Cell{});
+    board.SetPlacement(Cells{});
     board.ply_count = ply_count;
     std::istringstream in{std::string(pieces)};
     std::string item;
@@ -105,10 +105,9 @@ struct ChessBoard {
         default:
           ADD_FAILURE() << "bad piece " << item;
       }
-      board.At(item[1] - 'a' + 1, item[2] - '0') =
-          Cell{kind, white ? Colour::kWhite : Colour::kBlack, 0};
+      board.SetCell(item[1] - 'a' + 1, item[2] - '0',
+                    Cell{kind, white ? Colour::kWhite : Colour::kBlack, 0});
     }
-    board.RecountHash();
   }
 };
 

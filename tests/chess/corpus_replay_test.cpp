@@ -10,6 +10,7 @@
 
 #include "chess/board.h"
 #include "chess/scanner.h"
+#include "dialogue/dialogue.h"
 #include "gametext/moves_only.h"
 #include "gametext/reader.h"
 #include "platform/files.h"
@@ -47,7 +48,8 @@ std::vector<std::string> CorpusMoveTexts(const std::string& path) {
   RealFileSystem files;
   GameTable games;
   std::string message;
-  EXPECT_TRUE(ReadGameFile(console, files, path, games, message)) << path << ": " << message;
+  EXPECT_TRUE(ReadGameFile(ShowingTextProblems(console), files, path, games, message))
+      << path << ": " << message;
   std::vector<std::string> texts;
   for (const GameEntry& game : games.entries) texts.push_back(MoveTextKey(game));
   return texts;

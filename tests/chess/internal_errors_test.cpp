@@ -32,13 +32,13 @@ TEST(InternalErrorsTest, RaisedInTheReportAndRefused) {
   const Case cases[] = {
       {"no king for the attack test",
        [](Board& board, ErrorReport& report) {
-         board.At(5, 1) = Cell{};
+         board.SetCell(5, 1, Cell{});
          return board.IsKingAttacked(report, Colour::kWhite, false);
        },
        "Logic Error", 999, 5019},
       {"no king for the mate test",
        [](Board& board, ErrorReport& report) {
-         board.At(5, 8) = Cell{};
+         board.SetCell(5, 8, Cell{});
          return board.IsMate(report, Colour::kBlack);
        },
        "Logic Error", 999, 5040},
@@ -91,15 +91,14 @@ TEST(InternalErrorsTest, AMoveMeetingAnInconsistencyIsRefusedWithoutRepair) {
   // Without a Black king the check test of 1.e4 cannot be made.
   ErrorReport report;
   Board board;
-  board.At(5, 8) = Cell{};
-  board.RecountHash();
-  const Cells before = board.cells;
+  board.SetCell(5, 8, Cell{});
+  const Cells before = board.placement();
   EXPECT_FALSE(InterpretMove(report, board, "e4"));
   EXPECT_TRUE(report.raised());
   EXPECT_EQ(report.second_number, 5019);
   EXPECT_TRUE(board.move.error);
   EXPECT_EQ(board.move.code, MoveError::kNone);  // no repair applies
-  EXPECT_EQ(board.cells, before);
+  EXPECT_EQ(board.placement(), before);
   EXPECT_EQ(board.ply_count, 0);
 }
 

@@ -174,12 +174,12 @@ TEST(InterpretMoveTest, RefusedMovesLeaveThePositionAndTheirCode) {
   for (const Case& c : cases) {
     ChessBoard t;
     ASSERT_TRUE(t.Play(c.setup)) << c.setup;
-    const Cells before = t.board.cells;
+    const Cells before = t.board.placement();
     const std::int16_t plies = t.board.ply_count;
     EXPECT_FALSE(t.Interpret(c.text)) << c.setup << " / " << c.text;
     EXPECT_EQ(t.board.move.code, c.code) << c.setup << " / " << c.text;
     EXPECT_TRUE(t.board.move.error) << c.text;
-    EXPECT_EQ(t.board.cells, before) << c.text;
+    EXPECT_EQ(t.board.placement(), before) << c.text;
     EXPECT_EQ(t.board.ply_count, plies) << c.text;
   }
 }

@@ -83,7 +83,7 @@ TEST(ResolveMoveTest, RefusalsAndOrigins) {
   for (const Case& c : cases) {
     ChessBoard t;
     ASSERT_TRUE(t.Play(c.setup)) << c.setup;
-    const Cells before = t.board.cells;
+    const Cells before = t.board.placement();
     const MoveError code = t.Try(c.move);
     EXPECT_EQ(code, c.code) << c.setup << " / " << c.move;
     if (c.from != nullptr && code == MoveError::kNone) {
@@ -186,11 +186,11 @@ TEST(TryCandidatesTest, TakesTheFirstPlayableAndRestores) {
   t.board.candidate_count = 2;
   t.board.candidates[0] = Square{4, 7};  // d7, pinned
   t.board.candidates[1] = Square{1, 6};  // a6
-  const Cells before = t.board.cells;
+  const Cells before = t.board.placement();
   Square origin;
   ASSERT_TRUE(t.board.TryCandidates(t.report, "Nc5", origin));
   EXPECT_EQ(origin, (Square{1, 6}));
-  EXPECT_EQ(t.board.cells, before);
+  EXPECT_EQ(t.board.placement(), before);
   EXPECT_EQ(t.board.ply_count, 9);
   EXPECT_EQ(t.board.move_text, "Nac5");
 

@@ -18,7 +18,8 @@ using testing::ChessBoard;
 
 int KingsOf(const Board& board, Colour colour) {
   int kings = 0;
-  for (const Cell& cell : board.cells) kings += cell.kind == Piece::kKing && cell.colour == colour;
+  for (const Cell& cell : board.placement())
+    kings += cell.kind == Piece::kKing && cell.colour == colour;
   return kings;
 }
 

@@ -108,3 +108,39 @@ TEST(CheckIoResultTest, SuccessReturnsFailureShowsTheWindow) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// An unattended console: every read would be a fault, the message channel
+// goes straight to standard error.
+class UnattendedConsole : public ScriptedConsole {
+ public:
+  bool Unattended() const override { return true; }
+  bool ReadLine(std::string& line, std::size_t max_chars) override {
+    fprintf(stderr, "a reply was read");
+    return ScriptedConsole::ReadLine(line, max_chars);
+  }
+  void WriteMessageWindow(std::string_view text) override {
+    fprintf(stderr, "%.*s", static_cast<int>(text.size()), text.data());
+  }
+};
+
+TEST(TerminateTest, UnattendedSaysTheLineAndEndsWithStatusOneWithoutReading) {
+  EXPECT_EXIT(
+      {
+        UnattendedConsole console;
+        Terminate(console, "Logic 7375");
+      },
+      ::testing::ExitedWithCode(1), "^Terminating Error: Logic 7375\n$");
+  EXPECT_EXIT(
+      {
+        UnattendedConsole console;
+        ShowMessageWindow(console, "An I/O error has occurred at 614. The result code is 28");
+      },
+      ::testing::ExitedWithCode(999 % 256),
+      "^\n\\+-+\\+\n\\|  An I/O error has occurred at 614. The result code is 28  \\|\n\\+-+\\+\n$");
+}
+
+}  // namespace
+}  // namespace quillon

@@ -54,21 +54,18 @@ TEST(DirectoryPartTest, UpToTheLastSlash) {
 TEST(ReadCommandLineTest, NoneOneOrTooMany) {
   ScriptedConsole console;
   std::string argument = "old";
-  std::string directory = "old";
-  EXPECT_FALSE(ReadCommandLine(console, {"/opt/Q/quillon"}, argument, directory));
-  EXPECT_EQ(directory, "");
+  EXPECT_FALSE(ReadCommandLine(console, {"/opt/Q/quillon"}, argument));
+  EXPECT_EQ(argument, "");
   // Names keep their case, and stay relative to where the user stands
   // however the program was started.
   for (const char* program : {"/opt/Q/quillon", "build/quillon", "quillon"}) {
-    directory = "old";
-    EXPECT_TRUE(ReadCommandLine(console, {program, "Games/My.PGN"}, argument, directory));
-    EXPECT_EQ(argument, "Games/My.PGN");
-    EXPECT_EQ(directory, "") << program;
+    EXPECT_TRUE(ReadCommandLine(console, {program, "Games/My.PGN"}, argument));
+    EXPECT_EQ(argument, "Games/My.PGN") << program;
   }
   EXPECT_EXIT(
       {
         testing::StderrConsole err;
-        ReadCommandLine(err, {"quillon", "a", "b"}, argument, directory);
+        ReadCommandLine(err, {"quillon", "a", "b"}, argument);
       },
       ::testing::ExitedWithCode(1),
       "Terminating Error:  program was given more than one input parameter");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue/dialogue.h"
 #include "fuzzy/session.h"
 #include "gametext/reader.h"
 #include "sorting/key_entry.h"
@@ -208,7 +209,7 @@ TEST(DrawPairDeathTest, BoardInconsistenciesStopTheRun) {
         testing::StderrConsole console;
         ErrorReport report;
         Board board;
-        board.At(5, 1) = Cell{};
+        board.SetCell(5, 1, Cell{});
         board.IsKingAttacked(report, Colour::kWhite, false);
         StopForScan(console, ScanStatus::kBoardError, report);
       },
@@ -240,8 +241,9 @@ TEST(DrawPairTest, CorpusGamesReplayWithoutWarnings) {
     GameTable games;
     std::string message;
     ASSERT_TRUE(
-        ReadGameText(quiet, ::quillon::testing::ReadFileBytes(::quillon::testing::CorpusPath(file)),
-                     file, games, message))
+        ReadGameText(ShowingTextProblems(quiet),
+                     ::quillon::testing::ReadFileBytes(::quillon::testing::CorpusPath(file)), file,
+                     games, message))
         << message;
     SortKeyTable keys;
     RunOptions options;

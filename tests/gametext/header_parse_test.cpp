@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "support/test_support.h"
 
@@ -345,8 +346,9 @@ TEST(ParseHeaderTest, EveryCorpusHeaderIsStandard) {
     ScriptedConsole console(std::vector<std::string>(20, ""));
     GameTable games;
     std::string message;
-    ASSERT_TRUE(ReadGameText(console, testing::ReadFileBytes(testing::CorpusPath(name)), name,
-                             games, message))
+    ASSERT_TRUE(ReadGameText(ShowingTextProblems(console),
+                             testing::ReadFileBytes(testing::CorpusPath(name)), name, games,
+                             message))
         << message;
     ASSERT_GT(games.count(), 0) << name;
     int parsed = 0;

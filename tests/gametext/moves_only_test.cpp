@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "support/test_support.h"
 
@@ -76,7 +77,8 @@ GameEntry StoredGame(const std::string& file_text) {
   ScriptedConsole console;
   GameTable games;
   std::string message;
-  EXPECT_TRUE(ReadGameText(console, file_text, "test.pgn", games, message)) << message;
+  EXPECT_TRUE(ReadGameText(ShowingTextProblems(console), file_text, "test.pgn", games, message))
+      << message;
   EXPECT_EQ(games.count(), 1);
   return games.count() == 1 ? games.game(1) : GameEntry{};
 }

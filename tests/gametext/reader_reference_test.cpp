@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "platform/files.h"
 #include "support/test_support.h"
@@ -167,10 +168,10 @@ void ExpectSameAsPlain(const std::string& content, const std::string& label) {
     std::string file_message;
     std::string memory_message;
     bool reached_end = false;
-    const bool file_read =
-        ReadGameFile(from_file, files, path, file_games, file_message, reached_end, form);
-    const bool memory_read =
-        ReadGameText(from_memory, content, path, memory_games, memory_message, reached_end, form);
+    const bool file_read = ReadGameFile(ShowingTextProblems(from_file), files, path, file_games,
+                                        file_message, reached_end, form);
+    const bool memory_read = ReadGameText(ShowingTextProblems(from_memory), content, path,
+                                          memory_games, memory_message, reached_end, form);
 
     EXPECT_EQ(file_read, plain.read) << in_form;
     EXPECT_EQ(memory_read, plain.read) << in_form;

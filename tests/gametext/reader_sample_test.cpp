@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "platform/files.h"
 
@@ -28,7 +29,8 @@ TEST(SampleFileTest, ReadsEveryGameWithoutComplaint) {
   RealFileSystem files;
   GameTable games;
   std::string message;
-  ASSERT_TRUE(ReadGameFile(console, files, SamplePath(), games, message)) << message;
+  ASSERT_TRUE(ReadGameFile(ShowingTextProblems(console), files, SamplePath(), games, message))
+      << message;
   EXPECT_EQ(games.count(), 28);
   EXPECT_EQ(console.transcript(), "");
   for (const GameEntry& g : games.entries) {

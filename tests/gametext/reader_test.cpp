@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <random>
 
+#include "dialogue/dialogue.h"
 #include "support/test_support.h"
 
 namespace quillon {
@@ -98,7 +99,7 @@ class ReaderTest : public ::testing::Test {
   bool Read(const std::string& content, std::vector<std::string> replies = {}) {
     replies.resize(replies.size() + 8, "");
     console_ = std::make_unique<ScriptedConsole>(std::move(replies));
-    return ReadGameText(*console_, content, "test.pgn", games_, message_);
+    return ReadGameText(ShowingTextProblems(*console_), content, "test.pgn", games_, message_);
   }
   std::unique_ptr<ScriptedConsole> console_;
   GameTable games_;
@@ -158,6 +159,32 @@ TEST_F(ReaderTest, ReportsEachBadGameAndGoesOn) {
     EXPECT_EQ(games_.count(), c.games) << c.name;
     EXPECT_EQ(console_->transcript(), c.transcript) << c.name;
   }
+}
+
+// The reader shows nothing itself: each bad game reaches the sink as a
+// value, in the order met, while the read goes on.
+TEST(ReaderProblemsTest, EachBadGameGoesToTheSinkInFileOrder) {
+  std::vector<TextProblem> problems;
+  std::vector<int> games_before;
+  GameTable games;
+  std::string message;
+  ASSERT_TRUE(ReadGameText(
+      [&](const TextProblem& problem) {
+        problems.push_back(problem);
+        games_before.push_back(games.count());
+      },
+      "xyz 1-0\n1.e4 e5 0-1\n1.d4 d5\n", "t", games, message));
+  EXPECT_EQ(games.count(), 1);
+  // Reported as met, not after the read.
+  EXPECT_EQ(games_before, (std::vector<int>{0, 1}));
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].kind, TextProblem::Kind::kRead);
+  EXPECT_EQ(problems[0].location, "Error in game text at or about Line 1, Game 0 or 1");
+  EXPECT_EQ(problems[0].message, "Move 1 not found");
+  EXPECT_EQ(problems[1].location, "");
+  EXPECT_EQ(problems[1].message, "Non-blank text follows last game");
+  // An empty sink drops them.
+  EXPECT_TRUE(ReadGameText(nullptr, "xyz 1-0\n1.e4 e5 0-1\n", "t", games, message));
 }
 
 TEST_F(ReaderTest, AcceptsExactlyTheGameTextLimit) {
@@ -235,7 +262,8 @@ TEST_F(ReaderTest, ReportsWhetherTheEndWasReached) {
     std::string message;
     bool reached_end = !c.reached_end;
     ScriptedConsole console({"", ""});
-    ASSERT_TRUE(ReadGameText(console, c.content, "f", games_, message, reached_end));
+    ASSERT_TRUE(
+        ReadGameText(ShowingTextProblems(console), c.content, "f", games_, message, reached_end));
     EXPECT_EQ(reached_end, c.reached_end) << c.content.size();
   }
 }
@@ -247,13 +275,13 @@ TEST(RecomputeGameLengthsTest, FollowsTheLastCharacter) {
   games.game(7).text = "[Result \"1-0\"]\r1.e4 e5 (1-0)";
   games.game(7).header_length = 3;
   games.game(7).move_text_length = 4;
-  RecomputeGameLengths(console, games, 7);
+  RecomputeGameLengths(ShowingTextProblems(console), games, 7);
   EXPECT_EQ(console.transcript(), "\aend string error, game#7 ref 8472\n");
   EXPECT_EQ(games.game(7).header_length, 3);
   EXPECT_EQ(games.game(7).move_text_length, 4);
 
   games.game(1).text = "[A \"b\"]\r1.e4 e5 2.Nf3 Nc6 1/2";
-  RecomputeGameLengths(console, games, 1);
+  RecomputeGameLengths(ShowingTextProblems(console), games, 1);
   EXPECT_EQ(games.game(1).header_length, 8);
   EXPECT_EQ(games.game(1).move_text_length, 29 - 8 - 7 - 1);
 }
@@ -263,7 +291,8 @@ TEST(ReadGameFileTest, MissingFileGivesTheIoMessage) {
   RealFileSystem files;
   GameTable games;
   std::string message;
-  EXPECT_FALSE(ReadGameFile(console, files, "/nonexistent/x.pgn", games, message));
+  EXPECT_FALSE(
+      ReadGameFile(ShowingTextProblems(console), files, "/nonexistent/x.pgn", games, message));
   EXPECT_EQ(message, "I/O Result : 002 Could not open /nonexistent/x.pgn");
 }
 
@@ -319,7 +348,8 @@ TEST(ReadGameFileTest, AFailedReadIsNotTakenForTheEndOfTheFile) {
     FailingReadFileSystem files(c.good_lines);
     GameTable games;
     std::string message;
-    EXPECT_EQ(ReadGameFile(console, files, path, games, message), c.read) << c.good_lines;
+    EXPECT_EQ(ReadGameFile(ShowingTextProblems(console), files, path, games, message), c.read)
+        << c.good_lines;
     EXPECT_EQ(games.count(), c.games) << c.good_lines;
     EXPECT_EQ(message, c.read ? "" : "I/O Result : 005 Could not open " + path) << c.good_lines;
   }
@@ -333,7 +363,7 @@ TEST(ReadGameFileTest, ARealReadErrorIsReported) {
   RealFileSystem files;
   GameTable games;
   std::string message;
-  EXPECT_FALSE(ReadGameFile(console, files, path, games, message));
+  EXPECT_FALSE(ReadGameFile(ShowingTextProblems(console), files, path, games, message));
   EXPECT_EQ(message, "I/O Result : 005 Could not open " + path);
 }
 
@@ -365,7 +395,9 @@ TEST(ReadGameFileTest, CorpusFilesHoldTheirGames) {
     RealFileSystem files;
     GameTable games;
     std::string message;
-    ASSERT_TRUE(ReadGameFile(console, files, CorpusPath(c.file), games, message)) << message;
+    ASSERT_TRUE(
+        ReadGameFile(ShowingTextProblems(console), files, CorpusPath(c.file), games, message))
+        << message;
     EXPECT_EQ(games.count(), c.games) << c.file;
     EXPECT_EQ(console.transcript(), c.transcript) << c.file;
     for (const GameEntry& g : games.entries) {
@@ -426,7 +458,8 @@ TEST(ReadGameFileTest, BrokenFilesAreReadWithoutHarm) {
     RealFileSystem fs;
     GameTable games;
     std::string message;
-    const bool read = ReadGameFile(console, fs, dir.File(c.name), games, message);
+    const bool read =
+        ReadGameFile(ShowingTextProblems(console), fs, dir.File(c.name), games, message);
     EXPECT_EQ(ReadFileBytes(dir.File(c.name)), c.bytes) << c.name;
     if (c.games >= 0) {
       EXPECT_EQ(read, c.read) << c.name;
@@ -457,7 +490,10 @@ TEST(ReadGameFileTest, BrokenFilesAreReadWithoutHarm) {
     ScriptedConsole again(std::vector<std::string>(5000, ""));
     GameTable same;
     std::string same_message;
-    EXPECT_EQ(ReadGameText(again, c.bytes, dir.File(c.name), same, same_message), read) << c.name;
+    EXPECT_EQ(
+        ReadGameText(ShowingTextProblems(again), c.bytes, dir.File(c.name), same, same_message),
+        read)
+        << c.name;
     EXPECT_EQ(same_message, message) << c.name;
     EXPECT_EQ(again.transcript(), console.transcript()) << c.name;
     ASSERT_EQ(same.count(), games.count()) << c.name;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/game_table.h"
 #include "platform/console.h"
 #include "support/test_support.h"
@@ -216,7 +217,9 @@ TEST(ReplaceTagValueTest, ReplacesTheExactLineAndRecomputesLengths) {
     GameTable games;
     games.entries.push_back(MakeGame(kHeader, kMoves, kResultWhiteWon));
     ScriptedConsole console;
-    EXPECT_EQ(ReplaceTagValue(console, games, k.new_value, k.old_value, 1, k.name), k.expected)
+    EXPECT_EQ(
+        ReplaceTagValue(ShowingTextProblems(console), games, k.new_value, k.old_value, 1, k.name),
+        k.expected)
         << k.name << " " << k.old_value;
     const GameEntry& game = games.game(1);
     EXPECT_NE(game.text.find(k.result_line), std::string::npos) << game.text;
@@ -231,8 +234,8 @@ TEST(ReplaceTagValueTest, NewValueCanOpenAFurtherTagLine) {
   GameTable games;
   games.entries.push_back(MakeGame(kHeader, kMoves, kResultWhiteWon));
   ScriptedConsole console;
-  ASSERT_TRUE(
-      ReplaceTagValue(console, games, "1-0\"]\r[Error \"Duplicate of 3", "1-0", 1, "Result"));
+  ASSERT_TRUE(ReplaceTagValue(ShowingTextProblems(console), games,
+                              "1-0\"]\r[Error \"Duplicate of 3", "1-0", 1, "Result"));
   const std::string expected_header =
       "[Event \"Paris\"]\r[White \"Morphy\"]\r[Black \"Duke Karl\"]\r[Result \"1-0\"]\r"
       "[Error \"Duplicate of 3\"]\r";
@@ -268,7 +271,9 @@ TEST(ReplaceTagValueTest, SizeLimits) {
                                 ? old_value + std::string(static_cast<std::size_t>(k.growth), 'y')
                                 : old_value.substr(0, old_value.size() + k.growth);
     ScriptedConsole console;
-    EXPECT_EQ(ReplaceTagValue(console, games, new_value, old_value, 1, "White"), k.expected)
+    EXPECT_EQ(
+        ReplaceTagValue(ShowingTextProblems(console), games, new_value, old_value, 1, "White"),
+        k.expected)
         << k.text_size << " " << k.growth;
     const GameEntry& after = games.game(1);
     if (k.expected) {
@@ -303,7 +308,9 @@ TEST(ReplaceTagValueTest, TagLinesLongerThanAShortStringAreRefusedWhole) {
                                      "1.e4 e5 1-0", kResultWhiteWon));
     const GameEntry before = games.game(1);
     ScriptedConsole console;
-    EXPECT_EQ(ReplaceTagValue(console, games, new_value, old_value, 1, "White"), c.expected)
+    EXPECT_EQ(
+        ReplaceTagValue(ShowingTextProblems(console), games, new_value, old_value, 1, "White"),
+        c.expected)
         << c.old_length << " " << c.new_length;
     if (c.expected) {
       EXPECT_NE(games.game(1).text.find("[White \"" + new_value + "\"]\r"), std::string::npos);
@@ -321,7 +328,8 @@ TEST(ReplaceTagValueTest, BadEndingKeepsOldLengthsAndIsReported) {
   games.game(7).header_length = 11;
   games.game(7).move_text_length = 22;
   ScriptedConsole console;
-  EXPECT_TRUE(ReplaceTagValue(console, games, "Anderssen", "Morphy", 7, "White"));
+  EXPECT_TRUE(
+      ReplaceTagValue(ShowingTextProblems(console), games, "Anderssen", "Morphy", 7, "White"));
   EXPECT_NE(games.game(7).text.find("[White \"Anderssen\"]"), std::string::npos);
   EXPECT_EQ(games.game(7).header_length, 11);
   EXPECT_EQ(games.game(7).move_text_length, 22);
@@ -334,7 +342,9 @@ TEST(ReplaceTagValueTest, GameNumberOutsideTheTableIsRefused) {
   games.entries.push_back(MakeGame(kHeader, kMoves, kResultWhiteWon));
   ScriptedConsole console;
   for (int number : {0, -1, 2}) {
-    EXPECT_FALSE(ReplaceTagValue(console, games, "0-1", "1-0", number, "Result")) << number;
+    EXPECT_FALSE(
+        ReplaceTagValue(ShowingTextProblems(console), games, "0-1", "1-0", number, "Result"))
+        << number;
   }
   EXPECT_EQ(games.game(1).text, kHeader + kMoves);
 }

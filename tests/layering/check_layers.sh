@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every project include in src/ points down a floor or stays in
-# its own folder, and that the folders form no include loop. Prints each
+# its own folder, that the folders of computing code include no console,
+# and that the folders form no include loop. Prints each
 # offending file and include and exits 1; exits 0 when the tree is clean.
 #   check_layers.sh [SRC_DIR]
 set -u
@@ -20,6 +21,13 @@ floors=(
   "fuzzy"
   "run"
 )
+# Computing code takes no console: it hands bad input and impossible states
+# to its caller. These folders may include neither the console nor the
+# dialogue code built on it.
+no_console=(text settings chess gametext)
+declare -A takes_no_console
+for folder in "${no_console[@]}"; do takes_no_console[$folder]=1; done
+
 declare -A floor_of
 for i in "${!floors[@]}"; do
   for folder in ${floors[$i]}; do floor_of[$folder]=$i; done
@@ -41,6 +49,11 @@ for path in "$src"/*/*.h "$src"/*/*.cpp; do
   while IFS= read -r target; do
     to=${target%%/*}
     [ "$to" = "$target" ] && continue  # an include without a folder
+    if [ -n "${takes_no_console[$from]+set}" ] &&
+       { [ "$target" = "platform/console.h" ] || [ "$to" = "dialogue" ]; }; then
+      echo "$rel: includes \"$target\", but $from/ takes no console"
+      failed=1
+    fi
     [ "$to" = "$from" ] && continue
     if [ -z "${floor_of[$to]+set}" ]; then
       echo "$rel: includes \"$target\" from folder $to/, which is on no floor"

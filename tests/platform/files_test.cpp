@@ -441,3 +441,24 @@ TEST(TerminalTextTest, ControlsFromGameTextsCannotSteerTheTerminal) {
 
 }  // namespace
 }  // namespace quillon
+
+namespace quillon {
+namespace {
+
+TEST(LineSourceOffsetTest, EachLineStartsWhereItsBytesStand) {
+  // LF, CR LF, a lone CR, an empty line, a last line without an end.
+  const std::string content = "ab\ncd\r\nef\rg\n\nhij";
+  std::unique_ptr<LineSource> source = MemoryLines(content);
+  std::vector<std::int64_t> starts;
+  while (!source->AtEnd()) {
+    starts.push_back(source->Offset());
+    std::string line;
+    bool truncated = false;
+    source->ReadLine(line, 100, truncated);
+  }
+  EXPECT_EQ(starts, (std::vector<std::int64_t>{0, 3, 7, 10, 12, 13}));
+  EXPECT_EQ(source->Offset(), static_cast<std::int64_t>(content.size()));
+}
+
+}  // namespace
+}  // namespace quillon

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "group_fixture.h"
 
 namespace quillon {
@@ -487,7 +488,8 @@ TEST(LoadHeaderFieldsTest, FailuresAndTheirInternalErrors) {
     RunRec settings;
     bool trace = false;
     std::string message;
-    ASSERT_TRUE(ReadGameText(console, c.file, "one.pgn", games, message)) << c.file;
+    ASSERT_TRUE(ReadGameText(ShowingTextProblems(console), c.file, "one.pgn", games, message))
+        << c.file;
     ASSERT_EQ(games.count(), 1) << c.file;
     index.refs.push_back(std::make_unique<IndexRec>());
     index.at(1).game_number = 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "gametext/tags.h"
 #include "review/field_edit.h"
@@ -73,7 +74,8 @@ class GroupFixture : public ::testing::Test {
       file += "\r\n" + moves + "\r\n\r\n";
     }
     std::string message;
-    ASSERT_TRUE(ReadGameText(console_, file, "dups.pgn", games_, message)) << message;
+    ASSERT_TRUE(ReadGameText(ShowingTextProblems(console_), file, "dups.pgn", games_, message))
+        << message;
     ASSERT_EQ(games_.count(), static_cast<int>(headers.size()));
     ASSERT_EQ(console_.transcript(), "");
 

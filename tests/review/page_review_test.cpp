@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "gametext/tags.h"
 #include "platform/console.h"
+#include "review/page_lines.h"
 #include "review/review_fixtures.h"
 #include "review/scoring.h"
 #include "sorting/duplicates.h"
@@ -94,7 +96,7 @@ GameTable ReadCorpus(const std::string& name) {
   GameTable games;
   std::string message;
   const std::string content = testing::ReadFileBytes(testing::CorpusPath(name));
-  EXPECT_TRUE(ReadGameText(console, content, name, games, message)) << message;
+  EXPECT_TRUE(ReadGameText(ShowingTextProblems(console), content, name, games, message)) << message;
   return games;
 }
 
@@ -415,7 +417,7 @@ TEST(ShowPageTest, TheLastOfEqualBestScoresWinsWithoutATie) {
   AddGame(f.index, Header(), 1);
   PageReviewState state;
   BuildNextPage(f.context, state);
-  ShowPage(f.context, state);
+  PreselectAndShowPage(f.context, state);
   const GroupSlot& slot = state.current().slot(1);
   EXPECT_LT(slot.member(1).score, slot.member(2).score);
   EXPECT_EQ(slot.member(2).score, slot.member(3).score);
@@ -432,7 +434,7 @@ PageReviewState ShowAutoPage(Fixture& f) {
   PageReviewState state;
   state.interactive = false;
   BuildNextPage(f.context, state);
-  ShowPage(f.context, state);
+  PreselectAndShowPage(f.context, state);
   return state;
 }
 
@@ -503,7 +505,7 @@ void ShowFirstPage(IndexTable& index, int last_group = 0) {
   PageReviewState state;
   BuildNextPage(context, state);
   if (last_group > 0) state.current().last_group = static_cast<std::int16_t>(last_group);
-  ShowPage(context, state);
+  PreselectAndShowPage(context, state);
 }
 
 TEST(ScoreForPageTest, TraceGoesToTheConsoleAndAReplySwitchesItOff) {
@@ -617,7 +619,7 @@ TEST(ShowPageTest, ScoresPreselectsAndWritesTheGroups) {
   edit.slot(2).member(2).dropped = true;
   edit.slot(2).member(3).dropped = false;
   edit.slot(1).resolve = true;
-  ShowPage(f.context, state);
+  PreselectAndShowPage(f.context, state);
   ApplyPageMarks(f.context, state);
   const std::vector<int> after = {kToResolve, kToResolve, kDeleted, kDeleted,
                                   kToOutput,  kDeleted,   kToOutput};
@@ -641,11 +643,11 @@ TEST(ShowPageTest, AGroupOfMoreThanTwentyGamesCannotContinue) {
   AddGroups(f.index, 1, 20);
   PageReviewState state;
   BuildNextPage(f.context, state);
-  ShowPage(f.context, state);
+  PreselectAndShowPage(f.context, state);
   EXPECT_EQ(state.current().slot(1).game_count, 20);
 }
 
-// What ShowPage should write for the page it showed: each group line and
+// What PreselectAndShowPage should write for the page it showed: each group line and
 // each game line as FormatGameLine makes it alone, a beep before a "?".
 std::string PlainPageText(const IndexTable& index, const PageRecord& page) {
   std::string text;
@@ -764,7 +766,7 @@ TEST(ShowPageTest, CopiesWithEqualKeysShowAndScoreAsEachAlone) {
         page.slot(2).resolve = true;
       }
       f.console.ClearTranscript();
-      ShowPage(f.context, state);
+      PreselectAndShowPage(f.context, state);
       EXPECT_EQ(f.console.transcript(), PlainPageText(f.index, page)) << "page " << shown;
       for (int s = 1; s <= page.group_count; ++s) {
         const GroupSlot& slot = page.slot(s);

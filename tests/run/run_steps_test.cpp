@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "settings/settings_file.h"
 #include "support/faulty_files.h"
@@ -43,9 +44,8 @@ class RunStepsTest : public ::testing::Test {
     return quillon::Run(console, files_, clock_, {dir_.File("quillon"), dir_.File("Trial.txt")});
   }
   void StartRun(quillon::Run& run) {
-    DetermineProgramDirectory(run);
-    EXPECT_EQ(run.program_directory, "");
-    run.program_directory = dir_.path() + "/";
+    ReadOptions(run);
+    run.name_folder = dir_.path() + "/";
     PrepareRunRecords(run);
   }
   TempDir dir_;
@@ -73,10 +73,9 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
   for (const Case& c : cases) {
     ScriptedConsole console;
     quillon::Run run(console, files_, clock_, c.argv);
-    DetermineProgramDirectory(run);
+    ReadOptions(run);
     PrepareRunRecords(run);
     EXPECT_EQ(run.arguments, c.files) << c.argv[1];
-    EXPECT_EQ(run.program_directory, "") << c.argv[1];
     EXPECT_EQ(run.options.moves_only, c.moves_only) << c.argv[1];
     EXPECT_EQ(console.transcript(), "");
   }
@@ -85,7 +84,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
       {
         testing::EchoToStderrConsole console;
         quillon::Run run(console, files_, clock_, {"quillon", "--moves-only", "a", "b"});
-        DetermineProgramDirectory(run);
+        ReadOptions(run);
       },
       ::testing::ExitedWithCode(1), "program was given more than one input parameter");
 }
@@ -108,7 +107,7 @@ TEST_F(RunStepsTest, HelpAndVersionPrintAndEndBeforeAnythingElse) {
         {
           testing::EchoToStderrConsole console;
           quillon::Run run(console, files_, clock_, c.argv);
-          DetermineProgramDirectory(run);
+          ReadOptions(run);
           std::fputs("not ended", stderr);
         },
         ::testing::ExitedWithCode(0), c.text)
@@ -190,8 +189,9 @@ TEST_F(RunStepsTest, IndexesAreBuiltAndSorted) {
   StrictConsole console({""});
   quillon::Run run = MakeRun(console);
   std::string message;
-  ASSERT_TRUE(ReadGameText(console, "[White \"Tal\"]\n\n1.e4 *\n[White \"Alekhine\"]\n\n1.d4 *\n",
-                           "t", run.games, message));
+  ASSERT_TRUE(ReadGameText(ShowingTextProblems(console),
+                           "[White \"Tal\"]\n\n1.e4 *\n[White \"Alekhine\"]\n\n1.d4 *\n", "t",
+                           run.games, message));
   run.keys.key_count = 1;
   run.keys.key(1).tag_name = "WHITE";
   run.keys.key(1).from = 1;
@@ -218,8 +218,8 @@ TEST_F(RunStepsTest, BrokenKeyTableStopsTheRunWithTheInternalError) {
           testing::StderrConsole console;
           quillon::Run run = MakeRun(console);
           std::string message;
-          ReadGameText(console, "[White \"Tal\"]\n\n1.e4 e5 2.Nf3 Nc6 *\n", "t", run.games,
-                       message);
+          ReadGameText(ShowingTextProblems(console), "[White \"Tal\"]\n\n1.e4 e5 2.Nf3 Nc6 *\n",
+                       "t", run.games, message);
           run.keys.key_count = 1;
           run.keys.key(1).tag_name = c.tag_name;
           run.keys.key(1).from = c.from;

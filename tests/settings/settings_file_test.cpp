@@ -246,11 +246,13 @@ TEST(UnpackSettingsTest, RandomLinesAreTakenOrRefusedSafely) {
 class SettingsFileTest : public ::testing::Test {
  protected:
   std::string Path() const { return dir_.File("Quillon.INI"); }
-  bool Read(RunRec& settings, std::string* transcript = nullptr) {
-    ScriptedConsole console;
-    bool ok = ReadSettings(console, files_, Path(), settings);
-    if (transcript) *transcript = console.transcript();
-    return ok;
+  // True when read; `damaged` tells a line that did not unpack.
+  bool Read(RunRec& settings, bool* damaged = nullptr) {
+    InternalError error;
+    const SettingsRead read = ReadSettings(files_, Path(), settings, error);
+    EXPECT_FALSE(error) << error.message;
+    if (damaged) *damaged = read == SettingsRead::kDamaged;
+    return read == SettingsRead::kRead;
   }
   TempDir dir_;
   FaultyFileSystem files_;
@@ -260,9 +262,9 @@ TEST_F(SettingsFileTest, WrittenFileIsThePackedLineAndReadsBack) {
   WriteSettings(files_, Path(), DefaultSettings());
   EXPECT_EQ(ReadFileBytes(Path()), kPackedDefaults + "\r\n");
   RunRec back;
-  std::string transcript;
-  ASSERT_TRUE(Read(back, &transcript));
-  EXPECT_EQ(transcript, "");
+  bool damaged = true;
+  ASSERT_TRUE(Read(back, &damaged));
+  EXPECT_FALSE(damaged);
   EXPECT_EQ(SettingsToImage(back), SettingsToImage(DefaultSettings()));
 
   WriteSettings(files_, Path(), back);
@@ -306,7 +308,7 @@ TEST_F(SettingsFileTest, Rejections) {
   struct Case {
     const char* what;
     std::string bytes;
-    bool beeps;
+    bool damaged;  // a line of this version that does not unpack
   };
   const Case cases[] = {
       {"one byte", "x", false},
@@ -319,25 +321,22 @@ TEST_F(SettingsFileTest, Rejections) {
   for (const Case& c : cases) {
     WriteFileBytes(Path(), c.bytes);
     RunRec settings;
-    std::string transcript;
-    EXPECT_FALSE(Read(settings, &transcript)) << c.what;
-    EXPECT_EQ(transcript, c.beeps ? "\a" : "") << c.what;
+    bool damaged = false;
+    EXPECT_FALSE(Read(settings, &damaged)) << c.what;
+    EXPECT_EQ(damaged, c.damaged) << c.what;
   }
   std::remove(Path().c_str());
   RunRec settings;
   EXPECT_FALSE(Read(settings)) << "missing file";
 }
 
-TEST_F(SettingsFileTest, ShortReadOfAKnownSizeStops) {
+TEST_F(SettingsFileTest, ShortReadOfAKnownSizeIsAnImpossibleState) {
   WriteSettings(files_, Path(), DefaultSettings());
   files_.short_read = 1;
-  EXPECT_EXIT(
-      {
-        RunRec settings;
-        testing::StderrConsole console;
-        ReadSettings(console, files_, Path(), settings);
-      },
-      ::testing::ExitedWithCode(1), "Terminating Error: INI logic #7489");
+  RunRec settings;
+  InternalError error;
+  EXPECT_EQ(ReadSettings(files_, Path(), settings, error), SettingsRead::kAbsent);
+  EXPECT_EQ(error.message, "INI logic #7489");
 }
 
 TEST_F(SettingsFileTest, RefusedWriteKeepsTheOldFile) {

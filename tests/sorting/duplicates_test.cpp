@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "sorting/index_fixture.h"
 #include "sorting/key_entry.h"
@@ -122,8 +123,8 @@ TEST(AddConflictTagTest, InsertsAnErrorLineAfterTheResultLine) {
     GameTable games;
     std::string message;
     const std::string header = "[White \"A\"]\n[Result \"" + c.result_tag + "\"]\n\n";
-    ASSERT_TRUE(
-        ReadGameText(console, header + "1.e4 e5 " + c.result_word + "\n", "t", games, message));
+    ASSERT_TRUE(ReadGameText(ShowingTextProblems(console),
+                             header + "1.e4 e5 " + c.result_word + "\n", "t", games, message));
     const std::string before = games.game(1).text;
     EXPECT_EQ(AddConflictTag(console, games, 1, "23"), c.expected) << c.result_tag;
     if (c.expected) {
@@ -152,7 +153,8 @@ MarkedRun MarkFile(const std::string& content, char start_letter,
   MarkedRun run;
   ScriptedConsole console(std::vector<std::string>(50, ""));
   std::string message;
-  EXPECT_TRUE(ReadGameText(console, content, "t", run.games, message)) << message;
+  EXPECT_TRUE(ReadGameText(ShowingTextProblems(console), content, "t", run.games, message))
+      << message;
   ScriptedConsole dialogue(std::move(replies));
   RunOptions options;
   run.table.start_macro_letter = start_letter;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
@@ -76,7 +77,8 @@ TEST(SortingRobustnessTest, DamagedFilesAndOddKeys) {
       ScriptedConsole console(std::vector<std::string>(20000, ""));
       GameTable games;
       std::string message;
-      if (!ReadGameText(console, Damaged(file, random), name, games, message)) continue;
+      if (!ReadGameText(ShowingTextProblems(console), Damaged(file, random), name, games, message))
+        continue;
       games_seen += games.count();
 
       SortKeyTable table;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/dialogue.h"
 #include "gametext/reader.h"
 #include "platform/console.h"
 
@@ -17,7 +18,8 @@ inline GameTable ReadGames(const std::string& content) {
   ScriptedConsole console(std::vector<std::string>(200, ""));
   GameTable games;
   std::string message;
-  EXPECT_TRUE(ReadGameText(console, content, "fixture", games, message)) << message;
+  EXPECT_TRUE(ReadGameText(ShowingTextProblems(console), content, "fixture", games, message))
+      << message;
   return games;
 }
 

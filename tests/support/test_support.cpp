@@ -11,10 +11,6 @@ std::string SharedDir() { return QUILLON_SHARED_DIR; }
 
 std::string CorpusPath(const std::string& name) { return SharedDir() + "/corpus/" + name; }
 
-std::string TestDataPath(const std::string& name) {
-  return std::string(QUILLON_TEST_DATA_DIR) + "/" + name;
-}
-
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

@@ -14,8 +14,6 @@ namespace quillon::testing {
 std::string SharedDir();
 // Path of a real game file, e.g. CorpusPath("Capablanca.pgn").
 std::string CorpusPath(const std::string& name);
-// Path of a small fixture under tests/data/.
-std::string TestDataPath(const std::string& name);
 std::string ReadFileBytes(const std::string& path);
 // A text of fewer than `most` pieces drawn at random from `pieces`, for
 // holding a fast routine against a plain one on awkward inputs.

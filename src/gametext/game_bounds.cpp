@@ -1,0 +1,98 @@
+#include "gametext/game_bounds.h"
+
+#include <string>
+
+#include "text/strings.h"
+
+namespace quillon {
+
+namespace {
+
+// Whether the string starting with the "1" of a candidate looks like a first
+// move. `before` is the character before the "1" in the game text, or 0 at
+// its start.
+bool IsFirstMove(std::string_view s, bool at_start, char before) {
+  auto at = [&](std::size_t i) { return i < s.size() ? s[i] : '\0'; };
+  char c2 = at(2);
+  char c3 = at(3);
+  if (!((c2 >= 'a' && c2 <= 'h') || c2 == 'N')) return false;
+  auto knight_target = [](char c) {
+    return c == 'a' || c == 'b' || c == 'c' || c == 'f' || c == 'g' || c == 'h';
+  };
+  if (c3 == '2' || c3 == '3' || c3 == '4' || (c2 == 'N' && knight_target(c3))) {
+    if (!at_start && !(before == '\t' || before == '\n' || before == '\r' || before == ' ')) {
+      return false;
+    }
+    return true;
+  }
+  if (c3 == '1' && (c2 == 'b' || c2 == 'g')) {
+    if (at(5) == '3' && knight_target(at(4))) return true;
+    if (at(4) == '-' && at(6) == '3' && knight_target(at(5))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int FindMoveOne(std::string_view text) {
+  std::size_t p = 0;
+  for (;;) {
+    std::size_t one = text.find('1', p);
+    if (one == std::string_view::npos) return -1;
+    char next = one + 1 < text.size() ? text[one + 1] : '\0';
+    if (next == ' ' || next == '.' || next == '\t') {
+      char after = one + 2 < text.size() ? text[one + 2] : '\0';
+      bool at_start = one == 0;
+      char before = at_start ? '\0' : text[one - 1];
+      bool first_move;
+      if (IsBlankOrTab(after)) {
+        std::string copy(text.substr(one, 30));
+        SqueezeText(copy);
+        std::size_t dot_blank = copy.find(". ");
+        if (dot_blank != std::string::npos) copy.erase(dot_blank + 1, 1);
+        first_move = copy.size() > 1 && (copy[1] == ' ' || copy[1] == '.') &&
+                     IsFirstMove(copy, at_start, before);
+      } else {
+        first_move = IsFirstMove(text.substr(one), at_start, before);
+      }
+      if (first_move) return static_cast<int>(one);
+    }
+    p = one + 1;
+    if (p >= text.size()) return -1;
+  }
+}
+
+void RecomputeGameLengths(const TextProblemSink& report, GameTable& games, int game_number) {
+  GameEntry& game = games.game(game_number);
+  const std::string& text = game.text;
+  char last = text.empty() ? '\0' : text.back();
+  int terminator_length;
+  switch (last) {
+    case '*':
+      terminator_length = 1;
+      break;
+    case '0':
+    case '1':
+      terminator_length = 3;
+      break;
+    case '2':
+      terminator_length = 7;
+      break;
+    default:
+      if (report) {
+        report({.kind = TextProblem::Kind::kChangedText,
+                .location = "",
+                .message = "end string error, game#" + std::to_string(game_number) + " ref 8472"});
+      }
+      return;
+  }
+  int header = FindMoveOne(text);
+  // A text whose move 1 can no longer be found keeps its old lengths rather
+  // than pointing before the text.
+  if (header < 0) return;
+  int move_length = static_cast<int>(text.size()) - header - terminator_length - 1;
+  game.header_length = static_cast<std::int16_t>(header);
+  game.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
+}
+
+}  // namespace quillon

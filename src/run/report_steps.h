@@ -1,0 +1,31 @@
+#pragma once
+// The run's report: made ready before the games are read, the groups taken
+// from the index after duplicate marking, the decisions from the index
+// after writing, and the file written at the end.
+
+#include "run/run.h"
+#include "run/sorted_output.h"
+
+namespace quillon {
+
+// True when the run writes a report (--report).
+bool WantsReport(const Run& run);
+
+// Before reading: the input's name and size, the options, and the game
+// table told to keep every text it changes as it was read.
+void PrepareReport(Run& run);
+
+// After duplicate marking: one record per game and each group's members in
+// sorted order.
+void CollectGroups(Run& run);
+
+// After writing: every game's decision from its disposition mark, and the
+// writer's counts.
+void CollectDecisions(Run& run, const WriteCounts& counts);
+
+// Writes the report file with the exit status `status` in its first line.
+// A report that cannot be written is said in one line and ends the run
+// with status 1 (the output is written by then).
+void WriteReport(Run& run, int status);
+
+}  // namespace quillon

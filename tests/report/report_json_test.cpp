@@ -1,0 +1,95 @@
+#include "report/report_json.h"
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+GameEntry Game(const std::string& header, const std::string& moves) {
+  GameEntry entry;
+  entry.text = header + "\r" + moves;
+  entry.header_length = static_cast<std::int16_t>(header.size() + 1);
+  return entry;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "the last line has no line end";
+  return lines;
+}
+
+TEST(ReportJsonTest, TheRunThenEveryTextInInputOrder) {
+  GameTable games;
+  games.entries.push_back(Game("[White \"Lasker\"]\r[Black \"Steinitz\"]\r[Result \"1-0\"]", "1.e4 1-0"));
+  games.entries.push_back(Game("[White \"Lasker, E.\"]\r[Result \"1-0\"]", "1.e4 1-0"));
+  games.keep_texts_as_read = true;
+  KeepTextAsRead(games, 2);
+  games.game(2) = Game("[White \"Lasker, Emanuel\"]\r[Result \"1-0\"]\r[Error \"conflict at move 3\"]",
+                       "1.e4 1-0");
+
+  RunReport report;
+  report.batch = true;
+  report.input_name = "in.pgn";
+  report.input_size = 99;
+  report.group_kind = "full";
+  report.games.resize(2);
+  report.game(1).decision = Decision::kDropped;
+  report.game(1).line = 1;
+  report.game(2).offset = 60;
+  report.game(2).line = 5;
+  report.game(1).group = report.game(2).group = 1;
+  GroupRecord& group = report.group(1);
+  group.members = {2, 1};
+  group.why.by = DecidedBy::kPreselection;
+  group.why.scores = {600, 310};
+  NotReadText text;
+  text.reason = "Move 1 not found";
+  text.offset = 40;
+  text.line = 4;
+  text.after = 1;
+  text.white = "X";
+  report.not_read.push_back(text);
+  report.counts.written = 1;
+  report.counts.dups_dropped = 1;
+
+  const std::vector<std::string> lines = Lines(ReportJsonLines(report, games));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0],
+            "{\"type\":\"run\",\"program\":\"quillon\",\"version\":\"4.0\",\"mode\":\"batch\","
+            "\"input\":{\"name\":\"in.pgn\",\"size\":99},\"options\":{\"macro\":null,\"keys\":null,"
+            "\"dup_keys\":0,\"moves_only\":false,\"accept\":false,\"accept_doubtful\":false,"
+            "\"rule\":null,\"write_back\":false,\"existing\":null},\"files\":{\"output\":null,"
+            "\"resolve\":null,\"dropped\":null},\"counts\":{\"games\":3,\"read\":2,\"not_read\":1,"
+            "\"kept\":1,\"dropped\":1,\"resolve\":0,\"groups\":1,\"written\":1,\"dups_dropped\":1},"
+            "\"status\":0}");
+  EXPECT_EQ(lines[1],
+            "{\"type\":\"game\",\"number\":1,\"game\":1,\"offset\":0,\"line\":1,\"white\":\"Lasker\","
+            "\"black\":\"Steinitz\",\"date\":null,\"event\":null,\"decision\":\"dropped\","
+            "\"reason\":null,\"notes\":[],\"group\":{\"number\":1,\"kind\":\"full\",\"size\":2},"
+            "\"kept\":[2],\"why\":{\"by\":\"preselection\",\"scores\":[{\"game\":2,\"score\":600},"
+            "{\"game\":1,\"score\":310}],\"doubtful\":false,\"rule\":null,\"interrupt\":false,"
+            "\"reply\":null},\"changes\":[]}");
+  // The text not read stands where it stood in the input, after game 1.
+  EXPECT_EQ(lines[2],
+            "{\"type\":\"game\",\"number\":2,\"game\":null,\"offset\":40,\"line\":4,\"white\":\"X\","
+            "\"black\":null,\"date\":null,\"event\":null,\"decision\":\"not-read\","
+            "\"reason\":\"Move 1 not found\",\"notes\":[],\"group\":null,\"kept\":[],\"why\":null,"
+            "\"changes\":[]}");
+  // The players as read; every change of the header, the added tag too.
+  EXPECT_NE(lines[3].find("\"number\":3,\"game\":2,\"offset\":60,\"line\":5,"
+                          "\"white\":\"Lasker, E.\",\"black\":null,"),
+            std::string::npos)
+      << lines[3];
+  EXPECT_NE(lines[3].find("\"changes\":[{\"tag\":\"White\",\"old\":\"Lasker, E.\","
+                          "\"new\":\"Lasker, Emanuel\"},{\"tag\":\"Error\",\"old\":null,"
+                          "\"new\":\"conflict at move 3\"}]}"),
+            std::string::npos)
+      << lines[3];
+}
+
+}  // namespace
+}  // namespace quillon
