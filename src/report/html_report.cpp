@@ -110,16 +110,33 @@ std::string DecisionWords(const HtmlGroup& group) {
   return words;
 }
 
+// Values longer than this may wrap inside their cell; shorter ones never do.
+constexpr std::size_t kShortValue = 24;
+
 void AppendCell(std::string& out, const HtmlCopy& copy, std::string_view name, bool differs) {
-  out.append(differs ? "<td class=\"df\">" : "<td>");
-  if (const HeaderChange* change = ChangeOf(copy, name)) {
-    out.append("<del>");
-    AppendHtmlText(out, change->old_value.value_or(""));
-    out.append("</del> \u2192 <ins>");
-    AppendHtmlText(out, change->new_value.value_or(""));
-    out.append("</ins>");
-  } else {
+  const HeaderChange* change = ChangeOf(copy, name);
+  const std::size_t length = change != nullptr ? change->old_value.value_or("").size() +
+                                                     change->new_value.value_or("").size()
+                                               : ValueOf(copy, name).size();
+  const bool wraps = length > kShortValue;
+  out.append(differs ? (wraps ? "<td class=\"df w\">" : "<td class=\"df\">")
+                     : (wraps ? "<td class=\"w\">" : "<td>"));
+  if (change == nullptr) {
     AppendHtmlText(out, ValueOf(copy, name));
+  } else if (!change->old_value) {
+    out.append("<ins>");
+    AppendHtmlText(out, *change->new_value);
+    out.append("</ins> (added)");
+  } else if (!change->new_value) {
+    out.append("<del>");
+    AppendHtmlText(out, *change->old_value);
+    out.append("</del> (removed)");
+  } else {
+    out.append("<del>");
+    AppendHtmlText(out, *change->old_value);
+    out.append("</del> \u2192 <ins>");
+    AppendHtmlText(out, *change->new_value);
+    out.append("</ins>");
   }
   out.append("</td>");
 }
@@ -136,8 +153,16 @@ void AppendCopies(std::string& out, const HtmlGroup& group) {
       }
     }
   }
-  out.append("<table class=\"copies\"><thead><tr><th>#</th><th>Decision</th><th>Game</th>"
-             "<th>Line</th><th>Score</th><th>Length</th>");
+  // Lines and scores are left out where no copy has one.
+  const bool lines = std::any_of(group.copies.begin(), group.copies.end(),
+                                 [](const HtmlCopy& copy) { return copy.line > 0; });
+  const bool scores = std::any_of(group.copies.begin(), group.copies.end(),
+                                  [](const HtmlCopy& copy) { return !copy.score.empty(); });
+  out.append("<div class=\"wide\"><table class=\"copies\"><thead><tr><th>#</th><th>Decision</th>"
+             "<th>Game</th>");
+  if (lines) out.append("<th>Line</th>");
+  if (scores) out.append("<th>Score</th>");
+  out.append("<th>Length</th>");
   for (std::size_t c = 0; c < columns.size(); ++c) {
     out.append(column_differs[c] ? "<th class=\"df\">" : "<th>");
     AppendHtmlText(out, columns[c]);
@@ -156,10 +181,14 @@ void AppendCopies(std::string& out, const HtmlGroup& group) {
     out.append(copy.chosen ? "\u2714 kept copy" : DecisionText(copy.decision));
     out.append("</td><td>");
     AppendNumber(out, copy.game_number);
-    out.append("</td><td>");
-    if (copy.line > 0) AppendNumber(out, copy.line);
-    out.append("</td><td>");
-    AppendHtmlText(out, copy.score);
+    if (lines) {
+      out.append("</td><td>");
+      if (copy.line > 0) AppendNumber(out, copy.line);
+    }
+    if (scores) {
+      out.append("</td><td>");
+      AppendHtmlText(out, copy.score);
+    }
     out.append("</td><td>");
     AppendHtmlText(out, copy.last_move);
     out.append("</td>");
@@ -170,7 +199,7 @@ void AppendCopies(std::string& out, const HtmlGroup& group) {
     }
     out.append("</tr>");
   }
-  out.append("</tbody></table>");
+  out.append("</tbody></table></div>");
 }
 
 const char* MarkColour(char mark) {
@@ -648,7 +677,10 @@ std::string HtmlReportPage(const HtmlReport& report, const std::string& nonce) {
   AppendNumber(out, static_cast<long>(report.groups.size()));
   out.append(")</h2>\n");
   AppendFilter(out, report);
-  AppendLegend(out);
+  if (std::any_of(report.groups.begin(), report.groups.end(),
+                  [](const HtmlGroup& group) { return !group.pairs.empty(); })) {
+    AppendLegend(out);
+  }
   if (std::any_of(report.groups.begin(), report.groups.end(), [](const HtmlGroup& group) {
         return std::any_of(group.pairs.begin(), group.pairs.end(),
                            [](const HtmlPair& pair) { return pair.parting_ply > 0; });

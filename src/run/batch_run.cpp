@@ -66,6 +66,8 @@ void ChooseBatchFiles(Run& run) {
   run.settings.resolve_file_name = resolve;
   CheckSideFile(run, io, "--dropped", line.dropped, {input, output, resolve}, true);
   CheckSideFile(run, io, "--report", line.report, {input, output, resolve, line.dropped}, false);
+  CheckSideFile(run, io, "--report-html", line.report_html,
+                {input, output, resolve, line.dropped, line.report}, false);
 }
 
 void SortBatchGames(Run& run) {

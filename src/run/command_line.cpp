@@ -31,6 +31,7 @@ constexpr Option kOptions[] = {
     {"--replace", Takes::kNothing, true},       {"--accept", Takes::kNothing, true},
     {"--accept-doubtful", Takes::kNothing, true}, {"--rule", Takes::kValue, true},
     {"--report", Takes::kValue, false},         {"--dropped", Takes::kValue, false},
+    {"--report-html", Takes::kValue, false},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -103,6 +104,8 @@ void Apply(std::string_view name, const std::string& value, CommandLine& line) {
     line.resolve = value;
   } else if (name == "--report") {
     line.report = value;
+  } else if (name == "--report-html") {
+    line.report_html = value;
   } else if (name == "--dropped") {
     line.dropped = value;
   } else if (name == "--write-back") {
@@ -231,6 +234,8 @@ std::string UsageText() {
          "  --moves-only  find copies whose moves agree though comments, clocks and\n"
          "                move numbers differ\n"
          "  --report FILE write a JSON Lines report of every game and its fate\n"
+         "  --report-html FILE  write the run as one page for a browser: every group\n"
+         "                with its copies side by side, what was kept and why\n"
          "  --dropped FILE  write every game the run drops to FILE as well\n"
          "\n"
          "Unattended runs (nothing is asked, nothing is read from the terminal, no\n"

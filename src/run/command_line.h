@@ -30,6 +30,8 @@ struct CommandLine {
   std::string output;
   std::string resolve;
   std::string report;
+  // --report-html: the page of the run for a browser.
+  std::string report_html;
   std::string dropped;
   bool write_back = false;
   ExistingFile existing = ExistingFile::kAsk;

@@ -8,7 +8,7 @@
 
 namespace quillon {
 
-// True when the run writes a report (--report).
+// True when the run writes a report (--report or --report-html).
 bool WantsReport(const Run& run);
 
 // Before reading: the input's name and size, the options, and the game
@@ -23,9 +23,10 @@ void CollectGroups(Run& run);
 // writer's counts.
 void CollectDecisions(Run& run, const WriteCounts& counts);
 
-// Writes the report file with the exit status `status` in its first line.
-// A report that cannot be written is said in one line and ends the run
-// with status 1 (the output is written by then).
+// Writes the report files: the JSON Lines report with the exit status
+// `status` in its first line, and the HTML report. A report that cannot be
+// written is said in one line and ends the run with status 1 (the output
+// is written by then).
 void WriteReport(Run& run, int status);
 
 }  // namespace quillon

@@ -6,7 +6,8 @@ the Python standard library).
   browser_check.py check REPORT --groups N --player NAME [--hostile TEXT]
       no error in the browser console; N group blocks; typing NAME in the
       filter leaves exactly the groups where NAME plays; TEXT, a tag value
-      holding markup, shows as text and runs nothing.
+      holding markup, shows as text and runs nothing; with scripts off every
+      group shows its copies.
   browser_check.py screenshot REPORT PNG [--width W --height H]
   browser_check.py timing REPORT
       prints the load time and the longest frame while scrolling to the end.
@@ -222,9 +223,9 @@ def check(args):
         # Groups further down are drawn as they near the screen; printing
         # draws them all, which the checks below need.
         browser.evaluate("window.dispatchEvent(new Event('beforeprint'))")
-        drawn = browser.evaluate("document.querySelectorAll('section.g noscript').length")
-        if drawn:
-            failures.append("%d groups were not drawn for printing" % drawn)
+        undrawn = browser.evaluate("document.querySelectorAll('section.g noscript').length")
+        if undrawn:
+            failures.append("%d groups were not drawn for printing" % undrawn)
         if args.player:
             expected = browser.evaluate(GROUPS_OF_PLAYER % json.dumps(args.player))
             if not expected:
@@ -254,6 +255,18 @@ def check(args):
                 failures.append("%d elements came from game texts" % elements)
         for error in browser.console_errors():
             failures.append("browser console: " + error)
+    finally:
+        browser.close()
+    browser = Browser()
+    try:
+        browser.call("Emulation.setScriptExecutionDisabled", {"value": True})
+        browser.open(args.report)
+        tables = browser.evaluate("document.querySelectorAll('section.g table.copies').length")
+        if tables != args.groups:
+            failures.append("with scripts off %d groups show their copies, not %d"
+                            % (tables, args.groups))
+        for error in browser.console_errors():
+            failures.append("browser console, scripts off: " + error)
     finally:
         browser.close()
     for failure in failures:

@@ -9,9 +9,9 @@
 # and the markup in the tags shows as text.
 #   report_browser_test.sh QUILLON SOURCE_DIR CORPUS_DIR
 set -euo pipefail
-quillon=$1
-source_dir=$2
-corpus=$3
+quillon=$(realpath "$1")
+source_dir=$(realpath "$2")
+corpus=$(realpath "$3")
 . "$source_dir/scripts/lib.sh"
 quillon_need_packages chromium python3
 checker="$source_dir/tests/browser/browser_check.py"
@@ -21,38 +21,45 @@ started=$(date +%s)
 hostile='<script>window.__quillon_pwned=1</script><img src=x onerror=window.__quillon_pwned=2>'
 
 # report NAME INPUT OPTION...: a batch run of INPUT writing NAME.jsonl and
-# NAME.html in its own folder; prints the folder.
+# NAME.html in the folder $work/NAME.
 report() {
-  local name=$1 input=$2
+  local name=$1 input=$2 status=0
   shift 2
   mkdir "$work/$name"
   cp "$input" "$work/$name/"
   (cd "$work/$name" && "$quillon" --batch "$@" --report "$name.jsonl" --report-html "$name.html" \
-     "$(basename "$input")" </dev/null >/dev/null 2>"$name.err") \
-    || { echo "FAIL: the run $name ended with status $?"; cat "$work/$name/$name.err"; exit 1; }
-  echo "$work/$name"
+     "$(basename "$input")" </dev/null >/dev/null 2>"$name.err") || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "FAIL: the run $name ended with status $status"
+    cat "$work/$name/$name.err"
+    exit 1
+  fi
 }
 
-# The JSON report's group count, and the surname of White in the first
-# group (a player to filter for).
+# The JSON report's group count, and a player to filter for: the White
+# surname in grouped games found in the fewest groups, so the filter has
+# something to leave out.
 groups_of() {
   python3 -c 'import json, sys; print(json.loads(open(sys.argv[1]).readline())["counts"]["groups"])' "$1"
 }
 player_of() {
   python3 - "$1" <<'PY'
 import json, sys
+groups = {}
 for line in open(sys.argv[1]):
     game = json.loads(line)
     if game.get("type") == "game" and game.get("group") and game.get("white"):
-        print(game["white"].split(",")[0].split()[0])
-        break
+        name = game["white"].split(",")[0].split()[0]
+        if len(name) > 3 and name.isalpha():
+            groups.setdefault(name, set()).add(game["group"]["number"])
+print(min(sorted(groups), key=lambda name: len(groups[name])))
 PY
 }
 
 failed=0
 check() {
-  local folder=$1 name=$2
-  shift 2
+  local name=$1 folder="$work/$1"
+  shift
   local groups player
   groups=$(groups_of "$folder/$name.jsonl")
   player=$(player_of "$folder/$name.jsonl")
@@ -62,10 +69,12 @@ check() {
 }
 
 demo="$source_dir/demo"
-check "$(report demo-a "$demo/Trial.txt" --macro A --accept)" demo-a
-check "$(report demo-c "$demo/Trial.txt" --macro C --rule 4)" demo-c
-check "$(report demo-online "$demo/Online.pgn" --macro A --moves-only --accept --accept-doubtful)" \
-  demo-online
+report demo-a "$demo/Trial.txt" --macro A --accept
+check demo-a
+report demo-c "$demo/Trial.txt" --macro C --rule 4
+check demo-c
+report demo-online "$demo/Online.pgn" --macro A --moves-only --accept --accept-doubtful
+check demo-online
 
 # A generated collection: the corpus runs' input, and a game twice whose
 # tags are markup.
@@ -74,9 +83,10 @@ for copy in 1 2; do
   printf '[Event "Hostile %s"]\r\n[White "%s"]\r\n[Black "Zyx, Quentin"]\r\n[Result "1-0"]\r\n\r\n1.e4 e5 2.Qh5 Nc6 3.Bc4 Nf6 4.Qxf7# 1-0\r\n\r\n' \
     "$copy" "$hostile" >> "$work/Collection.pgn"
 done
-check "$(report collection-a "$work/Collection.pgn" --macro A --accept)" collection-a \
-  --hostile "$hostile"
-check "$(report collection-b "$work/Collection.pgn" --macro B --rule 2)" collection-b
+report collection-a "$work/Collection.pgn" --macro A --accept
+check collection-a --hostile "$hostile"
+report collection-b "$work/Collection.pgn" --macro B --rule 2
+check collection-b
 
 echo "browser test took $(( $(date +%s) - started )) s"
 exit $failed

@@ -53,6 +53,10 @@ HtmlReport SampleReport() {
                               {"Date", "1993.09.07"}, {"ECO", "C84"}},
                              Decision::kKept, true));
   full.copies[1].changes.push_back({"Round", std::nullopt, "3"});
+  full.copies[1].changes.push_back({"Black", "Short", "Short, Nigel"});
+  full.copies[1].changes.push_back({"ECO", "C84", std::nullopt});
+  full.copies[0].tags.push_back({"Site", "https://lichess.org/abcdefgh12345678"});
+  full.copies[1].tags.push_back({"Site", "https://lichess.org/abcdefgh12345678"});
   HtmlGroup fuzzy;
   fuzzy.number = 2;
   fuzzy.kind = "window 17w-20b";
@@ -61,6 +65,10 @@ HtmlReport SampleReport() {
       Copy(2, {{"White", "Anand"}, {"Black", "Topalov"}}, Decision::kResolve, false));
   fuzzy.copies.push_back(
       Copy(3, {{"White", "Anand"}, {"Black", "Topalov"}}, Decision::kResolve, false));
+  for (HtmlCopy& copy : fuzzy.copies) {
+    copy.line = 0;
+    copy.score.clear();
+  }
   report.groups = {full, fuzzy};
   report.not_read.push_back({.line = 77, .reason = "no result", .excerpt = "[Event \"x\"]"});
   return report;
@@ -114,8 +122,8 @@ TEST(HtmlReportTest, PageStandsAlone) {
   EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
   EXPECT_NE(page.find("<style nonce=\"N0nce\">"), std::string::npos);
   EXPECT_NE(page.find("<script nonce=\"N0nce\">"), std::string::npos);
-  for (const char* fetch : {"http:", "https:", " src=", "<link rel=\"stylesheet", "@import",
-                            "url(", " style=\""}) {
+  for (const char* fetch : {"href=\"http", " src=", "<link rel=\"stylesheet", "@import", "url(",
+                            " style=\""}) {
     EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
   }
   EXPECT_NE(page.find("</html>\n"), std::string::npos);
@@ -149,9 +157,19 @@ TEST(HtmlReportTest, GroupsShowCopiesDecisionsAndDifferences) {
   EXPECT_NE(page.find("\u2714 kept copy"), std::string::npos);
   EXPECT_NE(page.find("<tr class=\"dropped\">"), std::string::npos);
   EXPECT_EQ(CountOf(page, "<td>set aside</td>"), 2u);
-  EXPECT_NE(page.find("<td class=\"df\"><del></del> \u2192 <ins>3</ins></td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"df\"><ins>3</ins> (added)</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"df\"><del>Short</del> \u2192 <ins>Short, Nigel</ins></td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<td class=\"df\"><del>C84</del> (removed)</td>"), std::string::npos);
+  // A long value may wrap; a short one keeps to one line.
+  EXPECT_NE(page.find("<td class=\"w\">https://lichess.org/abcdefgh12345678</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<th>Line</th><th>Score</th>"), std::string::npos);
   EXPECT_NE(page.find("<p class=\"why\">best header score</p>"), std::string::npos);
   EXPECT_NE(page.find("? copies disagree"), std::string::npos);
+  // Lines and scores only where some copy has one: the fuzzy set has none.
+  EXPECT_EQ(CountOf(page, "<th>Line</th><th>Score</th>"), 1u);
+  EXPECT_EQ(CountOf(page, "<th>Score</th>"), 1u);
   // Kinds in the filter, each once.
   EXPECT_EQ(CountOf(page, "<option value=\"full\">"), 1u);
   EXPECT_EQ(CountOf(page, "<option value=\"window 17w-20b\">"), 1u);

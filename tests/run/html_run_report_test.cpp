@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "gametext/reader.h"
-#include "platform/console.h"
+#include "gametext/game_bounds.h"
 #include "support/game_fixture.h"
 
 namespace quillon {
@@ -52,8 +51,7 @@ TEST(HtmlRunReportTest, GroupsCopiesAndPairsFromTheRecord) {
   KeepTextAsRead(games, 1);
   const std::size_t site = games.game(1).text.find("[White");
   games.game(1).text.insert(site, "[Site \"Linares\"]\r");
-  ScriptedConsole console(std::vector<std::string>{});
-  RecomputeGameLengths(console, games, 1);
+  RecomputeGameLengths([](const TextProblem&) { FAIL(); }, games, 1);
   const RunReport record = RecordOfTwoCopies();
   const HtmlReport report =
       HtmlReportOfRun(record, games, {.macro = Macro::kB, .date = "2027-01-04", .time_taken = "1 s"});
