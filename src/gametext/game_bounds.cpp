@@ -80,9 +80,10 @@ void RecomputeGameLengths(const TextProblemSink& report, GameTable& games, int g
       break;
     default:
       if (report) {
-        report({.kind = TextProblem::Kind::kChangedText,
-                .location = "",
-                .message = "end string error, game#" + std::to_string(game_number) + " ref 8472"});
+        TextProblem problem;
+        problem.kind = TextProblem::Kind::kChangedText;
+        problem.message = "end string error, game#" + std::to_string(game_number) + " ref 8472";
+        report(problem);
       }
       return;
   }

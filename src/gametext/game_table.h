@@ -31,6 +31,10 @@ struct GameEntry {
   // Length of text - header length - terminator length - 1.
   std::int16_t move_text_length = 0;
   std::int16_t result_code = kResultUnfinished;
+  // Where the game starts in the file: its first line's number (from 1; 0
+  // when not known) and byte offset.
+  std::int64_t source_line = 0;
+  std::int64_t source_offset = 0;
 };
 
 struct GameTable {

@@ -52,13 +52,13 @@ class GameReader {
       }
       switch (error) {
         case GameError::kTooLong:
-          Report(Location(games.count()), "Too much game text preceding terminator");
+          ReportText(Location(games.count()), "Too much game text preceding terminator", games);
           break;
         case GameError::kTrailingText:
-          Report("", "Non-blank text follows last game");
+          ReportText("", "Non-blank text follows last game", games);
           break;
         case GameError::kNoMoveOne:
-          Report(Location(games.count()), "Move 1 not found");
+          ReportText(Location(games.count()), "Move 1 not found", games);
           break;
         default:
           break;
@@ -77,6 +77,13 @@ class GameReader {
   GameError ReadOneGame(GameEntry& entry, bool& at_end) {
     char* const text = game_text_.get();
     char* end = text;
+    game_line_ = 0;
+    game_offset_ = 0;
+    // What a text that is no game held, for the problem that names it.
+    auto fail = [&](GameError error) {
+      failed_text_ = std::string_view(text, static_cast<std::size_t>(end - text));
+      return error;
+    };
     // Length of the game as squeezed lines joined by CRs, before blanks next
     // to periods are removed: the game text limit applies to this.
     std::size_t squeezed_total = 0;
@@ -87,7 +94,7 @@ class GameReader {
     for (;;) {
       switch (TakeSimpleLines(end, squeezed_total, result, terminator_length)) {
         case SimpleLines::kTooLong:
-          return GameError::kTooLong;
+          return fail(GameError::kTooLong);
         case SimpleLines::kGameEnd:
           found = true;
           break;
@@ -103,6 +110,8 @@ class GameReader {
           std::string_view(buffered_.data(), std::min(buffered_.size(), kLineBufferLength + 1)),
           end, in_chunk);
       const char* const line_start = buffered_.data();
+      // The game's first line: where it starts, once per game.
+      const std::int64_t line_offset = game_line_ == 0 ? BufferedOffset() : 0;
       if (from_chunk && in_chunk.handed_over == in_chunk.length) {
         // Kept whole: the line was squeezed already.
         const std::size_t tail = std::min(in_chunk.length, sizeof line.built);
@@ -128,10 +137,14 @@ class GameReader {
       at_end = buffered_.empty() && source_.AtEnd();
       if (buffered_.empty() && !at_end) buffered_ = source_.Buffered();
       if (line.squeezed_length == 0 && !at_end) continue;
+      if (game_line_ == 0 && line.squeezed_length != 0) {
+        game_line_ = line_counter_;
+        game_offset_ = line_offset;
+      }
       squeezed_total += line.squeezed_length + (found ? 0 : 1);
       // A line cut at the buffer is longer than any game may be.
       if (truncated || squeezed_total > static_cast<std::size_t>(kGameTextLimit)) {
-        return GameError::kTooLong;
+        return fail(GameError::kTooLong);
       }
       if (!found) *end++ = '\r';
       if (at_end || found) break;
@@ -139,10 +152,10 @@ class GameReader {
     const std::string_view game(text, static_cast<std::size_t>(end - text));
     if (!found) {
       if (game.empty() || game[0] == '\r') return GameError::kBlankEnd;
-      return GameError::kTrailingText;
+      return fail(GameError::kTrailingText);
     }
     int header = FindMoveOne(game);
-    if (header < 0) return GameError::kNoMoveOne;
+    if (header < 0) return fail(GameError::kNoMoveOne);
     int move_length = static_cast<int>(game.size()) - header - terminator_length - 1;
     // A little room beyond the text lets the tags that mark copies (two
     // conflict tags at most) go in without a new block.
@@ -151,6 +164,8 @@ class GameReader {
     entry.header_length = static_cast<std::int16_t>(header);
     entry.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
     entry.result_code = result;
+    entry.source_line = game_line_;
+    entry.source_offset = game_offset_;
     return GameError::kNone;
   }
 
@@ -193,6 +208,8 @@ class GameReader {
     // Kept in a local, as the stores through `out` could otherwise change
     // the member for all the compiler knows.
     std::int64_t lines = line_counter_;
+    // Whether the game's first line is still to come.
+    bool first_to_come = game_line_ == 0;
     SimpleLines stop = SimpleLines::kOtherLine;
     while (line != limit) {
       std::size_t kept = 0;
@@ -204,8 +221,14 @@ class GameReader {
       if (line[length] == '\r' && next < limit && *next == '\n') ++next;
       if (next >= limit) break;
       ++lines;
+      const char* const this_line = line;
       line = next;
       if (kept == 0) continue;
+      if (first_to_come) {
+        first_to_come = false;
+        game_line_ = lines;
+        game_offset_ = BufferedOffset() + (this_line - start);
+      }
       // FindTerminator looks at the line's last nine bytes, as at a tail.
       const std::string_view kept_line(out, kept);
       const bool found =
@@ -260,11 +283,32 @@ class GameReader {
   }
 
   void Report(std::string location, std::string message) const {
-    if (report_) {
-      report_({.kind = TextProblem::Kind::kRead,
-               .location = std::move(location),
-               .message = std::move(message)});
-    }
+    if (!report_) return;
+    TextProblem problem;
+    problem.location = std::move(location);
+    problem.message = std::move(message);
+    report_(problem);
+  }
+
+  // The problem of a text that was not taken as a game, with where it
+  // starts and its first lines.
+  void ReportText(std::string location, std::string message, const GameTable& games) const {
+    constexpr std::size_t kTextShown = 2000;
+    if (!report_) return;
+    TextProblem problem;
+    problem.location = std::move(location);
+    problem.message = std::move(message);
+    problem.line = game_line_;
+    problem.offset = game_offset_;
+    problem.games_before = games.count();
+    problem.text = std::string(failed_text_.substr(0, kTextShown));
+    report_(problem);
+  }
+
+  // The input offset of the first byte of buffered_: the source's offset
+  // and the bytes the reader passed over in the chunk without telling it.
+  std::int64_t BufferedOffset() const {
+    return source_.Offset() + static_cast<std::int64_t>(passed_);
   }
 
   const TextProblemSink& report_;
@@ -277,6 +321,11 @@ class GameReader {
   // The game being read, assembled in place.
   std::unique_ptr<char[]> game_text_;
   std::int64_t line_counter_ = 0;
+  // The line number (0 until met) and offset of the first line of the game
+  // being read, and the text of the last one that was no game.
+  std::int64_t game_line_ = 0;
+  std::int64_t game_offset_ = 0;
+  std::string_view failed_text_;
   // Whether the simple lines are scanned 32 bytes at a time.
   const bool wide_;
 };

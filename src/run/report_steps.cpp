@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "dialogue/dialogue.h"
+#include "report/header_tags.h"
 #include "report/report_json.h"
 #include "run/html_run_report.h"
 #include "sorting/macros.h"
@@ -51,6 +52,39 @@ bool WantsReport(const Run& run) {
   return !run.command_line.report.empty() || !run.command_line.report_html.empty();
 }
 
+TextProblemSink ReaderProblems(Run& run) {
+  TextProblemSink shown;
+  if (!run.console.Unattended()) shown = ShowingTextProblems(run.console);
+  return [&run, shown](const TextProblem& problem) {
+    if (shown) shown(problem);
+    // A text that was no game has its line; the other problems do not.
+    const bool text = problem.line > 0;
+    NotReadText not_read;
+    if (text) {
+      const std::vector<TagPair> pairs = HeaderTagPairs(problem.text);
+      not_read.reason = problem.message;
+      not_read.line = problem.line;
+      not_read.offset = problem.offset;
+      not_read.after = problem.games_before;
+      not_read.white = PairValue(pairs, "White").value_or("");
+      not_read.black = PairValue(pairs, "Black").value_or("");
+      not_read.date = PairValue(pairs, "Date").value_or("");
+      not_read.event = PairValue(pairs, "Event").value_or("");
+    }
+    if (run.console.Unattended()) {
+      std::string line = " " + problem.message;
+      if (text) {
+        const int number = problem.games_before + run.texts_not_read + 1;
+        line = " Text " + std::to_string(number) + " at line " + std::to_string(problem.line) +
+               " (" + not_read.white + " - " + not_read.black + "): " + problem.message;
+      }
+      run.console.WriteMessageWindow(line + "\n");
+    }
+    if (text) ++run.texts_not_read;
+    if (text && WantsReport(run)) run.report.not_read.push_back(std::move(not_read));
+  };
+}
+
 void PrepareReport(Run& run) {
   if (!WantsReport(run)) return;
   const CommandLine& line = run.command_line;
@@ -83,6 +117,10 @@ void CollectGroups(Run& run) {
   RunReport& report = run.report;
   report.group_kind = GroupKind(run);
   report.games.assign(static_cast<std::size_t>(run.games.count()), GameRecord{});
+  for (int number = 1; number <= run.games.count(); ++number) {
+    report.game(number).line = run.games.game(number).source_line;
+    report.game(number).offset = run.games.game(number).source_offset;
+  }
   for (int position = 1; position <= run.index.count(); ++position) {
     const IndexRec& record = run.index.at(position);
     if (record.group_number <= 0 || record.game_number < 1 ||

@@ -4,6 +4,7 @@
 // after writing, and the file written at the end.
 
 #include "run/run.h"
+#include "text/text_problem.h"
 #include "run/sorted_output.h"
 
 namespace quillon {
@@ -15,8 +16,14 @@ bool WantsReport(const Run& run);
 // table told to keep every text it changes as it was read.
 void PrepareReport(Run& run);
 
-// After duplicate marking: one record per game and each group's members in
-// sorted order.
+// The reader's problems: shown as the dialogue shows them, or, unattended,
+// each in one line on the message channel naming the text by its number in
+// the input, its line and its players; a text not taken as a game also goes
+// into the report.
+TextProblemSink ReaderProblems(Run& run);
+
+// After duplicate marking: one record per game (where it starts in the
+// input) and each group's members in sorted order.
 void CollectGroups(Run& run);
 
 // After writing: every game's decision from its disposition mark, and the

@@ -48,6 +48,8 @@ struct Run {
   // False when the read of the input stopped before its end (a read error,
   // the game limit): the games table is then not all of the file.
   bool input_read_to_end = true;
+  // Texts of the input the reader did not take as games, so far.
+  int texts_not_read = 0;
   SortKeyTable keys;
   IndexTable index;
   std::string key_work_buffer;

@@ -42,8 +42,8 @@ void ReadOptions(Run& run) {
 void ReadGames(Run& run) {
   ProgressLine(run.console, " Reading games...");
   std::string message;
-  if (!ReadGameFile(ShowingTextProblems(run.console), run.files, run.input_file_name, run.games,
-                    message, run.input_read_to_end)) {
+  if (!ReadGameFile(ReaderProblems(run), run.files, run.input_file_name, run.games, message,
+                    run.input_read_to_end)) {
     // A failed read holds none of the file's games either.
     run.input_read_to_end = false;
     ProgressLine(run.console, " Error reading games:");

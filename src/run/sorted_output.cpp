@@ -91,6 +91,11 @@ std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& 
   const std::string full = FullName(io, name);
   bool append = false;
   if (FileExists(io, name)) {
+    // Nobody is there to answer the question, and no answer is assumed.
+    if (existing == ExistingFile::kAsk && io.console.Unattended()) {
+      io.console.WriteMessageWindow("quillon: " + name + " exists: give --append or --replace\n");
+      EndProgram(io.console, kExitWrongOptions);
+    }
     const char choice = existing == ExistingFile::kAppend    ? 'A'
                         : existing == ExistingFile::kReplace ? 'O'
                                                              : AskExistingFile(io.console, full);

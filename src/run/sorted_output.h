@@ -25,7 +25,8 @@ namespace quillon {
 // trying to open <name>" and waits for Enter. `mode_word` is "written" or
 // "appended".
 // With `existing` other than kAsk an existing file is appended to or
-// replaced without the question.
+// replaced without the question; an unattended run with kAsk stops there
+// with status 2 (nothing is put in place).
 std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& name,
                                            std::string& mode_word,
                                            ExistingFile existing = ExistingFile::kAsk);

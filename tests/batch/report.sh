@@ -51,7 +51,7 @@ batch c-rule --macro C --rule 3
 batch keys --keys 'White,Date 1-4' --dup-keys 2
 
 expect "a dry run keeps every game and says nobody decided" \
-  "all(g['decision'] == 'kept' for g in r['a-dry']) and
+  "all(g['decision'] == 'kept' for g in r['a-dry'] if g['game']) and
    all(g['why']['by'] == 'nobody' for g in r['a-dry'] if g['group'])"
 expect "macro A groups carry a score for each copy" \
   "all(len(g['why']['scores']) == g['group']['size'] for g in r['a-every'] if g['group'])"
@@ -71,7 +71,15 @@ expect "the players and dates are the ones read, before any change" \
   "all(g['white'] == e['white'] and g['date'] == e['date'] for g, e in zip(r['c-rule'], r['a-dry']))"
 expect "typed-key groups are of kind keys and keep every game" \
   "any(g['group'] and g['group']['kind'] == 'keys' for g in r['keys']) and
-   all(g['decision'] == 'kept' for g in r['keys'])"
+   all(g['decision'] == 'kept' for g in r['keys'] if g['game'])"
+expect "the four texts the reader did not take stand in the report, where they start, with why" \
+  "[(g['number'], g['line'], g['reason']) for g in r['a-dry'] if g['decision'] == 'not-read'] ==
+   [(917, 16811, 'Move 1 not found'), (945, 17513, 'Move 1 not found'),
+    (952, 17676, 'Move 1 not found'), (959, 17847, 'Move 1 not found')] and
+   all(g['white'] for g in r['a-dry'] if g['decision'] == 'not-read')"
+expect "each game starts where the report says: a header line at that offset" \
+  "(lambda data: all(data[g['offset']:g['offset'] + 1] == b'[' for g in r['a-dry']))(
+       open(os.path.join(work, 'Trial.txt'), 'rb').read())"
 expect "the first line repeats the options" \
   "head['c-rule']['options']['macro'] == 'C' and head['c-rule']['options']['rule']['number'] == 3
    and head['keys']['options']['keys'] == 'White,Date 1-4' and head['a-plain']['mode'] == 'batch'"

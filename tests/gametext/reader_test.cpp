@@ -187,6 +187,37 @@ TEST(ReaderProblemsTest, EachBadGameGoesToTheSinkInFileOrder) {
   EXPECT_TRUE(ReadGameText(nullptr, "xyz 1-0\n1.e4 e5 0-1\n", "t", games, message));
 }
 
+// Each game, and each text that is none, knows the line and byte where its
+// first line starts, whatever the line ends, in either form of the scan.
+TEST(ReaderProblemsTest, GamesAndTextsKnowWhereTheyStart) {
+  const std::string content =
+      "\n  \n[White \"A\"]\r\n\r\n1.e4 e5 1-0\r\n"  // game 1 at line 3, byte 4
+      "[White \"B\"]\rxyz 0-1\r"                     // no move 1, line 6, byte 32
+      "\n\n1.d4 d5 *\n"                               // game 2 at line 9, byte 54
+      "  [Event \"Cut\"]\n1.c4";                        // trailing text, line 10, byte 64
+  for (BlockForm form : {BlockForm::kNarrow, BlockForm::kBest}) {
+    std::vector<TextProblem> problems;
+    GameTable games;
+    std::string message;
+    bool reached_end = false;
+    ASSERT_TRUE(ReadGameText([&](const TextProblem& problem) { problems.push_back(problem); },
+                             content, "t", games, message, reached_end, form));
+    ASSERT_EQ(games.count(), 2);
+    EXPECT_EQ(games.game(1).source_line, 3);
+    EXPECT_EQ(games.game(1).source_offset, 4);
+    EXPECT_EQ(games.game(2).source_line, 9);
+    EXPECT_EQ(games.game(2).source_offset, 54);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].line, 6);
+    EXPECT_EQ(problems[0].offset, 32);
+    EXPECT_EQ(problems[0].games_before, 1);
+    EXPECT_EQ(problems[0].text, "[White \"B\"]\rxyz 0-1");
+    EXPECT_EQ(problems[1].line, 10);
+    EXPECT_EQ(problems[1].offset, 64);
+    EXPECT_EQ(problems[1].games_before, 2);
+  }
+}
+
 TEST_F(ReaderTest, AcceptsExactlyTheGameTextLimit) {
   // 8991 characters of header, a CR, then "1.e4 1-0" makes 9000.
   std::string header(8991, 'h');
