@@ -336,12 +336,19 @@ bool Board::TryCandidates(ErrorReport& report, std::string_view text, Square& or
       RefuseInconsistent();
       return false;
     }
+    // A trial played in full also records the rights it used up and what
+    // the attack tests found; all of it goes back, so the board the real
+    // move starts from is the one the trial found.
     const Cells remembered = cells;
     const std::uint16_t remembered_hash = hash_;
+    const std::array<CastlingState, 2> remembered_castling = castling;
+    const KnownAttacks remembered_known = known_;
     ApplyMove(report);
     const bool played = !move.error;
     cells = remembered;
     hash_ = remembered_hash;
+    castling = remembered_castling;
+    known_ = remembered_known;
     // The nested resolution and play must leave the position as found.
     assert(cells == at_entry);
     if (played) {

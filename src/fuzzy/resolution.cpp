@@ -83,6 +83,9 @@ void ReadKeepNumbers(FuzzySession& session, std::string reply, int set_start, in
         console.WriteLine(" > " + reply + "  <--reenter");
         reply = ReadReply(console, " > ");
         CheckQuit(console, reply);
+        // Enter here means what it means at the set's prompt: keep them all.
+        // Deleting a whole set takes a 0 and its confirmation.
+        if (reply.find_first_not_of(" \t") == std::string::npos) return;
       }
       if (reply == "0") {
         reply = ReadReply(console, " All will be deleted unless \"Keep\" numbers are entered > ");

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/files.h"
@@ -119,6 +120,55 @@ struct KeptAttributes {
   gid_t group = 0;
 };
 
+// The name by which the kernel lets a process reach one of its open files.
+std::string OpenFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A file in `folder` that has no name until it is linked in: a run killed
+// outright (SIGKILL, a power cut) leaves nothing of it behind. -1 when the
+// file system cannot make one, or when /proc, through which it is linked,
+// is missing; the named temporary is used then.
+int OpenUnnamedTemp(const std::string& folder) {
+#ifdef O_TMPFILE
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (::access(OpenFilePath(fd).c_str(), F_OK) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#else
+  (void)folder;
+  return -1;
+#endif
+}
+
+// Gives the unnamed file `fd` a hidden name of its own in `folder` (a link
+// cannot replace a file, the rename that follows does); empty with `error`
+// when it cannot.
+std::string LinkUnnamedTemp(int fd, const std::string& folder, int& error) {
+  const std::string from = OpenFilePath(fd);
+  static std::atomic<unsigned> serial{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Six characters, as the named temporary has: the folder's name may
+    // be as long as CanCreate allowed for that one.
+    unsigned long value = static_cast<unsigned long>(::getpid()) * 7919u + serial.fetch_add(1);
+    std::string name = folder + "/.quillon-";
+    for (int i = 0; i < 6; ++i, value /= 36) {
+      name += "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
+    }
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = errno;
+  return {};
+}
+
+// The output being written, under a temporary file in the target's folder
+// that Commit renames over the target. The temporary has no name at all
+// until then where the file system allows (`temp_` empty), else a hidden
+// one that a quit, a fatal stop or a catchable signal removes.
 class AtomicOutputFile : public OutputFile {
  public:
   AtomicOutputFile(std::string target, std::string temp, int fd, KeptAttributes kept, int lock)
@@ -127,11 +177,11 @@ class AtomicOutputFile : public OutputFile {
         fd_(fd),
         kept_(kept),
         lock_(lock),
-        pending_slot_(RememberPendingTemp(temp_)) {}
+        pending_slot_(temp_.empty() ? -1 : RememberPendingTemp(temp_)) {}
 
   ~AtomicOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
     ForgetPendingTemp(pending_slot_);
     if (lock_ >= 0) ::close(lock_);
   }
@@ -165,6 +215,12 @@ class AtomicOutputFile : public OutputFile {
       (void)::fchown(fd_, static_cast<uid_t>(-1), kept_.group);
     }
     ::fchmod(fd_, kept_.mode);
+    if (temp_.empty()) {
+      // Complete: only now does the file get a name, for the rename.
+      temp_ = LinkUnnamedTemp(fd_, DirectoryOf(target_), error);
+      if (temp_.empty()) return false;
+      pending_slot_ = RememberPendingTemp(temp_);
+    }
     if (::close(fd_) != 0) {
       fd_ = -1;
       error = errno;
@@ -329,16 +385,22 @@ std::unique_ptr<OutputFile> StartOutput(const std::string& target, bool existed,
             .owner = st.st_uid,
             .group = st.st_gid};
   }
-  std::string temp_template = DirectoryOf(target) + "/.quillon-XXXXXX";
-  std::vector<char> name(temp_template.begin(), temp_template.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  const std::string folder = DirectoryOf(target);
+  std::string temp;
+  int fd = OpenUnnamedTemp(folder);
   if (fd < 0) {
-    error = errno;
-    if (lock >= 0) ::close(lock);
-    return nullptr;
+    std::string temp_template = folder + "/.quillon-XXXXXX";
+    std::vector<char> name(temp_template.begin(), temp_template.end());
+    name.push_back('\0');
+    fd = ::mkstemp(name.data());
+    if (fd < 0) {
+      error = errno;
+      if (lock >= 0) ::close(lock);
+      return nullptr;
+    }
+    temp = name.data();
   }
-  auto out = std::make_unique<AtomicOutputFile>(target, std::string(name.data()), fd, kept, lock);
+  auto out = std::make_unique<AtomicOutputFile>(target, temp, fd, kept, lock);
   if (append && existed && !CopyFile(lock, *out, error)) return nullptr;
   return out;
 }

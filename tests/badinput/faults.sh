@@ -40,13 +40,42 @@ start() {
   exec 3> "$run_dir/.in"
 }
 # expect TEXT: waits until the program has written TEXT (at most 60 s), on
-# the console or in its message window (standard error).
+# the console or in its message window (standard error). A program that
+# waits for a reply at another prompt fails it at once.
 seen() { cat "$run_dir/.out" "$run_dir/.err" 2>/dev/null | grep -a -q -F -- "$1"; }
+# The number of the read system call here, for the look at what the program
+# waits in; empty where it is not known (expect then waits out its time).
+case "$(uname -m)" in
+  x86_64) read_call=0 ;;
+  aarch64 | riscv64) read_call=63 ;;
+  *) read_call= ;;
+esac
+# True when the program sleeps in a read of its standard input, the replies
+# pipe: every reply said so far has been taken and it wants the next one (a
+# reply on its way would have woken it: its state would not be S).
+waiting_for_reply() {
+  local call fd rest stat
+  [ -n "$read_call" ] || return 1
+  read -r call fd rest < "/proc/$pid/syscall" 2>/dev/null || return 1
+  [ "$call" = "$read_call" ] && [ "$fd" = 0x0 ] || return 1
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" = S ]
+}
+output_size() { cat "$run_dir/.out" "$run_dir/.err" 2>/dev/null | wc -c; }
 expect() {
-  local i
+  local i size
   for ((i = 0; i < 1200; i++)); do
     seen "$1" && return 0
     kill -0 "$pid" 2>/dev/null || break
+    if waiting_for_reply; then
+      # Still waiting a moment later with nothing more written: no reply
+      # was on its way, so the text is not coming.
+      size=$(output_size)
+      sleep 0.25
+      seen "$1" && return 0
+      waiting_for_reply && [ "$(output_size)" = "$size" ] && break
+    fi
     sleep 0.05
   done
   seen "$1" && return 0
@@ -149,7 +178,7 @@ as_other_user() {  # prints the prefix that runs a command as nobody, when root
 
 # Five games the fuzzy review (macro C) sets aside for resolution: a run
 # with them holds its output open while it asks for the resolve file.
-dups=$(cd "$(dirname "$0")/../e2e/scenarios/fuzzy-sortkey-macro-resolve/input" && pwd)/Trial.txt
+dups=$(cd "$(dirname "$0")/../e2e/inputs" && pwd)/capablanca-marshall-four-versions.pgn
 # From the macro letter to the resolve file prompt, through the fuzzy
 # review; `existing` answers the question about an existing output.
 to_resolve_prompt() {  # [existing-answer]
@@ -435,18 +464,21 @@ case "$case_name" in
     # do not end it at all, they become an ordinary failed write.
     ulimit -c 0
     cp "$dups" "$work/dups.pgn"
-    # a) SIGQUIT while the output is open (at the resolve prompt).
-    dir="$work/quit"
-    mkdir "$dir"
-    printf '%s' "$old_output" > "$dir/TrialOut.txt"
-    start "$dir"
-    first_prompts ../dups.pgn ""
-    to_resolve_prompt o
-    kill -QUIT "$pid"
-    finish
-    [ "$status" -eq $((128 + 3)) ] || fail "SIGQUIT: exit status $status"
-    same_content "$dir/TrialOut.txt" "$old_output" "SIGQUIT"
-    no_leftovers "$dir"
+    # a) SIGQUIT, and SIGKILL, which runs no code of the program's, while
+    #    the output is half written (open at the resolve prompt).
+    for signal_number in 3 9; do
+      dir="$work/signal-$signal_number"
+      mkdir "$dir"
+      printf '%s' "$old_output" > "$dir/TrialOut.txt"
+      start "$dir"
+      first_prompts ../dups.pgn ""
+      to_resolve_prompt o
+      kill -"$signal_number" "$pid"
+      finish
+      [ "$status" -eq $((128 + signal_number)) ] || fail "signal $signal_number: exit status $status"
+      same_content "$dir/TrialOut.txt" "$old_output" "signal $signal_number"
+      no_leftovers "$dir"
+    done
     # b) The console's pipe closes before the resolve prompt is shown: the
     #    run goes on with its replies and ends normally.
     dir="$work/pipe"

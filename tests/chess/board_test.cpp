@@ -9,6 +9,21 @@ namespace {
 
 using testing::ChessBoard;
 
+// White castles; in the other game its king walks e1-f2-g1 and its rook
+// h1-f1, while Black's knight goes out and back, to the same placement.
+constexpr const char* kCastledGame =
+    "1.e4 e5 2.f4 d6 3.Nf3 Nf6 4.Bc4 Be7 5.O-O Nc6 6.Qe2 Nb8 7.Qd1 Nc6";
+constexpr const char* kWalkedGame =
+    "1.e4 e5 2.f4 d6 3.Nf3 Nf6 4.Bc4 Be7 5.Kf2 Nc6 6.Rf1 Nb8 7.Kg1 Nc6";
+
+// The hash of the board's placement summed over all its cells, as a board
+// set up by hand has it, to hold against the one its moves kept in step.
+std::uint16_t HashSummedAfresh(const Board& board) {
+  Board fresh;
+  fresh.SetPlacement(board.placement());
+  return fresh.PositionHash();
+}
+
 TEST(BoardTest, ResetGivesTheInitialPosition) {
   ChessBoard t;
   ASSERT_TRUE(t.Play("1.e4 e5 2.Ke2"));
@@ -137,6 +152,37 @@ TEST(ApplyMoveTest, EnPassantCapturesThePawnThatPassed) {
   EXPECT_EQ(late.Try("exf6"), MoveError::kNothingToCapture);
 }
 
+// The pawn taken en passant leaves a square no other part of the move
+// touches: a line through it alone can open onto either king.
+TEST(ApplyMoveTest, EnPassantOpensTheCapturedPawnsSquare) {
+  struct Case {
+    const char* setup;
+    const char* move;
+    MoveError code;
+  };
+  // Black's d5 blocked the bishop's check from c4; taking it uncovers that check.
+  constexpr const char* kBlockedCheck = "1.e4 f5 2.e5 Kf7 3.Bc4+ d5";
+  // White's king on a5 stands behind its pawn on b5 from the queen on g5.
+  constexpr const char* kKingOnTheRank =
+      "1.e3 e6 2.Ke2 Qg5 3.Kd3 d6 4.Kc4 Nh6 5.b4 Ng8 6.b5 Nh6 7.Kb4 Ng8 8.Ka5 c5";
+  const Case cases[] = {
+      {kBlockedCheck, "exd6", MoveError::kCheckNotMarked},
+      {kBlockedCheck, "exd6+", MoveError::kNone},
+      {kKingOnTheRank, "bxc6", MoveError::kKingAttacked},
+  };
+  for (const Case& c : cases) {
+    ChessBoard t;
+    ASSERT_TRUE(t.Play(c.setup)) << c.setup;
+    EXPECT_EQ(t.Try(c.move), c.code) << c.setup << " / " << c.move;
+  }
+  ChessBoard taken;
+  ASSERT_TRUE(taken.Play(kBlockedCheck));
+  ASSERT_EQ(taken.Try("exd6+"), MoveError::kNone);
+  EXPECT_TRUE(taken.Empty("d5"));
+  // The hash kept in step with the move equals one summed afresh.
+  EXPECT_EQ(taken.board.PositionHash(), HashSummedAfresh(taken.board));
+}
+
 TEST(ApplyMoveTest, OwnKingAndSignsAreChecked) {
   struct Case {
     const char* setup;
@@ -225,6 +271,26 @@ TEST(PositionHashTest, WeighsEachByteByItsPrime) {
   const unsigned kind_term = (((5u * 1151u) & 0xFFFF) << 8) & 0xFFFF;
   const unsigned colour_term = 2u * 1153u;
   EXPECT_EQ(t.board.PositionHash(), static_cast<std::uint16_t>(kind_term + colour_term));
+}
+
+// The placement after castling is the placement after the same king and
+// rook walked there: the hash kept in step with the moves must say so.
+TEST(PositionHashTest, CastlingAndTheWalkToTheSamePlacementHashAlike) {
+  ChessBoard castled;
+  ASSERT_TRUE(castled.Play(kCastledGame));
+  ChessBoard walked;
+  ASSERT_TRUE(walked.Play(kWalkedGame));
+  BoardBytes castled_bytes{};
+  BoardBytes walked_bytes{};
+  castled.board.SnapshotBoard(true, castled_bytes);
+  walked.board.SnapshotBoard(true, walked_bytes);
+  ASSERT_EQ(castled_bytes, walked_bytes);
+  EXPECT_EQ(castled.board.PositionHash(), walked.board.PositionHash());
+  // On the queen's side, Black's too: the running hash is the one summed
+  // afresh from the cells.
+  ChessBoard long_castled;
+  ASSERT_TRUE(long_castled.Play("1.d4 d5 2.Nc3 Nc6 3.Bf4 Bf5 4.Qd2 Qd7 5.O-O-O O-O-O"));
+  EXPECT_EQ(long_castled.board.PositionHash(), HashSummedAfresh(long_castled.board));
 }
 
 TEST(PositionHashTest, OnlyThePlacementCounts) {

@@ -198,5 +198,61 @@ TEST(TryCandidatesTest, TakesTheFirstPlayableAndRestores) {
   EXPECT_FALSE(t.board.TryCandidates(t.report, "Nc5", origin));
 }
 
+// What a candidate trial must leave as it found it: the placement with its
+// markers, the castling rights, the ply count and the hash.
+struct WholeBoard {
+  BoardBytes bytes{};
+  std::array<CastlingState, 2> castling{};
+  std::int16_t plies = 0;
+  std::uint16_t hash = 0;
+
+  explicit WholeBoard(const Board& board)
+      : castling(board.castling), plies(board.ply_count), hash(board.PositionHash()) {
+    board.SnapshotBoard(false, bytes);
+  }
+  friend bool operator==(const WholeBoard& a, const WholeBoard& b) {
+    const auto rights = [](const CastlingState& s) {
+      return std::array<bool, 4>{s.castled, s.king_moved, s.a_rook_moved, s.h_rook_moved};
+    };
+    return a.bytes == b.bytes && a.plies == b.plies && a.hash == b.hash &&
+           rights(a.castling[0]) == rights(b.castling[0]) &&
+           rights(a.castling[1]) == rights(b.castling[1]);
+  }
+};
+
+TEST(TryCandidatesTest, LeavesTheWholeBoardAsItFoundIt) {
+  struct Case {
+    const char* pieces;
+    std::int16_t ply_count;
+    const char* move;
+    bool found;
+    Square origin;
+  };
+  const Case cases[] = {
+      // The h1 rook is tried first and played in full: its move would use up
+      // the king side right, which the trial must not keep.
+      {"Ka2 Rh1 Rb1 kg8", 0, "Rd1", true, Square{8, 1}},
+      // The d7 knight, pinned, is tried first and refused; a6 is taken.
+      {"ke8 nd7 na6 Bb5 Ke1", 1, "Nc5", true, Square{1, 6}},
+      // Both refused: neither answers the queen's check.
+      {"Ke1 Nb1 Nf3 qe5 kh8", 0, "Nd2", false, Square{}},
+  };
+  for (const Case& c : cases) {
+    ChessBoard t;
+    t.SetUp(c.pieces, c.ply_count);
+    const WholeBoard before(t.board);
+    ASSERT_TRUE(t.board.ParseMove(c.move)) << c.move;
+    EXPECT_EQ(t.board.ResolveMove(t.report), c.found) << c.pieces << " / " << c.move;
+    EXPECT_FALSE(t.report.raised());
+    EXPECT_EQ(t.board.candidate_count, 2) << c.move;
+    EXPECT_TRUE(WholeBoard(t.board) == before) << c.pieces << " / " << c.move;
+    if (c.found) {
+      EXPECT_EQ((Square{t.board.move.from_file, t.board.move.from_rank}), c.origin) << c.move;
+    } else {
+      EXPECT_EQ(t.board.move.code, MoveError::kAmbiguous) << c.move;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillon

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "support/faulty_files.h"
+#include "support/stderr_console.h"
 #include "support/test_support.h"
-#include "text/stderr_console.h"
 
 namespace quillon {
 namespace {

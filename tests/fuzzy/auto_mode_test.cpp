@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/stderr_console.h"
+#include "support/stderr_console.h"
 
 namespace quillon {
 namespace {

@@ -7,8 +7,8 @@
 #include "gametext/reader.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
+#include "support/stderr_console.h"
 #include "support/test_support.h"
-#include "text/stderr_console.h"
 
 namespace quillon {
 namespace {
@@ -52,6 +52,19 @@ TEST(DrawPairTest, TranspositionMarksOnlyDifferentPositions) {
   DrawPair(session, 1, 2, 1);
   // Six plies fill six columns; the positions differ after plies 1 to 3.
   EXPECT_EQ(console.transcript(), " ***---3b  1\n ***---3b  2\n");
+}
+
+TEST(DrawPairTest, CastlingAndTheWalkToTheSamePlacementMeetAgain) {
+  // White castles in one game; in the other its king walks e1-f2-g1 and its
+  // rook h1-f1 while Black's knight goes out and back.
+  Pairs p({"1.e4 e5 2.f4 d6 3.Nf3 Nf6 4.Bc4 Be7 5.O-O Nc6 6.Qe2 Nb8 7.Qd1 Nc6",
+           "1.e4 e5 2.f4 d6 3.Nf3 Nf6 4.Bc4 Be7 5.Kf2 Nc6 6.Rf1 Nb8 7.Kg1 Nc6"});
+  ScriptedConsole console;
+  FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kC, 2);
+  DrawPair(session, 1, 2, 1);
+  // Equal up to ply 8, different while the king and rook walk (plies 9 to
+  // 12), equal again from ply 13, when the king reaches g1.
+  EXPECT_EQ(console.transcript(), " --------****--7b  1\n --------****--7b  2\n");
 }
 
 TEST(DrawPairTest, ResourcesAreMadeOnceAndRecordTheRuleValues) {

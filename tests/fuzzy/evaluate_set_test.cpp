@@ -3,7 +3,7 @@
 #include "fuzzy/rule_fixture.h"
 #include "fuzzy/rules.h"
 #include "review/scoring.h"
-#include "text/stderr_console.h"
+#include "support/stderr_console.h"
 
 namespace quillon {
 namespace {

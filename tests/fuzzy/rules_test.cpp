@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzzy/rule_fixture.h"
-#include "text/stderr_console.h"
+#include "support/stderr_console.h"
 
 namespace quillon {
 namespace {

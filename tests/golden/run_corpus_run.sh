@@ -4,7 +4,10 @@
 # screens (stdout.txt), the output, the resolve file and the settings file.
 # These files are large, so each is kept as its SHA-256 (expected.sha256),
 # with its first lines beside it in excerpts/ to read and to show what
-# changed. A run folder holds replies.txt and, for a random rule, seed.txt.
+# changed, and a short hash of every block of 50 lines (expected.blocks), so
+# that a difference further on is shown too: the run's lines of the first
+# block that differs. A run folder holds replies.txt and, for a random rule,
+# seed.txt.
 #   run_corpus_run.sh BINARY CORPUS_DIR RUN_FOLDER [--record]
 # --record writes expected.sha256 and excerpts/ anew (read them before you
 # commit them).
@@ -17,6 +20,20 @@ record=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 files=(stdout.txt TrialOut.txt Resolve.txt Quillon.INI)
 excerpt_lines=100
+block_lines=50
+
+# "NAME INDEX HASH" for every block of block_lines lines of the file NAME.
+blocks_of() {  # folder name
+  (cd "$1" && perl -MDigest::SHA=sha256_hex -e '
+    my ($name, $size) = @ARGV; my ($block, $lines, $index) = ("", 0, 0);
+    open(my $in, "<:raw", $name) or die "$name: $!";
+    my $put = sub { print "$name $index ", substr(sha256_hex($block), 0, 16), "\n"; $index++ };
+    while (my $line = <$in>) {
+      $block .= $line;
+      if (++$lines == $size) { $put->(); $block = ""; $lines = 0 }
+    }
+    $put->() if $lines > 0;' "$2" "$block_lines")
+}
 
 work=$(mktemp -d "${QUILLON_WORK_DIR:-/tmp}/quillon-golden-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -37,6 +54,7 @@ for f in "${files[@]}"; do [ -f "$work/$f" ] && present+=("$f"); done
 
 if [ "$record" = --record ]; then
   (cd "$work" && sha256sum "${present[@]}") > "$run/expected.sha256"
+  for f in "${present[@]}"; do blocks_of "$work" "$f"; done > "$run/expected.blocks"
   rm -rf "$run/excerpts" && mkdir "$run/excerpts"
   for f in "${present[@]}"; do
     [ "$f" = Quillon.INI ] || head -n "$excerpt_lines" "$work/$f" > "$run/excerpts/$f"
@@ -63,6 +81,17 @@ while read -r hash name; do
         true
       cmp -s "$run/excerpts/$name" <(head -n "$excerpt_lines" "$work/$name") &&
         echo "    (its first $excerpt_lines lines are unchanged; the difference is further on)"
+    fi
+    if [ -f "$run/expected.blocks" ]; then
+      # The first block of lines whose hash differs, or which one side lacks.
+      first=$(diff <(grep "^$name " "$run/expected.blocks") <(blocks_of "$work" "$name") |
+                sed -n 's/^[<>] [^ ]* \([0-9]*\) .*/\1/p' | sort -n | head -n 1)
+      if [ -n "$first" ]; then
+        from=$((first * block_lines + 1))
+        to=$((from + block_lines - 1))
+        echo "    first difference in lines $from to $to; the run has there:"
+        sed -n "${from},${to}p" "$work/$name" | cat -A | sed 's/^/    /' | head -n "$block_lines"
+      fi
     fi
   fi
 done < "$run/expected.sha256"

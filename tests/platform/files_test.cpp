@@ -136,15 +136,15 @@ TEST(OutputFileTest, CommitReplacesAbandonKeeps) {
   EXPECT_FALSE(files.RegularFileMatches(dir.File(".quillon-*")));
 }
 
-// A quit, a fatal stop or Ctrl-C ends the process while an output is being
-// written: no destructor runs, yet the half-written temporary file must go
-// and the old file must stay.
+// A quit, a fatal stop, Ctrl-C or SIGKILL ends the process while an output
+// is being written: no destructor runs (for SIGKILL no code of ours at all),
+// yet no half-written temporary file may stay and the old file must.
 TEST(OutputFileDeathTest, EndingTheProcessMidWriteLeavesNoTemporaryFile) {
   struct Case {
     const char* name;
-    bool by_signal;
+    int signal_number;  // 0: exit
   };
-  const Case cases[] = {{"exit", false}, {"interrupt", true}};
+  const Case cases[] = {{"exit", 0}, {"interrupt", SIGINT}, {"kill", SIGKILL}};
   for (const Case& c : cases) {
     TempDir dir;
     WriteFileBytes(dir.File("out.txt"), "old");
@@ -153,11 +153,11 @@ TEST(OutputFileDeathTest, EndingTheProcessMidWriteLeavesNoTemporaryFile) {
       int error = 0;
       auto out = files.BeginOutput(dir.File("out.txt"), false, error);
       if (out == nullptr || !out->Write("half", error)) std::_Exit(3);
-      if (c.by_signal) std::raise(SIGINT);
+      if (c.signal_number != 0) std::raise(c.signal_number);
       std::exit(0);
     };
-    if (c.by_signal) {
-      EXPECT_EXIT(write_then_end(), ::testing::KilledBySignal(SIGINT), "") << c.name;
+    if (c.signal_number != 0) {
+      EXPECT_EXIT(write_then_end(), ::testing::KilledBySignal(c.signal_number), "") << c.name;
     } else {
       EXPECT_EXIT(write_then_end(), ::testing::ExitedWithCode(0), "") << c.name;
     }
@@ -188,7 +188,9 @@ TEST(OutputFileTest, WritingThroughALinkChangesTheLinkedFile) {
   EXPECT_FALSE(files.RegularFileMatches(dir.File("games/.quillon-*")));
 }
 
-TEST(OutputFileTest, ReadOnlyFolderRefusesAndKeepsTheFile) {
+// Suites named *PermissionTest need a user the permission bits bind: they
+// skip as root, and tests/CMakeLists.txt runs them again as nobody then.
+TEST(OutputFilePermissionTest, ReadOnlyFolderRefusesAndKeepsTheFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   TempDir dir;
   RealFileSystem files;
@@ -291,7 +293,7 @@ TEST(OutputFileTest, ReplacedFileKeepsItsModeAndOwner) {
   EXPECT_EQ(st.st_gid, group);
 }
 
-TEST(OutputFileTest, ReadOnlyFileIsNotReplaced) {
+TEST(OutputFilePermissionTest, ReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   TempDir dir;
   RealFileSystem files;

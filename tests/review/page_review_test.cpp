@@ -15,9 +15,9 @@
 #include "review/review_fixtures.h"
 #include "review/scoring.h"
 #include "sorting/duplicates.h"
+#include "support/stderr_console.h"
 #include "support/test_support.h"
 #include "text/display_width.h"
-#include "text/stderr_console.h"
 
 namespace quillon {
 namespace {

@@ -345,7 +345,10 @@ TEST_F(FileSelectionTest, RefusedOutputsSayWhy) {
   EXPECT_NE(transcript.find("> folder.txt\n\a\n File folder.txt is a folder\n"), std::string::npos);
 }
 
-TEST_F(FileSelectionTest, AReadOnlyOutputMayNotBeWritten) {
+// Skips as root; run again as nobody then (tests/CMakeLists.txt).
+using FileSelectionPermissionTest = FileSelectionTest;
+
+TEST_F(FileSelectionPermissionTest, AReadOnlyOutputMayNotBeWritten) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
   Make("Trial.txt");
   Make("TrialOut.txt");

@@ -6,9 +6,9 @@
 #include "gametext/reader.h"
 #include "settings/settings_file.h"
 #include "support/faulty_files.h"
+#include "support/stderr_console.h"
 #include "support/strict_console.h"
 #include "support/test_support.h"
-#include "text/stderr_console.h"
 
 namespace quillon {
 namespace {

@@ -339,7 +339,10 @@ TEST_F(WriterTest, RefusedOpenLeavesTheOldFile) {
             std::string::npos);
 }
 
-TEST_F(WriterTest, ReadOnlyFolderLeavesTheOldFile) {
+// Skips as root; run again as nobody then (tests/CMakeLists.txt).
+using WriterPermissionTest = WriterTest;
+
+TEST_F(WriterPermissionTest, ReadOnlyFolderLeavesTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   WriteFileBytes(dir_.File("out.txt"), "old");
   Order({{1, kToOutput}});
