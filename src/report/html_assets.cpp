@@ -26,8 +26,9 @@ section.g h3 a{color:inherit}
 .doubt{color:#a15c00;font-weight:normal}
 table.copies{border-collapse:collapse;font-size:.93em}
 div.wide{overflow-x:auto}
-table.copies th,table.copies td{border:1px solid #e2e4e8;padding:.15em .45em;vertical-align:top;text-align:left;white-space:nowrap}
-table.copies td.w{white-space:normal;overflow-wrap:anywhere;min-width:14em}
+table.copies th,table.copies td{border:1px solid #e2e4e8;padding:.15em .45em;vertical-align:top;text-align:left}
+table.copies th{white-space:nowrap}
+table.copies td.w{overflow-wrap:anywhere;min-width:14em}
 table.copies th{background:#f3f4f6;font-weight:600}
 table.copies th.df{background:#fde3a6}
 table.copies td.df{background:#fff0c2}
