@@ -119,9 +119,13 @@ HtmlGroup GroupOf(const RunReport& record, const GameTable& games, int number,
   return group;
 }
 
-std::string OptionsText(const RunReport& record) {
+std::string OptionsText(const RunReport& record, Macro macro) {
   const ReportOptions& o = record.options;
   std::string text = record.batch ? "--batch" : "interactive";
+  // A dialogue takes its macro at a prompt, not from the options.
+  const MacroEntry* entry = MacroEntryOf(macro);
+  if (!record.batch && entry != nullptr) text += ", macro " + std::string(1, entry->letter);
+  if (!record.batch && entry == nullptr) text += ", typed keys";
   auto add = [&text](const std::string& word) { text += " " + word; };
   if (!o.macro.empty()) add("--macro " + o.macro);
   if (!o.keys.empty()) add("--keys \"" + o.keys + "\"");
@@ -159,7 +163,7 @@ HtmlReport HtmlReportOfRun(const RunReport& record, const GameTable& games,
   run.program = VersionLine();
   while (!run.program.empty() && run.program.back() == '\n') run.program.pop_back();
   run.input = record.input_name;
-  run.options = OptionsText(record);
+  run.options = OptionsText(record, facts.macro);
   run.date = facts.date;
   run.time_taken = facts.time_taken;
   run.read = games.count();

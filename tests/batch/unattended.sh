@@ -57,6 +57,10 @@ wrong "--output games.pgn is the input: use --write-back to write over it" \
   --batch --macro A --output games.pgn games.pgn
 wrong "--report old.pgn names a file the run reads or writes already" \
   --batch --macro A --output old.pgn --replace --report old.pgn games.pgn
+wrong "--report-html games.pgn names a file the run reads or writes already" \
+  --batch --macro A --report-html games.pgn games.pgn
+wrong "--report-html r.out names a file the run reads or writes already" \
+  --batch --macro A --report r.out --report-html r.out games.pgn
 wrong "output sub/out.pgn has bad path" --batch --macro A --output sub/out.pgn games.pgn
 
 # The other statuses.

@@ -39,10 +39,11 @@ TEST(CommandLineTest, BatchOptionsAreRead) {
   EXPECT_EQ(line.keys.back(), "A");
   EXPECT_TRUE(line.accept_doubtful);
 
-  // The report and the dropped games are for interactive runs too.
-  line = Parse({"--report", "r.jsonl", "--dropped=gone.pgn"});
+  // The reports and the dropped games are for interactive runs too.
+  line = Parse({"--report", "r.jsonl", "--dropped=gone.pgn", "--report-html", "r.html"});
   EXPECT_EQ(line.error, "");
   EXPECT_FALSE(line.batch);
+  EXPECT_EQ(line.report_html, "r.html");
 }
 
 TEST(CommandLineTest, WrongAndConflictingOptionsSayWhich) {
@@ -54,6 +55,8 @@ TEST(CommandLineTest, WrongAndConflictingOptionsSayWhich) {
       {{"--bogus"}, "unknown option --bogus"},
       {{"-x", "g.pgn"}, "unknown option -x"},
       {{"--batch", "--macro"}, "--macro needs a value"},
+      {{"--report-html"}, "--report-html needs a value"},
+      {{"--report-html="}, "--report-html needs a value"},
       {{"--batch", "--macro="}, "--macro needs a value"},
       {{"--batch=yes"}, "--batch takes no value"},
       {{"--batch", "--macro", "E", "g"}, "--macro takes A, B, C or D, not \"E\""},

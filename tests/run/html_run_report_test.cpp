@@ -144,6 +144,20 @@ TEST(HtmlRunReportTest, WhyInWords) {
   }
 }
 
+TEST(HtmlRunReportTest, OptionsOfADialogueNameTheMacro) {
+  GameTable games = testing::ReadGames(kFile);
+  RunReport record = RecordOfTwoCopies();
+  record.batch = false;
+  record.options = ReportOptions{};
+  record.options.moves_only = true;
+  EXPECT_EQ(HtmlReportOfRun(record, games, {.macro = Macro::kA, .date = "", .time_taken = ""})
+                .run.options,
+            "interactive, macro A --moves-only");
+  EXPECT_EQ(HtmlReportOfRun(record, games, {.macro = Macro::kNone, .date = "", .time_taken = ""})
+                .run.options,
+            "interactive, typed keys --moves-only");
+}
+
 TEST(HtmlRunReportTest, LooseHeaderShowsAsOneValue) {
   GameTable games = testing::ReadGames(kFile);
   RunReport record = RecordOfTwoCopies();
