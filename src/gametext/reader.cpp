@@ -92,6 +92,7 @@ class GameReader {
     int terminator_length = 0;
     SqueezedLine line;
     for (;;) {
+      if (game_line_ == 0) FindGameStart();
       switch (TakeSimpleLines(end, squeezed_total, result, terminator_length)) {
         case SimpleLines::kTooLong:
           return fail(GameError::kTooLong);
@@ -111,7 +112,7 @@ class GameReader {
           end, in_chunk);
       const char* const line_start = buffered_.data();
       // The game's first line: where it starts, once per game.
-      const std::int64_t line_offset = game_line_ == 0 ? BufferedOffset() : 0;
+      std::int64_t line_offset = game_line_ == 0 ? BufferedOffset() : 0;
       if (from_chunk && in_chunk.handed_over == in_chunk.length) {
         // Kept whole: the line was squeezed already.
         const std::size_t tail = std::min(in_chunk.length, sizeof line.built);
@@ -122,6 +123,9 @@ class GameReader {
                              end, line);
       } else {
         SyncSource();
+        // A line feed of a CR LF split by the chunk's end is passed only
+        // when the source looks at the next chunk.
+        if (game_line_ == 0 && !source_.AtEnd()) line_offset = source_.Offset();
         const std::string_view line_text =
             source_.ReadLineView(line_, kLineBufferLength, truncated);
         buffered_ = {};
@@ -208,8 +212,6 @@ class GameReader {
     // Kept in a local, as the stores through `out` could otherwise change
     // the member for all the compiler knows.
     std::int64_t lines = line_counter_;
-    // Whether the game's first line is still to come.
-    bool first_to_come = game_line_ == 0;
     SimpleLines stop = SimpleLines::kOtherLine;
     while (line != limit) {
       std::size_t kept = 0;
@@ -221,14 +223,8 @@ class GameReader {
       if (line[length] == '\r' && next < limit && *next == '\n') ++next;
       if (next >= limit) break;
       ++lines;
-      const char* const this_line = line;
       line = next;
       if (kept == 0) continue;
-      if (first_to_come) {
-        first_to_come = false;
-        game_line_ = lines;
-        game_offset_ = BufferedOffset() + (this_line - start);
-      }
       // FindTerminator looks at the line's last nine bytes, as at a tail.
       const std::string_view kept_line(out, kept);
       const bool found =
@@ -267,6 +263,23 @@ class GameReader {
     }
     buffered_ = source_.PassLine(passed_ + length);
     passed_ = 0;
+  }
+
+  // Before a game's first line: passes the empty lines (nothing but blanks)
+  // at the start of buffered_ and notes where the next line starts, which
+  // is where the game starts. A line that the chunk does not hold whole is
+  // left to the general step, which notes the game's start itself.
+  void FindGameStart() {
+    for (;;) {
+      std::size_t i = 0;
+      while (i < buffered_.size() && IsBlankOrTab(buffered_[i])) ++i;
+      if (i == buffered_.size()) return;
+      if (buffered_[i] != '\n' && buffered_[i] != '\r') break;
+      PassLineInChunk(i);
+      ++line_counter_;
+    }
+    game_line_ = line_counter_ + 1;
+    game_offset_ = BufferedOffset();
   }
 
   // Tells the source about the lines the reader passed over in its chunk

@@ -62,6 +62,9 @@ wrong "--report-html games.pgn names a file the run reads or writes already" \
 wrong "--report-html r.out names a file the run reads or writes already" \
   --batch --macro A --report r.out --report-html r.out games.pgn
 wrong "output sub/out.pgn has bad path" --batch --macro A --output sub/out.pgn games.pgn
+wrong "--resolve TrialOut.txt names a file the run reads or writes already" \
+  --batch --macro A --resolve TrialOut.txt games.pgn
+wrong "old.pgn exists: give --append or --replace" --batch --macro A --dropped old.pgn games.pgn
 
 # The other statuses.
 status_of() {  # expected status, what, arguments...

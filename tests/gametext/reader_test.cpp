@@ -218,6 +218,39 @@ TEST(ReaderProblemsTest, GamesAndTextsKnowWhereTheyStart) {
   }
 }
 
+// The same where a CR LF, of a game's last line or of the empty line after
+// it, is split by the end of the source's 64 KiB chunk.
+TEST(ReaderProblemsTest, GameStartsAcrossTheChunkEnd) {
+  constexpr std::size_t kChunk = std::size_t{1} << 16;
+  for (std::size_t shift = 0; shift < 6; ++shift) {
+    std::string content;
+    std::vector<std::int64_t> starts;
+    // Games of about 100 bytes up to near the chunk's end, then the one
+    // whose line end (or following empty line) straddles it.
+    while (content.size() + 200 < kChunk) {
+      starts.push_back(static_cast<std::int64_t>(content.size()));
+      content += "[White \"W\"]\r\n\r\n1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf6 5.O-O Be7 1-0\r\n\r\n";
+    }
+    starts.push_back(static_cast<std::int64_t>(content.size()));
+    content += "[White \"X\"]\r\n\r\n1.d4 ";
+    content += std::string(kChunk - 2 - content.size() - std::string(" 1-0").size() + shift - 2, 'x');
+    content += " 1-0\r\n\r\n";
+    starts.push_back(static_cast<std::int64_t>(content.size()));
+    content += "[White \"Y\"]\r\n1.c4 *\r\n";
+    for (BlockForm form : {BlockForm::kNarrow, BlockForm::kBest}) {
+      GameTable games;
+      std::string message;
+      bool reached_end = false;
+      ASSERT_TRUE(ReadGameText(nullptr, content, "t", games, message, reached_end, form));
+      ASSERT_EQ(games.count(), static_cast<int>(starts.size())) << shift;
+      for (int n = 1; n <= games.count(); ++n) {
+        EXPECT_EQ(games.game(n).source_offset, starts[static_cast<std::size_t>(n - 1)])
+            << "game " << n << ", shift " << shift;
+      }
+    }
+  }
+}
+
 TEST_F(ReaderTest, AcceptsExactlyTheGameTextLimit) {
   // 8991 characters of header, a CR, then "1.e4 1-0" makes 9000.
   std::string header(8991, 'h');
