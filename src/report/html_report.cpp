@@ -437,6 +437,22 @@ void AppendPair(std::string& out, const HtmlGroup& group, const HtmlPair& pair) 
   out.append("</div>");
 }
 
+// The problems met with the copies, each with its game.
+void AppendNotes(std::string& out, const HtmlGroup& group) {
+  bool any = false;
+  for (const HtmlCopy& copy : group.copies) {
+    for (const std::string& note : copy.notes) {
+      out.append(any ? "<li>Game " : "<ul class=\"notes\"><li>Game ");
+      any = true;
+      AppendNumber(out, copy.game_number);
+      out.append(": ");
+      AppendHtmlText(out, note);
+      out.append("</li>");
+    }
+  }
+  if (any) out.append("</ul>");
+}
+
 // Height in pixels a group takes on the page, roughly, held for it while it
 // waits to be drawn.
 long EstimatedHeight(const HtmlGroup& group) {
@@ -478,6 +494,7 @@ void AppendGroup(std::string& out, const HtmlGroup& group, bool lazy) {
     AppendHtmlText(out, group.why);
     out.append("</p>");
   }
+  AppendNotes(out, group);
   for (const HtmlPair& pair : group.pairs) AppendPair(out, group, pair);
   if (lazy) out.append("</noscript>");
   out.append("</section>\n");
@@ -521,6 +538,10 @@ void AppendSummary(std::string& out, const HtmlReport& report) {
   AppendRunRow(out, "Options", run.options);
   AppendRunRow(out, "Date", run.date);
   AppendRunRow(out, "Time taken", run.time_taken);
+  if (!run.output.empty()) AppendRunRow(out, "Output", run.output);
+  if (!run.resolve.empty()) AppendRunRow(out, "Resolve file", run.resolve);
+  if (!run.dropped_file.empty()) AppendRunRow(out, "Dropped games", run.dropped_file);
+  AppendRunRow(out, "Exit status", std::to_string(run.status));
   AppendRunRow(out, "Program", run.program);
   out.append("</table><ul class=\"counts\">");
   AppendCount(out, "read", run.read, "top", "");

@@ -26,6 +26,7 @@ struct HtmlCopy {
   std::string score;      // its header score, or empty
   std::string last_move;  // its length as a move label ("40b"), or empty
   std::vector<HeaderChange> changes;  // as read -> as written
+  std::vector<std::string> notes;     // problems met with the game
 };
 
 // Marks of one ply on a comparison bar, as the console draws them.
@@ -85,6 +86,10 @@ struct HtmlRun {
   std::string options;   // the command line's options, as typed
   std::string date;      // when the run started, as shown
   std::string time_taken;
+  std::string output;    // the files written; empty when none
+  std::string resolve;
+  std::string dropped_file;
+  int status = 0;        // the exit status the run ends with
   long read = 0;
   long written = 0;
   long dropped = 0;

@@ -98,6 +98,7 @@ HtmlGroup GroupOf(const RunReport& record, const GameTable& games, int number,
     copy.tags = TagsOf(HeaderOf(as_read));
     if (&as_read != &entry.text) copy.changes = HeaderChanges(copy.tags, TagsOf(HeaderOf(entry.text)));
     copy.decision = game.decision;
+    copy.notes = game.notes;
     copy.chosen = some_not_kept && game.decision == Decision::kKept;
     if (i < source.why.scores.size()) copy.score = std::to_string(source.why.scores[i]);
     moves.push_back(MovesOf(entry));
@@ -166,6 +167,10 @@ HtmlReport HtmlReportOfRun(const RunReport& record, const GameTable& games,
   run.options = OptionsText(record, facts.macro);
   run.date = facts.date;
   run.time_taken = facts.time_taken;
+  run.output = record.output_name;
+  run.resolve = record.resolve_name;
+  run.dropped_file = record.dropped_name;
+  run.status = record.status;
   run.read = games.count();
   run.written = record.counts.written;
   for (const GameRecord& game : record.games) {

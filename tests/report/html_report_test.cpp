@@ -35,6 +35,10 @@ HtmlReport SampleReport() {
                 .options = "--batch --macro A",
                 .date = "2027-01-04 13:00",
                 .time_taken = "0.1 s",
+                .output = "clean.pgn",
+                .resolve = "",
+                .dropped_file = "gone.pgn",
+                .status = 0,
                 .read = 5,
                 .written = 3,
                 .dropped = 1,
@@ -53,6 +57,7 @@ HtmlReport SampleReport() {
                               {"Date", "1993.09.07"}, {"ECO", "C84"}},
                              Decision::kKept, true));
   full.copies[1].changes.push_back({"Round", std::nullopt, "3"});
+  full.copies[0].notes.push_back("notation or numbering errors");
   full.copies[1].changes.push_back({"Black", "Short", "Short, Nigel"});
   full.copies[1].changes.push_back({"ECO", "C84", std::nullopt});
   full.copies[0].tags.push_back({"Site", "https://lichess.org/abcdefgh12345678"});
@@ -166,6 +171,8 @@ TEST(HtmlReportTest, GroupsShowCopiesDecisionsAndDifferences) {
             std::string::npos);
   EXPECT_NE(page.find("<th>Line</th><th>Score</th>"), std::string::npos);
   EXPECT_NE(page.find("<p class=\"why\">best header score</p>"), std::string::npos);
+  EXPECT_NE(page.find("<ul class=\"notes\"><li>Game 1: notation or numbering errors</li></ul>"),
+            std::string::npos);
   EXPECT_NE(page.find("? copies disagree"), std::string::npos);
   // Lines and scores only where some copy has one: the fuzzy set has none.
   EXPECT_EQ(CountOf(page, "<th>Line</th><th>Score</th>"), 1u);
@@ -177,6 +184,9 @@ TEST(HtmlReportTest, GroupsShowCopiesDecisionsAndDifferences) {
 
 TEST(HtmlReportTest, SummaryCountsLinkToWhatTheyCount) {
   const std::string page = HtmlReportPage(SampleReport(), "n");
+  EXPECT_NE(page.find("<tr><th>Output</th><td>clean.pgn</td></tr><tr><th>Dropped games</th>"
+                      "<td>gone.pgn</td></tr><tr><th>Exit status</th><td>0</td></tr>"),
+            std::string::npos);
   EXPECT_NE(page.find("<a href=\"#groups\" data-d=\"dropped\"><b>1</b> dropped</a>"),
             std::string::npos);
   EXPECT_NE(page.find("<a href=\"#groups\" data-d=\"resolve\"><b>0</b> set aside</a>"),
