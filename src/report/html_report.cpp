@@ -215,22 +215,38 @@ const char* MarkColour(char mark) {
   }
 }
 
-// One bar as runs of equal marks, one unit a ply, in row `y`.
-void AppendBarRects(std::string& out, const std::string& marks, int y) {
-  std::size_t start = 0;
-  while (start < marks.size()) {
-    std::size_t end = start + 1;
-    while (end < marks.size() && marks[end] == marks[start]) ++end;
-    out.append("<rect x=\"");
-    AppendNumber(out, static_cast<long>(start));
-    out.append("\" y=\"");
-    AppendNumber(out, y);
-    out.append("\" width=\"");
-    AppendNumber(out, static_cast<long>(end - start));
-    out.append("\" height=\"10\" fill=\"");
-    out.append(MarkColour(marks[start]));
-    out.append("\"/>");
-    start = end;
+// Both bars of a pair, one unit a ply, the upper in the row from 0 and the
+// lower from 14: for each mark one path of the runs that carry it.
+void AppendBarPaths(std::string& out, const HtmlPair& pair) {
+  for (char mark : {kPlySame, kPlyTick, kPlyWindow, kPlyParted}) {
+    bool any = false;
+    for (const auto& [marks, y] : {std::pair<const std::string&, int>(pair.upper_marks, 0),
+                                   std::pair<const std::string&, int>(pair.lower_marks, 14)}) {
+      std::size_t start = 0;
+      while (start < marks.size()) {
+        std::size_t end = start + 1;
+        while (end < marks.size() && marks[end] == marks[start]) ++end;
+        if (marks[start] == mark) {
+          if (!any) {
+            out.append("<path fill=\"");
+            out.append(MarkColour(mark));
+            out.append("\" d=\"");
+            any = true;
+          }
+          out.push_back('M');
+          AppendNumber(out, static_cast<long>(start));
+          out.push_back(' ');
+          AppendNumber(out, y);
+          out.push_back('h');
+          AppendNumber(out, static_cast<long>(end - start));
+          out.append("v10h-");
+          AppendNumber(out, static_cast<long>(end - start));
+          out.push_back('z');
+        }
+        start = end;
+      }
+    }
+    if (any) out.append("\"/>");
   }
 }
 
@@ -408,8 +424,7 @@ void AppendPair(std::string& out, const HtmlGroup& group, const HtmlPair& pair) 
   out.append(" and #");
   AppendNumber(out, pair.lower);
   out.append("\">");
-  AppendBarRects(out, pair.upper_marks, 0);
-  AppendBarRects(out, pair.lower_marks, 14);
+  AppendBarPaths(out, pair);
   out.append("</svg>");
   AppendBarLabel(out, group, pair.lower);
   out.append("<pre class=\"con\">");
