@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The HTML report in a real browser: unattended runs write the report of the
-# demo files (full copies, moves-only copies, fuzzy sets with their bars) and
-# of a generated collection (the corpus with copies of its games, and two
+# demo files (full copies, moves-only copies, fuzzy sets with their bars), a
+# dialogue writes it for the sample, and unattended runs write it for a
+# generated collection (the corpus with copies of its games, and two
 # copies of a game whose tags hold markup); headless Chromium loads each page
 # and browser_check.py checks what a reader sees: no error in the browser
 # console, as many group blocks as the JSON report of the same run counts,
@@ -75,6 +76,15 @@ report demo-c "$demo/Trial.txt" --macro C --rule 4
 check demo-c
 report demo-online "$demo/Online.pgn" --macro A --moves-only --accept --accept-doubtful
 check demo-online
+
+# The same page from a dialogue: macro A typed at its prompt, the page
+# accepted with Enter.
+mkdir "$work/dialogue"
+cp "$demo/Trial.txt" "$work/dialogue/"
+(cd "$work/dialogue" && printf '\n\n\nA\n\ny\n\n' |
+   "$quillon" --report dialogue.jsonl --report-html dialogue.html Trial.txt >dialogue.out 2>&1) ||
+  { echo "FAIL: the dialogue ended with status $?"; exit 1; }
+check dialogue
 
 # A generated collection: the corpus runs' input, and a game twice whose
 # tags are markup.
