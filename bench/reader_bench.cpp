@@ -20,9 +20,8 @@ namespace {
 
 constexpr int kGames = 4000;
 
-// The file ends in a blank line after its 4000th game, so the reader shows
-// its "Balance ignored." notice and waits for Enter once; without a reply
-// the end of input would end the program.
+// Replies for a notice of the reader, which reads this file without one;
+// without a reply a notice would meet the end of input and end the program.
 ScriptedConsole ConsoleForOneNotice() { return ScriptedConsole({"", "", ""}); }
 
 // The assembled games on disk, removed when the program ends.

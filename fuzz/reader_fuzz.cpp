@@ -21,16 +21,29 @@ void CheckTable(const quillon::GameTable& games, bool ok, const std::string& mes
     if (message.empty()) Fail("a failed read gave no message");
     return;
   }
-  if (games.count() < 1 || games.count() > quillon::kGameLimit) Fail("game count out of range");
+  if (games.count() < 1) Fail("game count out of range");
   for (const quillon::GameEntry& game : games.entries) {
     const std::string& text = game.text;
     if (text.empty()) Fail("empty game text");
-    if (text.size() > static_cast<std::size_t>(quillon::kGameTextLimit)) Fail("game too long");
     if (game.header_length < 0 || static_cast<std::size_t>(game.header_length) >= text.size()) {
       Fail("header length outside the text");
     }
-    if (text[static_cast<std::size_t>(game.header_length)] != '1') Fail("move 1 not at a 1");
-    if (quillon::FindMoveOne(text) != game.header_length) Fail("header length not move 1");
+    if (game.starts_at_move_one) {
+      if (text[static_cast<std::size_t>(game.header_length)] != '1') Fail("move 1 not at a 1");
+      if (quillon::FindMoveOne(text) != game.header_length) Fail("header length not move 1");
+    } else {
+      // Without move 1, the moves start after the header lines.
+      if (quillon::FindMoveOne(text) >= 0) Fail("move 1 found in a game said to lack it");
+      if (game.header_length < 2 || text[0] != '[' ||
+          text[static_cast<std::size_t>(game.header_length) - 1] != '\r') {
+        Fail("a game without move 1 has no header lines");
+      }
+    }
+    if (static_cast<std::size_t>(game.header_length) +
+            static_cast<std::size_t>(game.move_text_length) >
+        text.size()) {
+      Fail("move text beyond the text");
+    }
     if (game.result_code < 0 || game.result_code > 3) Fail("result code out of range");
     if (game.move_text_length < 0) Fail("negative move text length");
     if (text.find('\n') != std::string::npos) Fail("line feed inside a game text");

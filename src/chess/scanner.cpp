@@ -193,7 +193,7 @@ ScanStatus ReplayTokens(ErrorReport& report, Board& board, std::string_view view
     if (!InterpretMove(report, board, move.substr(0, std::min(move.size(), kMoveTextLength)))) {
       if (report.raised()) return ScanStatus::kBoardError;
       rec.message = BadMoveMessage(ply, token);
-      rec.bad_ply = static_cast<std::int16_t>(ply);
+      rec.bad_ply = ply;
       return ScanStatus::kBadMove;
     }
     const auto entry = static_cast<std::size_t>(ply - 1);
@@ -260,7 +260,7 @@ ScanStatus ScanMoves(ErrorReport& report, Board& board, std::string_view text, S
   int ply = 0;
   const ScanStatus status = ReplayTokens(report, board, view, rec, ply);
   if (status != ScanStatus::kReplayed) return status;
-  rec.ply_count = static_cast<std::int16_t>(ply);
+  rec.ply_count = ply;
   if (rec.options.record_hashes && rec.hash_array.empty()) rec.final_hash = board.PositionHash();
   if (rec.options.record_boards && rec.board_array.empty()) {
     board.SnapshotBoard(true, rec.final_board);

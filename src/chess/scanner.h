@@ -43,10 +43,10 @@ struct ScanRec {
   // when not empty, then emptied.
   std::string option_letters;
   ScanOptions options;
-  std::int16_t ply_limit = 0;    // stop once this many plies are interpreted
-  std::int16_t end_index = 0;    // 0-based cut of the text before scanning; <= 0 no cut
-  std::int16_t ply_count = 0;    // out: plies interpreted (only on success)
-  std::int16_t bad_ply = 0;      // out: the ply whose move failed (0: "No moves")
+  std::int32_t ply_limit = 0;    // stop once this many plies are interpreted
+  std::int32_t end_index = 0;    // 0-based cut of the text before scanning; <= 0 no cut
+  std::int32_t ply_count = 0;    // out: plies interpreted (only on success)
+  std::int32_t bad_ply = 0;      // out: the ply whose move failed (0: "No moves")
   std::uint16_t final_hash = 0;  // out: hash after the last ply (hashes, no hash array)
   BoardBytes final_board{};      // out: cells after the last ply, markers removed
   // Ply p (from 1) writes hash_array[p - 1]; empty = not given. Plies beyond
@@ -58,7 +58,7 @@ struct ScanRec {
   // Where the cleaned copy of the text is prepared; may be null. The caller
   // reserves working_buffer_size bytes in it so the scan allocates nothing.
   std::string* working_buffer = nullptr;
-  std::uint16_t working_buffer_size = 0;  // capacity, terminator included
+  std::size_t working_buffer_size = 0;  // capacity, terminator included
 };
 
 // How a scan ended.

@@ -47,7 +47,7 @@ struct AutoModeRec {
   char calculated_choice = 0;
   std::int16_t set_size = 0;
   // Sets still to decide automatically; 0 or less = no countdown.
-  std::int16_t iterations_left = 0;
+  std::int32_t iterations_left = 0;
   bool auto_active = false;
   // entries[p - 1] is position p.
   std::array<RuleSetEntry, kRuleSetLimit> entries{};

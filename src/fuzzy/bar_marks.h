@@ -13,8 +13,11 @@ namespace quillon {
 
 // Longest bar, in columns.
 constexpr int kBarWidth = 71;
-// Plies compared position by position (the capacity of the hash arrays).
+// Plies compared position by position when a game of the pair is no longer
+// than kOldGameText characters; two longer games are compared in full.
 constexpr int kComparedPlies = 400;
+// The longest move text the limit of kComparedPlies applies to.
+constexpr std::size_t kOldGameText = 8999;
 // Ticks stand on White's 10th, 20th, 30th ... move.
 constexpr int kFirstTick = 19;
 constexpr int kTickSpacing = 20;

@@ -18,15 +18,29 @@ bool SameGame(const GameReplay& replay, int place, const KeyString& key) {
   return replay.place == place && replay.key == &key;
 }
 
+// The plies the pairs of a game may compare: its own length, but at most
+// kComparedPlies for a game of the size the comparison was first made for,
+// so such pairs keep their bars.
+int ComparedPlies(const GameReplay& replay) {
+  return replay.text.size() <= kOldGameText ? std::min(replay.last_ply, kComparedPlies)
+                                            : replay.last_ply;
+}
+
 // Replays the game of `replay` once over as many plies as any of its pairs
-// compares (its own length, at most the capacity of the hash array). A bad
-// move or an early end of the text ends the replay; the plies played before
-// it tell every pair whether the game reaches the plies it compares.
+// compares (compared_plies). A bad move or an early end of the text ends the
+// replay; the plies played before it tell every pair whether the game
+// reaches the plies it compares.
 void Replay(FuzzySession& session, GameReplay& replay) {
   ComparisonResources& res = *session.comparison;
   const std::string& text = replay.text;
-  res.scan.end_index = static_cast<std::int16_t>(std::min<std::size_t>(text.size(), INT16_MAX));
-  res.scan.ply_limit = static_cast<std::int16_t>(std::min<int>(replay.last_ply, kComparedPlies));
+  // The working copy holds the whole move text, however long.
+  if (text.size() + 1 > res.scan.working_buffer_size) {
+    res.working_buffer.reserve(text.size() + 1);
+    res.scan.working_buffer_size = text.size() + 1;
+  }
+  res.scan.end_index = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+  res.scan.ply_limit = replay.compared_plies;
+  replay.hashes.resize(static_cast<std::size_t>(replay.compared_plies));
   res.scan.hash_array = replay.hashes;
   const ScanStatus status = ScanMoves(res.report, res.board, text, res.scan);
   switch (status) {
@@ -61,6 +75,7 @@ GameReplay& ReplayFor(FuzzySession& session, int place, const KeyString& key,
       keep->key->bytes() == key.bytes()) {
     slot.text = keep->text;
     slot.last_ply = keep->last_ply;
+    slot.compared_plies = keep->compared_plies;
     return slot;
   }
   // The key may be kept in the game text, with line breaks for blanks; the
@@ -71,6 +86,7 @@ GameReplay& ReplayFor(FuzzySession& session, int place, const KeyString& key,
     for (char& c : slot.text) c = c == '\r' ? ' ' : c;
   }
   slot.last_ply = LastPly(slot.text);
+  slot.compared_plies = ComparedPlies(slot);
   return slot;
 }
 
@@ -81,7 +97,7 @@ bool Reaches(FuzzySession& session, GameReplay& replay, const GameReplay& other,
   if (!replay.replayed) {
     if (&other != &replay && other.replayed && other.text == replay.text) {
       replay.plies_played = other.plies_played;
-      replay.hashes = other.hashes;
+      replay.hashes.assign(other.hashes.begin(), other.hashes.end());
       replay.replayed = true;
     } else {
       Replay(session, replay);
@@ -95,7 +111,7 @@ void WriteBar(Console& console, std::string& line, const std::string& bar, int p
               const IndexRec& record) {
   line.assign(" ");
   line.append(bar);
-  line.append(PlyText(static_cast<std::int16_t>(ply)));
+  line.append(PlyText(static_cast<std::int16_t>(std::min<int>(ply, INT16_MAX))));
   line.append("  ");
   line.append(std::to_string(record.game_number));
   console.WriteLine(line);
@@ -105,7 +121,6 @@ void WriteBar(Console& console, std::string& line, const std::string& bar, int p
 
 ComparisonResources::ComparisonResources() {
   scan.option_letters = "AnnHsh";
-  scan.ply_limit = kComparedPlies;
   working_buffer.reserve(kScanBufferSize);
   scan.working_buffer = &working_buffer;
   scan.working_buffer_size = kScanBufferSize;
@@ -120,7 +135,14 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
   if (!session.comparison) session.comparison = std::make_unique<ComparisonResources>();
   ComparisonResources& res = *session.comparison;
   // A set's first pair: replays of the set before are not reused.
-  if (upper_position == 1) res.replays = {};
+  // The slots keep their blocks for the next games.
+  if (upper_position == 1) {
+    for (GameReplay& slot : res.replays) {
+      slot.place = 0;
+      slot.key = nullptr;
+      slot.replayed = false;
+    }
+  }
   const IndexRec& upper = session.index.at(upper_place);
   const IndexRec& lower = session.index.at(lower_place);
   GameReplay& upper_game = ReplayFor(session, upper_place, upper.key(kMoveTextKey), nullptr);
@@ -136,7 +158,8 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
   std::span<const std::uint16_t> upper_hashes;
   std::span<const std::uint16_t> lower_hashes;
   if (!faulty) {
-    const int plies = std::min({ply_a, ply_b, kComparedPlies});
+    const int plies =
+        std::min({ply_a, ply_b, upper_game.compared_plies, lower_game.compared_plies});
     // The lower game is replayed only when the upper one reached the plies.
     upper_faulty = !Reaches(session, upper_game, lower_game, plies);
     lower_faulty = !upper_faulty && !Reaches(session, lower_game, upper_game, plies);
@@ -152,8 +175,8 @@ void DrawPair(FuzzySession& session, int upper_place, int lower_place, int upper
     const int q = std::min(upper_position, kLastPairPosition);
     RuleSetEntry& first = session.auto_mode->entry(q);
     RuleSetEntry& second = session.auto_mode->entry(q + 1);
-    first.ply_count = static_cast<std::int16_t>(ply_a);
-    second.ply_count = static_cast<std::int16_t>(ply_b);
+    first.ply_count = static_cast<std::int16_t>(std::min<int>(ply_a, INT16_MAX));
+    second.ply_count = static_cast<std::int16_t>(std::min<int>(ply_b, INT16_MAX));
     first.trailing_conflicts = static_cast<std::int16_t>(TrailingMarks(bars.upper));
     second.trailing_conflicts = static_cast<std::int16_t>(TrailingMarks(bars.lower));
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chess/board.h"
 #include "chess/error_report.h"
@@ -25,10 +26,13 @@ struct GameReplay {
   int place = 0;                   // index place; 0 = slot unused
   const KeyString* key = nullptr;  // the move-text key the replay is of
   std::string text;                // its characters, as the scanner reads them
-  std::int16_t last_ply = 0;       // from the last move number, 0 when none
+  int last_ply = 0;                // from the last move number, 0 when none
+  int compared_plies = 0;          // the plies its pairs may compare
   bool replayed = false;           // whether the fields below are filled
   int plies_played = 0;            // plies played before the text or a bad move ended it
-  std::array<std::uint16_t, kComparedPlies> hashes{};  // after each ply played
+  // After each ply played, up to compared_plies; the block is kept from
+  // game to game and grows only for a longer one.
+  std::vector<std::uint16_t> hashes;
 };
 
 // What the bars need for replaying games; made by the first pair drawn in a
@@ -43,8 +47,9 @@ struct ComparisonResources {
   std::string working_buffer;
 };
 
-// Size of the scan's working copy of a move text, terminator included.
-constexpr std::uint16_t kScanBufferSize = 9000;
+// Size of the scan's working copy of a move text, terminator included, at
+// first; a longer move text makes it grow.
+constexpr std::size_t kScanBufferSize = 9000;
 
 // Draws the bars of the games at index places upper_place and lower_place
 // (the upper at `upper_position` in its set; the pairs of a set are drawn in

@@ -1,5 +1,7 @@
 #include "fuzzy/resolution.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "fuzzy/auto_mode.h"
 #include "fuzzy/presentation.h"
 #include "fuzzy/unattended.h"
+#include "platform/progress.h"
 #include "sorting/macros.h"
 #include "text/strings.h"
 
@@ -161,8 +164,10 @@ void StartAuto(FuzzySession& session, const std::string& reply) {
   std::string count = reply.substr(1);
   Squeeze(count);
   if (IsAllDigits(count)) {
-    // The countdown is 16 bits wide; a count beyond it wraps, as it always did.
-    record->iterations_left = static_cast<std::int16_t>(std::int64_t{TextToInt(count)} + 1);
+    // A file may hold more sets than 16 bits count: the countdown is 32 bits
+    // wide, and a count beyond it stands for all of them.
+    record->iterations_left = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{TextToInt(count)} + 1, INT32_MAX));
   }
 }
 
@@ -211,11 +216,17 @@ void ResolveGroups(Console& console, IndexTable& index, int game_count, const So
   // A rule saved by an earlier run is active again.
   if (range) InstallRule(console, session.auto_mode, settings, ' ');
 
+  // Sets decided by a rule follow each other without a wait: the progress
+  // line shows how far they have got.
+  Progress progress(console);
+  progress.Start(" Comparing games", static_cast<std::uint64_t>(session.game_count));
   int place = 1;
   for (int group = 1;; ++group) {
     while (place <= session.game_count && index.at(place).group_number != group) ++place;
     if (place > session.game_count) break;
     const int set_start = place;
+    const AutoModeRec* record = session.auto_mode.get();
+    if (record != nullptr && record->auto_active) progress.Tick(static_cast<std::uint64_t>(place));
 
     for (;;) {
       place = set_start;
@@ -248,6 +259,7 @@ void ResolveGroups(Console& console, IndexTable& index, int game_count, const So
       break;
     }
   }
+  progress.Finish();
   session.comparison.reset();
 }
 

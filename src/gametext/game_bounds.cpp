@@ -62,6 +62,16 @@ int FindMoveOne(std::string_view text) {
   }
 }
 
+std::size_t HeaderLinesLength(std::string_view text) {
+  std::size_t length = 0;
+  while (length < text.size() && text[length] == '[') {
+    const std::size_t cr = text.find('\r', length);
+    if (cr == std::string_view::npos) break;
+    length = cr + 1;
+  }
+  return length;
+}
+
 void RecomputeGameLengths(const TextProblemSink& report, GameTable& games, int game_number) {
   GameEntry& game = games.game(game_number);
   const std::string& text = game.text;
@@ -87,13 +97,15 @@ void RecomputeGameLengths(const TextProblemSink& report, GameTable& games, int g
       }
       return;
   }
-  int header = FindMoveOne(text);
+  // A game without move 1 keeps its moves where its header lines end.
+  int header =
+      game.starts_at_move_one ? FindMoveOne(text) : static_cast<int>(HeaderLinesLength(text));
   // A text whose move 1 can no longer be found keeps its old lengths rather
   // than pointing before the text.
   if (header < 0) return;
   int move_length = static_cast<int>(text.size()) - header - terminator_length - 1;
-  game.header_length = static_cast<std::int16_t>(header);
-  game.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
+  game.header_length = header;
+  game.move_text_length = move_length < 0 ? 0 : move_length;
 }
 
 }  // namespace quillon

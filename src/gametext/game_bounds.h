@@ -116,6 +116,11 @@ inline bool FindTerminator(std::string_view line, std::int16_t& result_code,
 // Offset of the "1" that starts move 1 of a game text, or -1.
 int FindMoveOne(std::string_view text);
 
+// The length of the header lines a game text begins with (the lines that
+// start with "[", each with its CR), or 0 when it begins with none. The last
+// line holds the result word and is never counted.
+std::size_t HeaderLinesLength(std::string_view text);
+
 // After a game's text changed: recomputes its header and move text lengths.
 // A text that does not end in "*", "0", "1" or "2" keeps its lengths and is
 // reported to `report` as "end string error, game#<n> ref 8472".

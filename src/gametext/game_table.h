@@ -8,7 +8,8 @@
 
 namespace quillon {
 
-constexpr int kGameLimit = 4000;
+// The longest game the old limits let through: buffers sized for it serve
+// the usual game without growing.
 constexpr int kGameTextLimit = 9000;
 // A file of more games than this makes the long steps (sorting, the fuzzy
 // listing, writing) end with a beep, so the user may look away meanwhile.
@@ -27,14 +28,21 @@ struct GameEntry {
   // Never empty for a stored game.
   std::string text;
   // Offset of the "1" that starts move 1; 0 when the game has no header.
-  std::int16_t header_length = 0;
-  // Length of text - header length - terminator length - 1.
-  std::int16_t move_text_length = 0;
+  // For a game that does not start at move 1, where its header lines end
+  // (the offset of its result word when it has no moves).
+  std::int32_t header_length = 0;
+  // Length of text - header length - terminator length - 1; 0 for a game
+  // without moves.
+  std::int32_t move_text_length = 0;
   std::int16_t result_code = kResultUnfinished;
   // Where the game starts in the file: its first line's number (from 1; 0
   // when not known) and byte offset.
   std::int64_t source_line = 0;
   std::int64_t source_offset = 0;
+  // False for a game whose move text does not begin with move 1: a game
+  // without moves (a forfeit), or one from a set-up position. Its header
+  // length is then where its header lines end.
+  bool starts_at_move_one = true;
 };
 
 struct GameTable {

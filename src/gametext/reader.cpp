@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "gametext/game_bounds.h"
 #include "gametext/kept_line.h"
 #include "text/byte_words.h"
 #include "text/strings.h"
@@ -17,15 +18,20 @@ namespace quillon {
 
 namespace {
 
-// A line longer than this cannot belong to a game that fits the text limit.
+// The squeeze in place looks at most this much of a line; a longer line is
+// read whole by the general step.
 constexpr std::size_t kLineBufferLength = 65534;
 constexpr std::size_t kTagRoom = 64;
-// The game text buffer: a game within the limit, the line that may take it
-// over (with its CR) and the block a line's last store may spill.
-constexpr std::size_t kGameTextRoom = kGameTextLimit + kLineBufferLength + 2 * ByteBlock::kSize;
+// What a step that keeps one line may store past the game text so far: the
+// longest line the squeeze in place looks at, its CR and the blocks its
+// stores may spill.
+constexpr std::size_t kLineRoom = kLineBufferLength + 1 + 8 * ByteBlock::kSize;
+// The game text buffer at first: a game of the usual size and a line; it
+// grows for a longer game.
+constexpr std::size_t kGameTextRoom = kGameTextLimit + kLineRoom;
 
-// Why a game could not be stored.
-enum class GameError { kNone, kBlankEnd, kTooLong, kTrailingText, kNoMoveOne };
+// Why a text could not be stored as a game.
+enum class GameError { kNone, kBlankEnd, kTrailingText, kNoMoveOne };
 
 class GameReader {
  public:
@@ -33,17 +39,19 @@ class GameReader {
       : report_(report),
         source_(source),
         game_text_(std::make_unique_for_overwrite<char[]>(kGameTextRoom)),
+        capacity_(kGameTextRoom),
         wide_(UseWideBlocks(form)) {
     line_.reserve(kLineBufferLength + 1);
   }
 
-  // False when no game could be stored. `reached_end` says whether every
-  // line was read: false when the game limit stopped the read first.
-  bool ReadGames(int limit, GameTable& games, bool& reached_end) {
+  // False when no game could be stored. Every line is read; `progress` is
+  // told the games so far.
+  bool ReadGames(GameTable& games, Progress* progress) {
     games.entries.clear();
     bool at_end = source_.AtEnd();
     buffered_ = source_.Buffered();
-    while (!at_end && games.count() < limit) {
+    while (!at_end) {
+      if (progress != nullptr) progress->Tick(static_cast<std::uint64_t>(games.count()));
       GameEntry entry;
       GameError error = ReadOneGame(entry, at_end);
       if (error == GameError::kNone) {
@@ -51,9 +59,6 @@ class GameReader {
         continue;
       }
       switch (error) {
-        case GameError::kTooLong:
-          ReportText(Location(games.count()), "Too much game text preceding terminator", games);
-          break;
         case GameError::kTrailingText:
           ReportText("", "Non-blank text follows last game", games);
           break;
@@ -65,47 +70,26 @@ class GameReader {
       }
     }
     SyncSource();
-    reached_end = source_.AtEnd();
-    if (games.count() == 0) return false;
-    if (!reached_end) {
-      Report("", "Games in file exceed " + std::to_string(limit) + ". Balance ignored.");
-    }
-    return true;
+    return games.count() > 0;
   }
 
  private:
   GameError ReadOneGame(GameEntry& entry, bool& at_end) {
-    char* const text = game_text_.get();
-    char* end = text;
+    char* end = game_text_.get();
     game_line_ = 0;
     game_offset_ = 0;
-    // What a text that is no game held, for the problem that names it.
-    auto fail = [&](GameError error) {
-      failed_text_ = std::string_view(text, static_cast<std::size_t>(end - text));
-      return error;
-    };
-    // Length of the game as squeezed lines joined by CRs, before blanks next
-    // to periods are removed: the game text limit applies to this.
-    std::size_t squeezed_total = 0;
     bool found = false;
     std::int16_t result = kResultUnfinished;
     int terminator_length = 0;
     SqueezedLine line;
     for (;;) {
       if (game_line_ == 0) FindGameStart();
-      switch (TakeSimpleLines(end, squeezed_total, result, terminator_length)) {
-        case SimpleLines::kTooLong:
-          return fail(GameError::kTooLong);
-        case SimpleLines::kGameEnd:
-          found = true;
-          break;
-        case SimpleLines::kOtherLine:
-          break;
-      }
+      found = TakeSimpleLines(end, result, terminator_length);
       if (found) break;
       bool truncated = false;
       // The usual line lies wholly in the source's chunk and is squeezed
       // where it lies; the view is cut so such a line is never too long.
+      end = Room(end, kLineRoom);
       LineInChunk in_chunk;
       const bool from_chunk = KeepLineInChunk(
           std::string_view(buffered_.data(), std::min(buffered_.size(), kLineBufferLength + 1)),
@@ -126,9 +110,11 @@ class GameReader {
         // A line feed of a CR LF split by the chunk's end is passed only
         // when the source looks at the next chunk.
         if (game_line_ == 0 && !source_.AtEnd()) line_offset = source_.Offset();
+        // Read whole, however long: memory is the only limit of a game.
         const std::string_view line_text =
-            source_.ReadLineView(line_, kLineBufferLength, truncated);
+            source_.ReadLineView(line_, std::string::npos, truncated);
         buffered_ = {};
+        end = Room(end, line_text.size() + kLineRoom - kLineBufferLength);
         end = AppendKeptLine(line_text, end, line);
       }
       ++line_counter_;
@@ -145,79 +131,101 @@ class GameReader {
         game_line_ = line_counter_;
         game_offset_ = line_offset;
       }
-      squeezed_total += line.squeezed_length + (found ? 0 : 1);
-      // A line cut at the buffer is longer than any game may be.
-      if (truncated || squeezed_total > static_cast<std::size_t>(kGameTextLimit)) {
-        return fail(GameError::kTooLong);
-      }
       if (!found) *end++ = '\r';
       if (at_end || found) break;
     }
+    const char* const text = game_text_.get();
     const std::string_view game(text, static_cast<std::size_t>(end - text));
+    // What a text that is no game held, for the problem that names it.
+    failed_text_ = game;
     if (!found) {
       if (game.empty() || game[0] == '\r') return GameError::kBlankEnd;
-      return fail(GameError::kTrailingText);
+      return GameError::kTrailingText;
     }
     int header = FindMoveOne(game);
-    if (header < 0) return fail(GameError::kNoMoveOne);
+    // A header and a result without move 1 (a forfeit, a game from a set-up
+    // position) is a game all the same; its moves, if any, start where its
+    // header lines end.
+    entry.starts_at_move_one = header >= 0;
+    if (!entry.starts_at_move_one) {
+      header = static_cast<int>(HeaderLinesLength(game));
+      if (header == 0) return GameError::kNoMoveOne;
+    }
     int move_length = static_cast<int>(game.size()) - header - terminator_length - 1;
     // A little room beyond the text lets the tags that mark copies (two
     // conflict tags at most) go in without a new block.
     entry.text.reserve(game.size() + kTagRoom);
     entry.text.assign(game);
-    entry.header_length = static_cast<std::int16_t>(header);
-    entry.move_text_length = static_cast<std::int16_t>(move_length < 0 ? 0 : move_length);
+    entry.header_length = header;
+    entry.move_text_length = move_length < 0 ? 0 : move_length;
     entry.result_code = result;
     entry.source_line = game_line_;
     entry.source_offset = game_offset_;
     return GameError::kNone;
   }
 
-  // Where TakeSimpleLines stopped.
-  enum class SimpleLines { kOtherLine, kGameEnd, kTooLong };
+  // `end` after making sure that `room` bytes may be stored from it on: the
+  // game text buffer grows, keeping what it holds, for a long game.
+  char* Room(char* end, std::size_t room) {
+    const auto used = static_cast<std::size_t>(end - game_text_.get());
+    if (capacity_ - used >= room) return end;
+    const std::size_t capacity = std::max(2 * capacity_, used + room);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(grown.get(), game_text_.get(), used);
+    game_text_ = std::move(grown);
+    capacity_ = capacity;
+    return game_text_.get() + used;
+  }
 
   // Takes the lines at the start of buffered_ that SimpleLineLength takes,
   // as ReadOneGame's general step would, with less work a line: their
   // squeezed form is their kept form, and they need no call on the
   // source. Stops before any other line and before the chunk's last line,
-  // whose line end the source passes; at the game's terminator line; or
-  // with kTooLong when a line takes the game over the text limit.
-  SimpleLines TakeSimpleLines(char*& end, std::size_t& squeezed_total, std::int16_t& result,
-                              int& terminator_length) {
+  // whose line end the source passes; true at the game's terminator line.
+  bool TakeSimpleLines(char*& end, std::int16_t& result, int& terminator_length) {
 #if defined(QUILLON_WIDE_BLOCKS)
-    if (wide_) return TakeSimpleLinesWide(end, squeezed_total, result, terminator_length);
+    if (wide_) return TakeSimpleLinesWide(end, result, terminator_length);
 #endif
-    return TakeSimpleLinesWith<ByteBlock>(end, squeezed_total, result, terminator_length);
+    return TakeSimpleLinesWith<ByteBlock>(end, result, terminator_length);
   }
 
 #if defined(QUILLON_WIDE_BLOCKS)
   // TakeSimpleLinesWith in 32-byte blocks, compiled for AVX2 as a whole:
   // half the loads and compares a line, about a quarter of the reader's
   // instructions in this loop.
-  __attribute__((target("avx2"), flatten)) SimpleLines TakeSimpleLinesWide(
-      char*& end, std::size_t& squeezed_total, std::int16_t& result, int& terminator_length) {
-    return TakeSimpleLinesWith<WideByteBlock>(end, squeezed_total, result, terminator_length);
+  __attribute__((target("avx2"), flatten)) bool TakeSimpleLinesWide(char*& end,
+                                                                    std::int16_t& result,
+                                                                    int& terminator_length) {
+    return TakeSimpleLinesWith<WideByteBlock>(end, result, terminator_length);
   }
 #endif
 
   // TakeSimpleLines with SimpleLineLength<Block>.
   template <class Block>
-  SimpleLines TakeSimpleLinesWith(char*& end, std::size_t& squeezed_total, std::int16_t& result,
-                                  int& terminator_length) {
+  bool TakeSimpleLinesWith(char*& end, std::int16_t& result, int& terminator_length) {
     const char* const start = buffered_.data();
     const char* const limit = start + buffered_.size();
     const char* line = start;
     char* out = end;
-    std::size_t total = squeezed_total;
+    // Where the room for a line's stores ends; the buffer grows when a line
+    // might reach past it.
+    const char* room_end = game_text_.get() + capacity_;
     // Kept in a local, as the stores through `out` could otherwise change
     // the member for all the compiler knows.
     std::int64_t lines = line_counter_;
-    SimpleLines stop = SimpleLines::kOtherLine;
+    bool found = false;
     while (line != limit) {
+      if (static_cast<std::size_t>(room_end - out) < kLineRoom) {
+        out = Room(out, kLineRoom);
+        room_end = game_text_.get() + capacity_;
+      }
       std::size_t kept = 0;
-      // A line longer than the line buffer is cut by the general step.
+      // A line longer than the line buffer is left to the general step; the
+      // view is cut so the squeeze stores no more than the room allows.
       const std::size_t length = SimpleLineLength<Block>(
-          std::string_view(line, static_cast<std::size_t>(limit - line)), out, kept);
+          std::string_view(line,
+                           std::min(static_cast<std::size_t>(limit - line), kLineBufferLength + 1)),
+          out, kept);
       if (length > kLineBufferLength) break;
       const char* next = line + length + 1;
       if (line[length] == '\r' && next < limit && *next == '\n') ++next;
@@ -227,26 +235,16 @@ class GameReader {
       if (kept == 0) continue;
       // FindTerminator looks at the line's last nine bytes, as at a tail.
       const std::string_view kept_line(out, kept);
-      const bool found =
-          MayEndInTerminator(kept_line) && FindTerminator(kept_line, result, terminator_length);
-      total += kept + (found ? 0 : 1);
-      if (total > static_cast<std::size_t>(kGameTextLimit)) {
-        stop = SimpleLines::kTooLong;
-        break;
-      }
+      found = MayEndInTerminator(kept_line) && FindTerminator(kept_line, result, terminator_length);
       out += kept;
-      if (found) {
-        stop = SimpleLines::kGameEnd;
-        break;
-      }
+      if (found) break;
       *out++ = '\r';
     }
     buffered_ = std::string_view(line, static_cast<std::size_t>(limit - line));
     passed_ += static_cast<std::size_t>(line - start);
     line_counter_ = lines;
     end = out;
-    squeezed_total = total;
-    return stop;
+    return found;
   }
 
   // Passes the line of `length` bytes at the start of buffered_ and its
@@ -265,23 +263,6 @@ class GameReader {
     passed_ = 0;
   }
 
-  // Before a game's first line: passes the empty lines (nothing but blanks)
-  // at the start of buffered_ and notes where the next line starts, which
-  // is where the game starts. A line that the chunk does not hold whole is
-  // left to the general step, which notes the game's start itself.
-  void FindGameStart() {
-    for (;;) {
-      std::size_t i = 0;
-      while (i < buffered_.size() && IsBlankOrTab(buffered_[i])) ++i;
-      if (i == buffered_.size()) return;
-      if (buffered_[i] != '\n' && buffered_[i] != '\r') break;
-      PassLineInChunk(i);
-      ++line_counter_;
-    }
-    game_line_ = line_counter_ + 1;
-    game_offset_ = BufferedOffset();
-  }
-
   // Tells the source about the lines the reader passed over in its chunk
   // (they end at the line end just before buffered_).
   void SyncSource() {
@@ -293,14 +274,6 @@ class GameReader {
   std::string Location(int games_so_far) const {
     return "Error in game text at or about Line " + std::to_string(line_counter_) + ", Game " +
            std::to_string(games_so_far) + " or " + std::to_string(games_so_far + 1);
-  }
-
-  void Report(std::string location, std::string message) const {
-    if (!report_) return;
-    TextProblem problem;
-    problem.location = std::move(location);
-    problem.message = std::move(message);
-    report_(problem);
   }
 
   // The problem of a text that was not taken as a game, with where it
@@ -324,6 +297,23 @@ class GameReader {
     return source_.Offset() + static_cast<std::int64_t>(passed_);
   }
 
+  // Before a game's first line: passes the empty lines (nothing but blanks)
+  // at the start of buffered_ and notes where the next line starts, which
+  // is where the game starts. A line that the chunk does not hold whole is
+  // left to the general step, which notes the game's start itself.
+  void FindGameStart() {
+    for (;;) {
+      std::size_t i = 0;
+      while (i < buffered_.size() && IsBlankOrTab(buffered_[i])) ++i;
+      if (i == buffered_.size()) return;
+      if (buffered_[i] != '\n' && buffered_[i] != '\r') break;
+      PassLineInChunk(i);
+      ++line_counter_;
+    }
+    game_line_ = line_counter_ + 1;
+    game_offset_ = BufferedOffset();
+  }
+
   const TextProblemSink& report_;
   LineSource& source_;
   std::string line_;
@@ -331,11 +321,12 @@ class GameReader {
   std::string_view buffered_;
   // Bytes the reader passed over in buffered_ that the source still holds.
   std::size_t passed_ = 0;
-  // The game being read, assembled in place.
+  // The game being read, assembled in place, and how many bytes it holds.
   std::unique_ptr<char[]> game_text_;
+  std::size_t capacity_;
   std::int64_t line_counter_ = 0;
   // The line number (0 until met) and offset of the first line of the game
-  // being read, and the text of the last one that was no game.
+  // being read, and the text of the last one read, for a problem with it.
   std::int64_t game_line_ = 0;
   std::int64_t game_offset_ = 0;
   std::string_view failed_text_;
@@ -349,7 +340,8 @@ std::string CannotOpenMessage(int error, const std::string& name) {
 }
 
 bool ReadFromSource(const TextProblemSink& report, LineSource& source, const std::string& name,
-                    GameTable& games, std::string& message, bool& reached_end, BlockForm form) {
+                    GameTable& games, std::string& message, bool& reached_end, BlockForm form,
+                    Progress* progress) {
   FreeGameTable(games);
   const bool empty = source.AtEnd();
   bool read = false;
@@ -357,7 +349,7 @@ bool ReadFromSource(const TextProblemSink& report, LineSource& source, const std
   if (!empty) {
     games.entries.reserve(256);
     GameReader reader(report, source, form);
-    read = reader.ReadGames(kGameLimit, games, reached_end);
+    read = reader.ReadGames(games, progress);
   }
   // A read that failed part way would otherwise look like the end of the
   // file: the games after it would be missing without a word, and an output
@@ -382,7 +374,8 @@ bool ReadFromSource(const TextProblemSink& report, LineSource& source, const std
 }  // namespace
 
 bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::string& name,
-                  GameTable& games, std::string& message, bool& reached_end, BlockForm form) {
+                  GameTable& games, std::string& message, bool& reached_end, BlockForm form,
+                  Progress* progress) {
   message.clear();
   reached_end = false;
   int error = 0;
@@ -392,7 +385,7 @@ bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::s
     message = CannotOpenMessage(error, name);
     return false;
   }
-  return ReadFromSource(report, *source, name, games, message, reached_end, form);
+  return ReadFromSource(report, *source, name, games, message, reached_end, form, progress);
 }
 
 bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::string& name,
@@ -406,7 +399,7 @@ bool ReadGameText(const TextProblemSink& report, const std::string& content,
                   bool& reached_end, BlockForm form) {
   message.clear();
   std::unique_ptr<LineSource> source = MemoryLines(content);
-  return ReadFromSource(report, *source, name, games, message, reached_end, form);
+  return ReadFromSource(report, *source, name, games, message, reached_end, form, nullptr);
 }
 
 bool ReadGameText(const TextProblemSink& report, const std::string& content,

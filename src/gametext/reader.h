@@ -9,25 +9,29 @@
 #include "gametext/game_bounds.h"
 #include "gametext/game_table.h"
 #include "platform/files.h"
+#include "platform/progress.h"
 #include "text/block_form.h"
 #include "text/text_problem.h"
 
 namespace quillon {
 
-// Reads the whole file into `games` (at most kGameLimit games). On failure
-// returns false with the message the run shows after " Error reading games:";
-// problems with single games go to `report` as they are met (the run shows
-// each and waits for Enter), and reading goes on.
+// Reads the whole file into `games`, however many games of whatever length
+// it holds. On failure returns false with the message the run shows after
+// " Error reading games:"; each text that cannot be taken as a game goes to
+// `report` as it is met (the run shows it and waits for Enter), and reading
+// goes on. A header and a result word without move 1 between them (a
+// forfeit, a game from a set-up position) is a game whose moves, if any,
+// start where its header lines end.
 bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::string& name,
                   GameTable& games, std::string& message);
 // The same, also telling whether the read got to the end of the input:
-// false after a read error or when the game limit left games unread (then
-// the table does not hold all of the file, and writing it back would lose
-// the rest). `form` picks the form of the line scan; each gives the same
-// games.
+// false after a read error (then the table does not hold all of the file,
+// and writing it back would lose the rest). `form` picks the form of the
+// line scan; each gives the same games. `progress`, when given, is told the
+// games read so far.
 bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::string& name,
                   GameTable& games, std::string& message, bool& reached_end,
-                  BlockForm form = BlockForm::kBest);
+                  BlockForm form = BlockForm::kBest, Progress* progress = nullptr);
 
 // The same on a text held in memory (for tests and fuzzing); `name` is only
 // used in messages.

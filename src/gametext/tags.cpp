@@ -19,8 +19,11 @@ namespace {
 
 // Tag names and move labels are looked at only up to this length.
 constexpr std::size_t kNameLength = 31;
-// A changed game text must fit a work area of this size, terminator included.
+// A changed game text must fit a work area of this size, terminator
+// included; a game longer than kGameTextLimit has the same room beyond its
+// own length.
 constexpr std::size_t kTagWorkArea = 9050;
+constexpr std::size_t kTagRoom = kTagWorkArea - kGameTextLimit;
 
 // A tag line as it stands in a game text. A line longer than a short
 // string cannot be held whole; cutting it would leave the header with an
@@ -201,7 +204,7 @@ bool ReplaceTagValue(const TextProblemSink& report, GameTable& games, const std:
   }
 
   GameEntry& game = games.game(game_number);
-  if (game.text.size() > static_cast<std::size_t>(kGameTextLimit)) return false;
+  const std::size_t work_area = std::max(kTagWorkArea, game.text.size() + kTagRoom);
 
   std::string old_line;
   std::string new_line;
@@ -212,7 +215,7 @@ bool ReplaceTagValue(const TextProblemSink& report, GameTable& games, const std:
   const std::size_t found = old_line.empty() ? std::string::npos : text.find(old_line);
   if (found == std::string::npos) return false;
   const std::size_t new_size = text.size() - old_line.size() + new_line.size();
-  if (new_size >= kTagWorkArea) return false;
+  if (new_size >= work_area) return false;
   KeepTextAsRead(games, game_number);
   if (new_size <= text.capacity()) {
     // The reader leaves room for the tags added to copies, so this is the

@@ -56,8 +56,12 @@ unsigned CopyBlock(const char* p, std::size_t left, char* out, std::size_t& coun
 // Lines are a few dozen bytes, so this beats a search and a copy per line.
 // Block (ByteBlock or WideByteBlock) only decides how the bytes are
 // loaded, never the answer.
+// `gap_after` is kGapAtMoveOne, or the offset of the CR that gets the empty
+// line after it.
+constexpr std::size_t kGapAtMoveOne = static_cast<std::size_t>(-1);
+
 template <class Block>
-char* WriteGameFileBytesWith(std::string_view text, char* out) {
+char* WriteGameFileBytesWith(std::string_view text, std::size_t gap_after, char* out) {
   out = PutLineEnd(out);
   const char* const p = text.data();
   const std::size_t n = text.size();
@@ -75,8 +79,11 @@ char* WriteGameFileBytesWith(std::string_view text, char* out) {
     out = PutLineEnd(out + (cr - i));
     // The CR that ends the last header line right before move 1, the first
     // one between "]" and "1", gets an empty line after it, separating the
-    // header from the move text.
-    if (!gap_made && cr > 0 && text[cr - 1] == ']' && cr + 1 < n && text[cr + 1] == '1') {
+    // header from the move text; in a game that does not start at move 1,
+    // the CR that ends its header lines.
+    if (!gap_made && (gap_after == kGapAtMoveOne
+                          ? cr > 0 && text[cr - 1] == ']' && cr + 1 < n && text[cr + 1] == '1'
+                          : cr == gap_after)) {
       out = PutLineEnd(out);
       gap_made = true;
     }
@@ -90,17 +97,24 @@ char* WriteGameFileBytesWith(std::string_view text, char* out) {
 // a header line takes one block instead of two, a line of moves three
 // instead of five.
 __attribute__((target("avx2"), flatten)) char* WriteGameFileBytesWide(std::string_view text,
+                                                                      std::size_t gap_after,
                                                                       char* out) {
-  return WriteGameFileBytesWith<WideByteBlock>(text, out);
+  return WriteGameFileBytesWith<WideByteBlock>(text, gap_after, out);
 }
 #endif
 
 // WriteGameFileBytesWith in the form `form` stands for.
-char* WriteGameFileBytes(std::string_view text, char* out, BlockForm form) {
+char* WriteGameFileBytes(std::string_view text, std::size_t gap_after, char* out, BlockForm form) {
 #if defined(QUILLON_WIDE_BLOCKS)
-  if (UseWideBlocks(form)) return WriteGameFileBytesWide(text, out);
+  if (UseWideBlocks(form)) return WriteGameFileBytesWide(text, gap_after, out);
 #endif
-  return WriteGameFileBytesWith<ByteBlock>(text, out);
+  return WriteGameFileBytesWith<ByteBlock>(text, gap_after, out);
+}
+
+// Where a game's header gets its empty line: see WriteGameFileBytesWith.
+std::size_t GapAfter(const GameEntry& game) {
+  if (game.starts_at_move_one || game.header_length <= 0) return kGapAtMoveOne;
+  return static_cast<std::size_t>(game.header_length - 1);
 }
 
 }  // namespace
@@ -108,8 +122,15 @@ char* WriteGameFileBytes(std::string_view text, char* out, BlockForm form) {
 void AppendGameFileBytes(std::string_view text, std::string& out, BlockForm form) {
   const std::size_t old_size = out.size();
   out.resize(old_size + MostGameFileBytes(text.size()));
-  char* const end = WriteGameFileBytes(text, out.data() + old_size, form);
+  char* const end = WriteGameFileBytes(text, kGapAtMoveOne, out.data() + old_size, form);
   out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+std::string GameFileBytes(const GameEntry& game, BlockForm form) {
+  std::string bytes(MostGameFileBytes(game.text.size()), '\0');
+  char* const end = WriteGameFileBytes(game.text, GapAfter(game), bytes.data(), form);
+  bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+  return bytes;
 }
 
 void PrefetchGameText(std::string_view text) {
@@ -127,7 +148,11 @@ std::string GameFileBytes(const std::string& text, BlockForm form) {
   return bytes;
 }
 
-int GameWriter::Write(const std::string& text) {
+int GameWriter::Write(const std::string& text) { return Write(text, kGapAtMoveOne); }
+
+int GameWriter::Write(const GameEntry& game) { return Write(game.text, GapAfter(game)); }
+
+int GameWriter::Write(const std::string& text, std::size_t gap_after) {
   // The buffer is made once, large enough for a block and the game that
   // completes it, and grows only for a longer game; its bytes are written
   // over, never cleared.
@@ -139,8 +164,8 @@ int GameWriter::Write(const std::string& text) {
         MostGameFileBytes(std::max<std::size_t>(text.size(), kGameTextLimit));
     Grow(std::max(used_ + most, kWriteBlock + longest));
   }
-  used_ = static_cast<std::size_t>(WriteGameFileBytes(text, held_.get() + used_, BlockForm::kBest) -
-                                   held_.get());
+  used_ = static_cast<std::size_t>(
+      WriteGameFileBytes(text, gap_after, held_.get() + used_, BlockForm::kBest) - held_.get());
   return used_ >= kWriteBlock ? Flush() : 0;
 }
 

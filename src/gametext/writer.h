@@ -16,6 +16,11 @@ namespace quillon {
 // the copy; each gives the same bytes.
 std::string GameFileBytes(const std::string& text, BlockForm form = BlockForm::kBest);
 
+// The same for a stored game: one that does not start at move 1 gets its
+// empty line where its header lines end.
+struct GameEntry;
+std::string GameFileBytes(const GameEntry& game, BlockForm form = BlockForm::kBest);
+
 // Appends GameFileBytes(text) to `out`.
 void AppendGameFileBytes(std::string_view text, std::string& out,
                          BlockForm form = BlockForm::kBest);
@@ -35,10 +40,13 @@ class GameWriter {
   // Adds one game (see GameFileBytes); returns the error number of a failed
   // write, 0 on success.
   int Write(const std::string& text);
+  // The same for a stored game (see GameFileBytes of a game).
+  int Write(const GameEntry& game);
   // Writes the games still held; the error number of a failed write, or 0.
   int Flush();
 
  private:
+  int Write(const std::string& text, std::size_t gap_after);
   // Makes room for `capacity` bytes, keeping those held.
   void Grow(std::size_t capacity);
 

@@ -37,6 +37,14 @@ class Console {
   // True in an unattended run: nothing is asked, no reply is read, and a
   // wait for Enter is skipped.
   virtual bool Unattended() const { return false; }
+  // True when a progress line can be shown beside the dialogue without
+  // becoming part of its transcript (standard output and standard error
+  // are a terminal).
+  virtual bool ShowsProgress() const { return false; }
+  // Shows `line` as the progress line, in place of the one shown before.
+  virtual void ShowProgress(std::string_view /*line*/) {}
+  // Removes the progress line, leaving the cursor where it was before it.
+  virtual void ClearProgress() {}
 
   // Convenience: text followed by a line end.
   void WriteLine(std::string_view text) {
@@ -59,11 +67,23 @@ class TerminalConsole : public Console {
   void Close() override;
   void WriteMessageWindow(std::string_view text) override;
   bool InputIsTerminal() const override { return in_is_terminal_; }
+  // Only when the dialogue is on the terminal too: a run whose output is
+  // redirected or piped never gets the line.
+  bool ShowsProgress() const override { return err_is_terminal_ && out_is_terminal_; }
+  void ShowProgress(std::string_view line) override;
+  void ClearProgress() override;
 
  private:
+  // Anything written to the terminal first takes the progress line away.
+  void PutAwayProgress() {
+    if (progress_shown_) ClearProgress();
+  }
+
   bool in_is_terminal_ = false;
   bool out_is_terminal_ = false;
+  bool err_is_terminal_ = false;
   bool utf8_display_ = false;
+  bool progress_shown_ = false;
 };
 
 // A console for tests: replies come from a list, everything written is kept
@@ -81,6 +101,13 @@ class ScriptedConsole : public Console {
   bool InputIsTerminal() const override { return input_is_terminal_; }
   // Lets a test play a person at a terminal instead of piped replies.
   void SetInputIsTerminal(bool terminal) { input_is_terminal_ = terminal; }
+  // Lets a test see the progress lines: each shown is kept in
+  // progress_lines(), and a clear adds an empty one.
+  void SetShowsProgress(bool shows) { shows_progress_ = shows; }
+  bool ShowsProgress() const override { return shows_progress_; }
+  void ShowProgress(std::string_view line) override { progress_lines_.emplace_back(line); }
+  void ClearProgress() override { progress_lines_.emplace_back(); }
+  const std::vector<std::string>& progress_lines() const { return progress_lines_; }
 
   // Everything written so far; replies read are echoed after their prompt
   // followed by "\n", as a terminal would show them.
@@ -98,6 +125,8 @@ class ScriptedConsole : public Console {
   std::string message_window_;
   bool closed_ = false;
   bool input_is_terminal_ = false;
+  bool shows_progress_ = false;
+  std::vector<std::string> progress_lines_;
 };
 
 // Shows bytes that are not valid UTF-8 as their Windows-1252 characters in

@@ -34,12 +34,14 @@ bool LocaleIsUtf8() {
 TerminalConsole::TerminalConsole() {
   in_is_terminal_ = isatty(STDIN_FILENO) != 0;
   out_is_terminal_ = isatty(STDOUT_FILENO) != 0;
+  err_is_terminal_ = isatty(STDERR_FILENO) != 0;
   utf8_display_ = out_is_terminal_ && LocaleIsUtf8();
 }
 
 void TerminalConsole::Write(std::string_view text) {
   // An empty view may carry no buffer at all, which fwrite must not get.
   if (text.empty()) return;
+  PutAwayProgress();
   // A transcript (output to a file or pipe) keeps the bytes exactly.
   if (out_is_terminal_) {
     std::string shown = TerminalText(text, utf8_display_);
@@ -49,11 +51,15 @@ void TerminalConsole::Write(std::string_view text) {
   }
 }
 
-void TerminalConsole::EndLine() { std::fputc('\n', stdout); }
+void TerminalConsole::EndLine() {
+  PutAwayProgress();
+  std::fputc('\n', stdout);
+}
 
 void TerminalConsole::Flush() { std::fflush(stdout); }
 
 bool TerminalConsole::ReadLine(std::string& line, std::size_t max_chars) {
+  PutAwayProgress();
   std::fflush(stdout);
   line.clear();
   bool any = false;
@@ -81,6 +87,7 @@ bool TerminalConsole::ReadLine(std::string& line, std::size_t max_chars) {
 }
 
 void TerminalConsole::Clear() {
+  PutAwayProgress();
   if (out_is_terminal_) {
     std::fputs("\x1b[H\x1b[2J\x1b[3J", stdout);
   } else {
@@ -92,8 +99,29 @@ void TerminalConsole::Clear() {
 void TerminalConsole::Close() { std::fflush(stdout); }
 
 void TerminalConsole::WriteMessageWindow(std::string_view text) {
+  PutAwayProgress();
   std::fflush(stdout);
   std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void TerminalConsole::ShowProgress(std::string_view line) {
+  if (!ShowsProgress()) return;
+  // The dialogue's text goes first, so the line stands below it; the line
+  // starts at the left edge and erases what is left of the one before.
+  std::fflush(stdout);
+  const std::string shown = TerminalText(line, LocaleIsUtf8());
+  std::fputs("\r", stderr);
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
+  std::fputs("\x1b[K", stderr);
+  std::fflush(stderr);
+  progress_shown_ = true;
+}
+
+void TerminalConsole::ClearProgress() {
+  if (!progress_shown_) return;
+  progress_shown_ = false;
+  std::fputs("\r\x1b[K", stderr);
   std::fflush(stderr);
 }
 

@@ -52,8 +52,9 @@ struct GroupWhy {
   int rule = 0;
   // The rule found the set too different to decide.
   bool interrupt = false;
-  // The user's last reply that settled the group; has_reply false when
-  // nobody typed one.
+  // What the user typed to settle the group: the reply at a set's prompt,
+  // or every reply at a group's prompt of the page review (joined by "; ");
+  // has_reply false when nobody typed one.
   std::string reply;
   bool has_reply = false;
 };
@@ -132,6 +133,14 @@ struct RunReport {
 
   GameRecord& game(int number) { return games[static_cast<std::size_t>(number - 1)]; }
   const GameRecord& game(int number) const { return games[static_cast<std::size_t>(number - 1)]; }
+  // Adds a reply the user gave for group `number` to its reasons (several
+  // are joined by "; ").
+  void AddReply(int number, const std::string& reply) {
+    GroupWhy& why = group(number).why;
+    if (why.has_reply && !why.reply.empty()) why.reply += "; ";
+    why.reply += reply;
+    why.has_reply = true;
+  }
   // The record of group `number`, made (empty) when it is not there yet.
   GroupRecord& group(int number) {
     if (groups.size() < static_cast<std::size_t>(number)) groups.resize(static_cast<std::size_t>(number));

@@ -248,7 +248,7 @@ void ReviewGroup(ReviewContext& context, PageReviewState& state, int slot,
   session.selected_item = 1;
   session.shortcut = IsShortcut(rest);
   // A slot the page review has not filled has no copy to show or change.
-  if (session.member_count < 1 || session.member_count > kMaxGroupGames) return;
+  if (session.member_count < 1 || session.member_count > session.group.room()) return;
 
   std::string first_reply = rest;
   if (!session.shortcut) {
@@ -274,6 +274,10 @@ void ReviewGroup(ReviewContext& context, PageReviewState& state, int slot,
     page.Touch(slot);
     Squeeze(reply);
     if (reply.empty()) return;
+    if (context.report != nullptr) {
+      const int group = context.index.at(page.slot(slot).member(1).position).group_number;
+      if (group > 0) context.report->AddReply(group, reply);
+    }
     if (!CarryOut(session, reply) || session.shortcut) return;
   }
 }

@@ -17,7 +17,9 @@
 
 namespace quillon {
 
-constexpr int kMaxGroupGames = 20;   // games of one group on a page
+// Copies of one group a slot holds in place; a larger group keeps the rest
+// beside it, and is one that a person looks at before it is accepted.
+constexpr int kMaxGroupGames = 20;
 constexpr int kGroupSlots = 10;      // slots of a page record (at most 7 used)
 constexpr int kMaxPageGroups = 7;    // groups a page can show
 constexpr int kPageTableSize = 500;  // pages a review can lay out
@@ -29,36 +31,50 @@ struct HeaderFields;  // the parsed header of one copy (gametext/header_parse.h)
 // One game of a group as the page shows it.
 struct MemberEntry {
   std::int16_t score = 0;     // from ScoreGame at the last display
-  std::int16_t position = 0;  // sorted position in the index table
+  std::int32_t position = 0;  // sorted position in the index table
   bool dropped = false;       // not selected: the game will be deleted
   bool tie = false;           // every game of the group has the same score
 };
 
 // One duplicate group on a page; slot s is shown as "(s)".
 struct GroupSlot {
-  std::int16_t first_position = 0;
-  std::int16_t last_position = 0;
-  std::int16_t game_count = 0;  // last - first + 1, at most kMaxGroupGames
+  std::int32_t first_position = 0;
+  std::int32_t last_position = 0;
+  std::int32_t game_count = 0;  // last - first + 1
   bool exception = false;       // the copies disagree or lack a date/result ("?")
   bool resolve = false;         // the user sent the group to the resolve file ("R")
   std::array<MemberEntry, kMaxGroupGames> members{};
+  // Members kMaxGroupGames + 1 and on, for a larger group.
+  std::vector<MemberEntry> more_members;
 
-  // Member 1..kMaxGroupGames in sorted order.
+  // Makes room for `count` members; those kept already stay.
+  void MakeRoom(int count) {
+    const std::size_t beyond =
+        count > kMaxGroupGames ? static_cast<std::size_t>(count - kMaxGroupGames) : 0;
+    if (more_members.size() < beyond) more_members.resize(beyond);
+  }
+  // How many members there is room for.
+  int room() const { return kMaxGroupGames + static_cast<int>(more_members.size()); }
+  // Member 1..room() in sorted order.
   MemberEntry& member(int member_number) {
-    return members[static_cast<std::size_t>(member_number - 1)];
+    return member_number <= kMaxGroupGames
+               ? members[static_cast<std::size_t>(member_number - 1)]
+               : more_members[static_cast<std::size_t>(member_number - kMaxGroupGames - 1)];
   }
   const MemberEntry& member(int member_number) const {
-    return members[static_cast<std::size_t>(member_number - 1)];
+    return member_number <= kMaxGroupGames
+               ? members[static_cast<std::size_t>(member_number - 1)]
+               : more_members[static_cast<std::size_t>(member_number - kMaxGroupGames - 1)];
   }
 };
 
 // One page of whole groups; created zero-filled, kept until the review ends.
 struct PageRecord {
-  std::int16_t first_position = 0;
-  std::int16_t last_position = 0;
-  std::int16_t first_group = 0;
-  std::int16_t last_group = 0;
-  std::int16_t group_count = 0;  // set while the page is scored
+  std::int32_t first_position = 0;
+  std::int32_t last_position = 0;
+  std::int32_t first_group = 0;
+  std::int32_t last_group = 0;
+  std::int32_t group_count = 0;  // set while the page is scored
   std::array<GroupSlot, kGroupSlots> slots{};
   std::uint16_t touched = 0;  // bit n: the user opened slot n at the group prompt
   bool last_page = false;     // the page holds the run's last group
@@ -85,12 +101,12 @@ struct PageRecord {
 // automatically until a page needs attention.
 struct PageReviewState {
   bool interactive = true;
-  std::int16_t current_page = 0;  // from 1
-  std::int16_t pages_built = 0;
+  std::int32_t current_page = 0;  // from 1
+  std::int32_t pages_built = 0;
   // Page k is page_table[k - 1]; null until laid out.
   std::vector<std::unique_ptr<PageRecord>> page_table;
-  std::int16_t next_start = 1;  // sorted position where the next page begins
-  std::int16_t next_group = 1;  // group number the next page begins with
+  std::int32_t next_start = 1;  // sorted position where the next page begins
+  std::int32_t next_group = 1;  // group number the next page begins with
   // Allocated once by the review for the group dialogue (header shown and
   // edited there); null outside a review.
   std::shared_ptr<HeaderFields> header_fields;

@@ -112,7 +112,7 @@ PageStep AcceptPage(ReviewContext& context, PageReviewState& state) {
     context.console.Write(" Last page....done? (y/n) > ");
     return ReadYesNo(context.console) ? PageStep::kEnd : PageStep::kDisplay;
   }
-  state.current_page = static_cast<std::int16_t>(state.current_page + 1);
+  state.current_page = state.current_page + 1;
   return PageStep::kDisplay;
 }
 
@@ -139,7 +139,7 @@ PageStep ActOnPageReply(ReviewContext& context, PageReviewState& state, const Re
       state.interactive = false;
       return AcceptPage(context, state);
     case 'G':
-      state.current_page = static_cast<std::int16_t>(AskPageNumber(console, state, reply));
+      state.current_page = AskPageNumber(console, state, reply);
       return PageStep::kDisplay;
     case 'H':
     case 'O':
@@ -188,13 +188,24 @@ PageStep PagePrompt(ReviewContext& context, PageReviewState& state, const Review
 
 }  // namespace
 
+namespace {
+
+// The number of games of the group that starts at sorted position `first`.
+int GroupSize(const IndexTable& index, int first) {
+  const int group = index.at(first).group_number;
+  int last = first;
+  while (last < index.count() && index.at(last + 1).group_number == group) ++last;
+  return last - first + 1;
+}
+
+}  // namespace
+
 void BuildNextPage(ReviewContext& context, PageReviewState& state) {
   const IndexTable& index = context.index;
   const int count = index.count();
-  state.pages_built = static_cast<std::int16_t>(state.pages_built + 1);
+  state.pages_built = state.pages_built + 1;
   state.current_page = state.pages_built;
-  // 4000 games fill at most 300 pages; the table grows rather than fail
-  // should that ever be exceeded.
+  // The table grows with the pages a large file needs.
   if (state.page_table.size() < static_cast<std::size_t>(state.current_page)) {
     state.page_table.resize(static_cast<std::size_t>(state.current_page));
   }
@@ -212,6 +223,9 @@ void BuildNextPage(ReviewContext& context, PageReviewState& state) {
     if (group == last_group) {
       ++extra;
     } else {
+      // A group of more copies than a slot holds in place gets a page of
+      // its own: this page ends before it.
+      if (GroupSize(index, i) > kMaxGroupGames) break;
       last_group = group;
       ++groups;
     }
@@ -229,9 +243,9 @@ void BuildNextPage(ReviewContext& context, PageReviewState& state) {
   if (j >= count) page.last_page = true;
   page.first_group = index.at(start).group_number;
   page.last_group = index.at(j - 1).group_number;
-  state.next_group = static_cast<std::int16_t>(page.last_group + 1);
-  page.first_position = static_cast<std::int16_t>(start);
-  page.last_position = static_cast<std::int16_t>(j - 1);
+  state.next_group = page.last_group + 1;
+  page.first_position = start;
+  page.last_position = j - 1;
 
   int next = j;
   while (next <= count && index.at(next).group_number <= 0) ++next;
@@ -239,7 +253,7 @@ void BuildNextPage(ReviewContext& context, PageReviewState& state) {
     page.last_page = true;
     next = j;
   }
-  state.next_start = static_cast<std::int16_t>(next);
+  state.next_start = next;
 }
 
 namespace {
@@ -405,9 +419,10 @@ void PreselectGroup(ReviewContext& context, PageReviewState& state, int slot_num
     last = p;
   }
   if (first == 0) Terminate(console, "Logic 4528");
-  slot.first_position = static_cast<std::int16_t>(first);
-  slot.last_position = static_cast<std::int16_t>(last);
-  page.group_count = static_cast<std::int16_t>(s);
+  slot.first_position = first;
+  slot.last_position = last;
+  page.group_count = s;
+  slot.MakeRoom(last - first + 1);
 
   int best_score = -32768;
   int best = 1;
@@ -418,16 +433,9 @@ void PreselectGroup(ReviewContext& context, PageReviewState& state, int slot_num
   scoring.Start(first, last);
   for (int p = first; p <= last; ++p) {
     const int l = p - first + 1;
-    if (l > kMaxGroupGames) {
-      Beep(console);
-      console.BlankLine();
-      console.WriteLine(" A single game was found duplicated more than " +
-                        std::to_string(kMaxGroupGames) + " times");
-      Terminate(console, "Cannot continue");
-    }
     MemberEntry& member = slot.member(l);
     member.score = ScoreInGroup(context, p, scoring, slot.exception);
-    member.position = static_cast<std::int16_t>(p);
+    member.position = p;
     const int length = context.moves_only ? GameAt(context, p).move_text_length : 0;
     if (member.score > best_score || (member.score == best_score && length >= best_length)) {
       best_score = member.score;
@@ -438,7 +446,10 @@ void PreselectGroup(ReviewContext& context, PageReviewState& state, int slot_num
   // Copies that agree only in their moves are never dropped unseen.
   if (context.moves_only && MoveTextsDiffer(context, first, last)) slot.exception = true;
 
-  slot.game_count = static_cast<std::int16_t>(last - first + 1);
+  slot.game_count = last - first + 1;
+  // So many identical games are more often different games (short draws,
+  // aborted games) than copies: a person looks before any is dropped.
+  if (slot.game_count > kMaxGroupGames) slot.exception = true;
   bool tie = true;
   for (int l = 1; l <= slot.game_count; ++l) tie = tie && slot.member(l).score == best_score;
   for (int l = 1; l <= slot.game_count; ++l) {

@@ -88,8 +88,7 @@ void SortBatchGames(Run& run) {
 void DecideGroups(Run& run) {
   if (run.keys.dup_key_count <= 0) return;
   InternalError error;
-  const std::int16_t groups =
-      MarkDuplicates(run.console, run.games, run.keys, run.index, error);
+  const int groups = MarkDuplicates(run.console, run.games, run.keys, run.index, error);
   if (error) Terminate(run.console, error.message);
   CollectGroups(run);
   if (groups <= 0) return;
@@ -114,9 +113,14 @@ void DecideGroups(Run& run) {
 void WriteBatchOutput(Run& run) {
   const IOUnit io{run.console, run.files, run.name_folder};
   ProgressLine(run.console, " Writing sorted games");
-  if (!run.input_read_to_end && SameFileName(io, run.input_file_name, run.output_file_name)) {
+  // Writing back what was only part of the input would drop the rest.
+  if ((!run.input_read_to_end || run.texts_not_taken > 0) &&
+      SameFileName(io, run.input_file_name, run.output_file_name)) {
     Refuse(run, kExitStopped,
-           "input " + run.input_file_name + " was not read to its end and is not written back");
+           "input " + run.input_file_name +
+               (run.input_read_to_end ? " holds text that was not taken as a game"
+                                      : " was not read to its end") +
+               " and is not written back");
   }
   WriteChoices choices;
   // Writing back replaces the input, which the option says to do.
@@ -130,6 +134,7 @@ void WriteBatchOutput(Run& run) {
     Refuse(run, kExitStopped, "output " + run.output_file_name + " could not be written");
   }
   CollectDecisions(run, counts);
+  ReportTextsNotTaken(run);
 }
 
 }  // namespace

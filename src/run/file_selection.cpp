@@ -189,12 +189,12 @@ void EditUntilUsableOutput(const IOUnit& io, std::string& name,
 
 std::string AskOtherOutputName(const IOUnit& io, const std::string& input_name,
                                const std::string& output_name,
-                               const std::string& settings_file_name) {
+                               const std::string& settings_file_name, std::string_view why) {
   std::string name = output_name;
   for (;;) {
     io.console.BlankLine();
-    io.console.WriteLine(" File " + input_name +
-                         " was not read to its end and is not written back");
+    io.console.WriteLine(" File " + input_name + " " + std::string(why) +
+                         " and is not written back");
     name = CheckOutputName(io, ReadOutputReply(io, name), name, settings_file_name);
     if (!SameFileName(io, name, input_name)) return name;
   }

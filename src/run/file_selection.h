@@ -4,6 +4,7 @@
 // is offered as input, a written-back file again as both.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue/io_unit.h"
@@ -85,10 +86,11 @@ std::string SideFileComplaint(const IOUnit& io, const std::string& option,
 void EditUntilUsableOutput(const IOUnit& io, std::string& name,
                            const std::string& settings_file_name);
 
-// After the input was not read to its end, writing it back would drop the
-// rest: says so and asks for another output name until it is another file.
+// When the games do not hold all of the input (`why` says how: "was not
+// read to its end"), writing it back would drop the rest: says so and asks
+// for another output name until it is another file.
 std::string AskOtherOutputName(const IOUnit& io, const std::string& input_name,
                                const std::string& output_name,
-                               const std::string& settings_file_name);
+                               const std::string& settings_file_name, std::string_view why);
 
 }  // namespace quillon

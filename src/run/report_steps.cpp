@@ -74,13 +74,16 @@ TextProblemSink ReaderProblems(Run& run) {
     if (run.console.Unattended()) {
       std::string line = " " + problem.message;
       if (text) {
-        const int number = problem.games_before + run.texts_not_read + 1;
+        const int number = problem.games_before + run.texts_not_taken + 1;
+        const bool players = !not_read.white.empty() || !not_read.black.empty();
         line = " Text " + std::to_string(number) + " at line " + std::to_string(problem.line) +
-               " (" + not_read.white + " - " + not_read.black + "): " + problem.message;
+               (players ? " (" + not_read.white + " - " + not_read.black + ")" : "") + ": " +
+               problem.message;
       }
       run.console.WriteMessageWindow(line + "\n");
     }
-    if (text) ++run.texts_not_read;
+    // Every text the reader reports is one it could not take as a game.
+    if (problem.kind == TextProblem::Kind::kRead) ++run.texts_not_taken;
     if (text && WantsReport(run)) run.report.not_read.push_back(std::move(not_read));
   };
 }

@@ -18,7 +18,8 @@ void PrepareReport(Run& run);
 
 // The reader's problems: shown as the dialogue shows them, or, unattended,
 // each in one line on the message channel naming the text by its number in
-// the input, its line and its players; a text not taken as a game also goes
+// the input, its line and its players (when it has any); a text not taken
+// as a game also goes
 // into the report.
 TextProblemSink ReaderProblems(Run& run);
 

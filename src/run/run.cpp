@@ -4,6 +4,7 @@
 #include "dialogue/fatal.h"
 #include "fuzzy/resolution.h"
 #include "gametext/reader.h"
+#include "platform/progress.h"
 #include "review/page_review.h"
 #include "run/batch_run.h"
 #include "run/report_steps.h"
@@ -79,7 +80,7 @@ void RunProgram(Run& run) {
   BuildAndSortIndex(run);
   if (run.keys.dup_key_count > 0) {
     InternalError error;
-    const std::int16_t groups = MarkDuplicates(console, run.games, run.keys, run.index, error);
+    const int groups = MarkDuplicates(console, run.games, run.keys, run.index, error);
     if (error) Terminate(console, error.message);
     CollectGroups(run);
     if (groups > 0) {

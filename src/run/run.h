@@ -48,8 +48,9 @@ struct Run {
   // False when the read of the input stopped before its end (a read error,
   // the game limit): the games table is then not all of the file.
   bool input_read_to_end = true;
-  // Texts of the input the reader did not take as games, so far.
-  int texts_not_read = 0;
+  // Texts of the input the reader could not take as games (reported as it
+  // met them): the games table does not hold them either.
+  int texts_not_taken = 0;
   SortKeyTable keys;
   IndexTable index;
   std::string key_work_buffer;

@@ -3,6 +3,7 @@
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
 #include "gametext/reader.h"
+#include "platform/progress.h"
 #include "run/file_selection.h"
 #include "run/report_steps.h"
 #include "run/sorted_output.h"
@@ -42,8 +43,13 @@ void ReadOptions(Run& run) {
 void ReadGames(Run& run) {
   ProgressLine(run.console, " Reading games...");
   std::string message;
-  if (!ReadGameFile(ReaderProblems(run), run.files, run.input_file_name, run.games, message,
-                    run.input_read_to_end)) {
+  run.texts_not_taken = 0;
+  Progress progress(run.console);
+  progress.Start(" Reading games", 0);
+  const bool read = ReadGameFile(ReaderProblems(run), run.files, run.input_file_name, run.games,
+                                 message, run.input_read_to_end, BlockForm::kBest, &progress);
+  progress.Finish();
+  if (!read) {
     // A failed read holds none of the file's games either.
     run.input_read_to_end = false;
     ProgressLine(run.console, " Error reading games:");
@@ -121,11 +127,17 @@ void SelectFiles(Run& run) {
 
 void BuildAndSortIndex(Run& run) {
   InternalError error;
+  const auto count = static_cast<std::uint64_t>(run.games.count());
+  Progress progress(run.console);
+  progress.Start(" Building indexes", count);
   BuildIndexRecords(run.games, run.keys, run.random, run.key_work_buffer, run.index, error,
-                    run.options.moves_only);
+                    run.options.moves_only, &progress);
+  progress.Finish();
   if (error) Terminate(run.console, error.message);
   ProgressLine(run.console, " Done building indexes");
-  SortIndexTable(run.keys, run.index, 1, run.games.count(), error);
+  progress.Start(" Sorting", count);
+  SortIndexTable(run.keys, run.index, 1, run.games.count(), error, &progress);
+  progress.Finish();
   if (error) Terminate(run.console, error.message);
   ProgressLine(run.console, " Done sort");
 }
@@ -140,9 +152,12 @@ void WriteOutput(Run& run) {
   run.console.BlankLine();
   run.console.WriteLine(" Writing sorted games");
   // Writing back what was only part of the input would drop the rest.
-  if (!run.input_read_to_end && SameFileName(io, run.input_file_name, run.output_file_name)) {
+  if ((!run.input_read_to_end || run.texts_not_taken > 0) &&
+      SameFileName(io, run.input_file_name, run.output_file_name)) {
     run.output_file_name =
-        AskOtherOutputName(io, run.input_file_name, run.output_file_name, run.settings_file_name);
+        AskOtherOutputName(io, run.input_file_name, run.output_file_name, run.settings_file_name,
+                           run.input_read_to_end ? "holds text that was not taken as a game"
+                                                 : "was not read to its end");
     run.settings.written_back = false;
     run.settings.written_back_name.clear();
   }
@@ -157,6 +172,16 @@ void WriteOutput(Run& run) {
     run.console.WriteLine(" Run cancelled");
   }
   CollectDecisions(run, counts);
+  ReportTextsNotTaken(run);
+}
+
+void ReportTextsNotTaken(Run& run) {
+  if (run.texts_not_taken == 0) return;
+  const bool one = run.texts_not_taken == 1;
+  run.console.BlankLine();
+  run.console.WriteLine(" " + std::to_string(run.texts_not_taken) + (one ? " text" : " texts") +
+                        " of " + run.input_file_name + (one ? " was" : " were") + " not taken as " +
+                        (one ? "a game" : "games"));
 }
 
 void FinalWait(Run& run) {

@@ -48,8 +48,13 @@ void BuildAndSortIndex(Run& run);
 void SaveSettings(Run& run);
 
 // " Writing sorted games", the writer, and " Run cancelled" when the output
-// file was not opened.
+// file was not opened; then ReportTextsNotTaken. An input that the games do
+// not hold whole is not written back: another output name is asked for.
 void WriteOutput(Run& run);
+
+// When texts of the input were not taken as games: one line saying how
+// many, as " 2 texts of Trial.txt were not taken as games".
+void ReportTextsNotTaken(Run& run);
 
 // " Done. Press Enter to exit... " and a wait for one line; end of input
 // counts as Enter so the settings are still saved.

@@ -6,6 +6,7 @@
 #include "dialogue/fatal.h"
 #include "dialogue/underwrite.h"
 #include "gametext/writer.h"
+#include "platform/progress.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -156,12 +157,15 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   int written = 0;
   GameWriter output_games(*output);
   SideFile resolve;
+  Progress progress(console);
+  progress.Start(" Writing sorted games", static_cast<std::uint64_t>(index.count()));
   for (int position = 1; position <= index.count(); ++position) {
+    progress.Tick(static_cast<std::uint64_t>(position));
     PrefetchAhead(games, index, position + kPrefetchAhead);
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
-      if (int error = output_games.Write(games.game(record.game_number).text)) {
+      if (int error = output_games.Write(games.game(record.game_number))) {
         StopOnWriteError(console, output, resolve, error);
       }
     } else if (record.disposition == kToResolve && resolve.enabled) {
@@ -180,7 +184,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
         if (resolve.file) resolve.writer = std::make_unique<GameWriter>(*resolve.file);
       }
       if (resolve.writer) {
-        if (int error = resolve.writer->Write(games.game(record.game_number).text)) {
+        if (int error = resolve.writer->Write(games.game(record.game_number))) {
           StopOnWriteError(console, output, resolve, error);
         }
       }
@@ -196,6 +200,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
     }
   }
 
+  progress.Finish();
   const int dups_dropped = game_count - written;
   int error = output_games.Flush();
   if (error == 0 && resolve.writer) error = resolve.writer->Flush();

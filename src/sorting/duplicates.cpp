@@ -55,6 +55,18 @@ void SearchConflict(Console& console, GameTable& games, IndexRec& a, const Index
   }
 }
 
+bool DuplicateKeysReadMoves(const SortKeyTable& table) {
+  for (int k = 1; k <= table.dup_key_count; ++k) {
+    if (table.key(k).tag_name == "NOTA") return true;
+  }
+  return false;
+}
+
+bool WithoutMoves(const GameTable& games, const IndexRec& record) {
+  return record.game_number >= 1 && record.game_number <= games.count() &&
+         games.game(record.game_number).move_text_length == 0;
+}
+
 }  // namespace
 
 bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec* b,
@@ -82,16 +94,19 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
   return both_absent < table.dup_key_count;
 }
 
-std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table,
-                            IndexTable& index, InternalError& error) {
-  std::int16_t groups = 0;
+int MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table, IndexTable& index,
+                   InternalError& error) {
+  int groups = 0;
   bool previous_pair = false;
   const bool search_conflicts = table.partial_macro_at_start();
+  const bool keys_on_moves = DuplicateKeysReadMoves(table);
   for (int i = 1; i < index.count(); ++i) {
     IndexRec* a = index.refs[static_cast<std::size_t>(i - 1)].get();
     IndexRec* b = index.refs[static_cast<std::size_t>(i)].get();
-    const bool same = SameDuplicate(table, a, b, error);
+    bool same = SameDuplicate(table, a, b, error);
     if (error) return groups;
+    // An empty move text says nothing about two games being one.
+    if (same && keys_on_moves && (WithoutMoves(games, *a) || WithoutMoves(games, *b))) same = false;
     // Keys may change once the groups are made (edited tags): what the sort
     // found out holds no longer.
     a->sorted_next = nullptr;

@@ -28,9 +28,10 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
 // "Error" tag in both games (game texts in `games` change). Writes " No dups
 // found" when there is no group. Returns the number of groups. A null
 // reference in the table sets `error` ("Nil sort structure") and ends the
-// walk there, with nothing written.
-std::int16_t MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table,
-                            IndexTable& index, InternalError& error);
+// walk there, with nothing written. A game without moves joins no group
+// when a duplicate key reads the move text.
+int MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table, IndexTable& index,
+                   InternalError& error);
 
 // How much of the end of a move text is searched for its last move number.
 constexpr std::size_t kMoveNumberTail = 28;

@@ -20,9 +20,9 @@ enum Disposition : std::uint8_t {
 };
 
 struct IndexRec {
-  std::int16_t game_number = 0;
+  std::int32_t game_number = 0;
   // 0 = in no group; otherwise 1, 2, 3 ... in sorted order.
-  std::int16_t group_number = 0;
+  std::int32_t group_number = 0;
   // 0 = none; otherwise the move number where this game's move text first
   // differs from the next game of its group.
   std::int16_t conflict_move = 0;

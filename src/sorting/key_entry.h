@@ -13,8 +13,6 @@ namespace quillon {
 
 // Typed tag names (and the reply a range is read from) are cut to this.
 constexpr int kTagNameLength = 31;
-// The last column or ply of a key whose range was not given.
-constexpr int kDefaultKeyTo = 9999;
 
 // Runs the whole dialogue, starting with " <n> games read". Fills `table`
 // (keys, key count, duplicate key count, invert flag) and sets the macro

@@ -193,7 +193,11 @@ KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& wo
   } else {
     if (key.from > game.move_text_length) return KeyString();
     start = game.header_length + std::max<int>(key.from, 1) - 1;
-    end = game.header_length + std::min<int>(key.to, game.move_text_length) - 1;
+    // The default end, 9999, stands for the end of the move text, however
+    // long the game is.
+    const int to = key.to >= kDefaultKeyTo ? game.move_text_length
+                                           : std::min<int>(key.to, game.move_text_length);
+    end = game.header_length + to - 1;
   }
   end = std::min(end, static_cast<int>(game.text.size()) - 1);
   if (end - start + 1 < 1) {
@@ -204,7 +208,7 @@ KeyString MoveTextKey(const GameEntry& game, const SortKey& key, std::string& wo
   const std::string_view window = std::string_view(game.text).substr(
       static_cast<std::size_t>(start), static_cast<std::size_t>(end - start + 1));
   // The usual window, such as the whole move text, stays in the game text.
-  if (ReadsSqueezed(window)) {
+  if (ReadsSqueezed(window) && game.text.size() <= KeyString::kLongestReferredText) {
     return KeyString::InGameText(game.text, static_cast<std::size_t>(start), window.size());
   }
   SqueezeInto(window, work);
@@ -411,8 +415,8 @@ void PrefetchHeader(const GameEntry& game) {
 }  // namespace
 
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
-                       std::string& work, IndexTable& index, InternalError& error,
-                       bool moves_only) {
+                       std::string& work, IndexTable& index, InternalError& error, bool moves_only,
+                       Progress* progress) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
   // One buffer for the header texts that cannot be read in place.
@@ -424,13 +428,14 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves;
   for (int i = 1; i <= count; ++i) {
+    if (progress != nullptr) progress->Tick(static_cast<std::uint64_t>(i));
     if (i + kHeaderPrefetchDistance <= count)
       PrefetchHeader(games.game(i + kHeaderPrefetchDistance));
     RecordRef& ref = index.refs[static_cast<std::size_t>(i - 1)];
     if (!ref) ref = std::make_unique<IndexRec>();
     IndexRec& record = *ref;
     const GameEntry& game = games.game(i);
-    record.game_number = static_cast<std::int16_t>(i);
+    record.game_number = i;
     record.group_number = 0;
     record.disposition = kToOutput;
     // The keys change, so what an earlier sort found about them is void.

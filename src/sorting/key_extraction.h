@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "gametext/game_table.h"
+#include "platform/progress.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
 #include "text/internal_error.h"
@@ -36,7 +37,7 @@ void AllocateIndexTable(IndexTable& index, int game_count);
 // stays valid while the table holds its records (and the games their texts).
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
                        std::string& work, IndexTable& index, InternalError& error,
-                       bool moves_only = false);
+                       bool moves_only = false, Progress* progress = nullptr);
 
 // The header text that tag keys are looked up in: the game's first 255
 // characters, squeezed, cut after the last tag (a tag cut by the 255 limit is

@@ -41,9 +41,13 @@ class KeyString {
   }
   ~KeyString() { Release(); }
 
+  // The longest game text a key can refer to (InGameText); a key of a
+  // longer one holds its own characters.
+  static constexpr std::size_t kLongestReferredText = (std::size_t{1} << 30) - 1;
+
   // The stretch text[offset, offset + length) of a game text, whose line
-  // breaks stand for blanks. The stretch keeps its place counted from the
-  // end of the text, so a header that grows or shrinks (a tag added or
+  // breaks stand for blanks. The text is at most kLongestReferredText bytes. The stretch keeps its
+  // place counted from the end of the text, so a header that grows or shrinks (a tag added or
   // edited) leaves it pointing at the same moves. `text` must outlive the key.
   static KeyString InGameText(const std::string& text, std::size_t offset, std::size_t length) {
     KeyString key;

@@ -30,7 +30,7 @@ struct Entry {
   const char* bytes = nullptr;
   std::uint32_t size = 0;
   std::uint32_t at = 0;
-  std::int16_t game_number = 0;
+  std::int32_t game_number = 0;
   // The key whose bytes are kept (0: none yet).
   std::uint8_t key = 0;
   bool breaks_are_blanks = false;
@@ -57,8 +57,12 @@ struct Group {
 
 class RecordSorter {
  public:
-  RecordSorter(const SortKeyTable& table, const std::vector<const IndexRec*>& records)
-      : table_(table), records_(records), flip_(table.invert ? ~std::uint64_t{0} : 0) {
+  RecordSorter(const SortKeyTable& table, const std::vector<const IndexRec*>& records,
+               Progress* progress)
+      : table_(table),
+        records_(records),
+        flip_(table.invert ? ~std::uint64_t{0} : 0),
+        progress_(progress) {
     // In file order, so the records and their game texts are read in the
     // order they lie in memory.
     entries_.resize(records.size());
@@ -79,9 +83,14 @@ class RecordSorter {
     while (!groups_.empty()) {
       const Group group = groups_.back();
       groups_.pop_back();
-      if (group.end - group.begin < 2) continue;
+      if (progress_ != nullptr) progress_->Tick(placed_);
+      if (group.end - group.begin < 2) {
+        placed_ += group.end - group.begin;
+        continue;
+      }
       if (group.key > table_.key_count) {
         OrderByGameNumber(group);
+        placed_ += group.end - group.begin;
       } else {
         Split(group);
       }
@@ -181,6 +190,8 @@ class RecordSorter {
       if (run_end - run > 1) {
         PushNext(group.key, depth, static_cast<std::uint32_t>(run - entries_.begin()),
                  static_cast<std::uint32_t>(run_end - entries_.begin()), run->word, true);
+      } else {
+        ++placed_;
       }
       run = run_end;
     }
@@ -217,7 +228,7 @@ class RecordSorter {
     const auto first = entries_.begin() + group.begin;
     const auto last = entries_.begin() + group.end;
     for (auto entry = first; entry != last; ++entry) {
-      const auto number = static_cast<std::uint16_t>(entry->game_number ^ 0x8000);
+      const auto number = static_cast<std::uint32_t>(entry->game_number) ^ 0x80000000u;
       entry->word = (std::uint64_t{number} << 32) | entry->at;
     }
     std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
@@ -230,12 +241,16 @@ class RecordSorter {
   std::vector<Entry> entries_;
   std::vector<Group> groups_;
   std::vector<std::uint8_t> equal_to_next_;
+  Progress* const progress_;
+  // Entries whose place in the order is settled, for the progress line.
+  std::uint64_t placed_ = 0;
 };
 
 std::vector<std::uint32_t> SortedOrder(const SortKeyTable& table,
                                        const std::vector<const IndexRec*>& records,
-                                       std::vector<std::uint8_t>& equal_to_next) {
-  return RecordSorter(table, records).Order(equal_to_next);
+                                       std::vector<std::uint8_t>& equal_to_next,
+                                       Progress* progress) {
+  return RecordSorter(table, records, progress).Order(equal_to_next);
 }
 
 }  // namespace
@@ -305,7 +320,7 @@ bool Precedes(const SortKeyTable& table, const IndexRec* a, const IndexRec* b,
 }
 
 void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int last,
-                    InternalError& error) {
+                    InternalError& error, Progress* progress) {
   first = std::max(first, 1);
   last = std::min(last, index.count());
   if (first > last) return;
@@ -321,7 +336,7 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
   records.reserve(static_cast<std::size_t>(end - begin));
   for (auto ref = begin; ref != end; ++ref) records.push_back(ref->get());
   std::vector<std::uint8_t> equal_to_next;
-  const std::vector<std::uint32_t> order = SortedOrder(table, records, equal_to_next);
+  const std::vector<std::uint32_t> order = SortedOrder(table, records, equal_to_next, progress);
   std::vector<RecordRef> sorted;
   sorted.reserve(order.size());
   for (const std::uint32_t at : order) sorted.push_back(std::move(begin[at]));

@@ -2,6 +2,7 @@
 // Ordering the index records by their key strings, major key first. Only the
 // references in the index table move; no game text is looked at.
 
+#include "platform/progress.h"
 #include "sorting/index_record.h"
 #include "sorting/sort_keys.h"
 #include "text/internal_error.h"
@@ -25,7 +26,8 @@ bool Precedes(const SortKeyTable& table, const IndexRec* a, const IndexRec* b,
 // the ascending order of Precedes. A null reference leaves the table as it
 // is and sets `error` to "Nil sort structure". An empty or one-element
 // stretch is left as it is.
+// `progress`, when given, is told how many records have their place.
 void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int last,
-                    InternalError& error);
+                    InternalError& error, Progress* progress = nullptr);
 
 }  // namespace quillon

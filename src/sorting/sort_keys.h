@@ -8,11 +8,14 @@
 namespace quillon {
 
 constexpr int kMaxSortKeys = 8;
+// The last column or ply of a key whose range was not given; as a column,
+// the end of a move text however long.
+constexpr int kDefaultKeyTo = 9999;
 
 struct SortKey {
   // First and last column (1-based), or plies when ply_range is on.
   std::int16_t from = 1;
-  std::int16_t to = 9999;
+  std::int16_t to = kDefaultKeyTo;
   // Upper-case tag name ("WHITE", "ECO") or "NOTA", "RAND", "HEAD", "INVE";
   // at most 31 characters.
   std::string tag_name;

@@ -196,7 +196,7 @@ to_resolve_prompt() {  # [existing-answer]
 }
 # Trial.txt of $dir written back ("*"), its read stopping at a notice: up
 # to the refusal, then `reply` at the output prompt.
-write_back_refused() {  # notice reply
+write_back_refused() {  # notice reply refusal
   start "$dir"
   first_prompts "" "*"
   expect " Do you have backup? y/n > "
@@ -213,7 +213,7 @@ write_back_refused() {  # notice reply
   say ""
   expect " Check for duplicates on keys 1 to ? (or press Enter) > "
   say ""
-  expect " File Trial.txt was not read to its end and is not written back"
+  expect " File Trial.txt $3 and is not written back"
   expect " Output file > "
   say "$2"
 }
@@ -306,26 +306,28 @@ case "$case_name" in
     cmp -s "$work/ctrlz.before" "$dir/Trial.txt" || fail "the input changed" ;;
 
   incomplete-read)
-    # An input that was not read to its end is never written back.
+    # An input that the games do not hold whole is never written back.
     dir="$work/partial"
     mkdir "$dir"
-    # a) More games than the limit: another output name is asked for.
-    for ((i = 1; i <= 4001; i++)); do printf '[Event "g%d"]\n\n1.e4 e5 1-0\n\n' "$i"; done \
-      > "$dir/Trial.txt"
+    # a) Thousands of games and a text that is not one: another output name
+    #    is asked for, and it gets every game.
+    { for ((i = 1; i <= 4001; i++)); do printf '[Event "g%d"]\n\n1.e4 e5 1-0\n\n' "$i"; done
+      printf '[Event "cut"]\n\n1.e4 e5\n'; } > "$dir/Trial.txt"
     cp "$dir/Trial.txt" "$work/partial.before"
-    write_back_refused "Games in file exceed 4000. Balance ignored." Other.txt
+    write_back_refused "Non-blank text follows last game" Other.txt \
+      "holds text that was not taken as a game"
+    expect " 1 text of Trial.txt was not taken as a game"
     expect " Done. Press Enter to exit... "
     say ""
     finish
-    [ "$status" -eq 0 ] || fail "game limit: exit status $status"
-    cmp -s "$work/partial.before" "$dir/Trial.txt" || fail "game limit: the input changed"
-    [ "$(games_in "$dir/Other.txt")" -eq 4000 ] || fail "game limit: Other.txt lacks games"
+    [ "$status" -eq 0 ] || fail "text not taken: exit status $status"
+    cmp -s "$work/partial.before" "$dir/Trial.txt" || fail "text not taken: the input changed"
+    [ "$(games_in "$dir/Other.txt")" -eq 4001 ] || fail "text not taken: Other.txt lacks games"
     # b) A read that kept no game: "q" at the output prompt ends the run.
     rm -f "$dir/Quillon.INI" "$dir/Other.txt"
-    { printf '[Event "long"]\n\n1.e4 '; head -c 20000 /dev/zero | tr '\0' 'e'; printf ' 1-0\n'; } \
-      > "$dir/Trial.txt"
+    printf 'no game here 1-0\n' > "$dir/Trial.txt"
     cp "$dir/Trial.txt" "$work/partial.before"
-    write_back_refused "Too much game text preceding terminator" q
+    write_back_refused "Move 1 not found" q "was not read to its end"
     finish
     [ "$status" -eq 0 ] || fail "no game read: exit status $status"
     cmp -s "$work/partial.before" "$dir/Trial.txt" || fail "no game read: the input changed" ;;

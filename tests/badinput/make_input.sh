@@ -126,7 +126,8 @@ case "$name" in
     printf '1-0\n0-1\n*\n1/2-1/2\n(1-0)\nDraw\n\n1-0 1-0\n[Result "1-0"]\n1-0\n' ;;
   copies-21 | copies-300)
     # One game copied many times, its headers varied so the copies differ:
-    # more copies than a review page can list, or a fuzzy set can number.
+    # more copies than a review slot holds in place, or a fuzzy set can
+    # number.
     for ((g = 1; g <= ${name#copies-}; g++)); do
       header "Smith $g" "Jones" "1-0"
       printf '%s 28.Qe8+ Kxe8 29.Re1+ 1-0\n\n' "$opening"

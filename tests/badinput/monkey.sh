@@ -49,18 +49,9 @@ for ((seed = first_seed; seed < first_seed + runs; seed++)); do
     status=$?
     problem=""
     grep -q -E 'runtime error|AddressSanitizer|LeakSanitizer' "$run/.stderr" && problem="sanitizer report"
-    # A macro letter given after keys with a range keeps that range, so
-    # macro A may find more than 20 copies of a "game": the program's own
-    # stop for that case, which text at "Press Enter to Halt..." turns into
-    # the message window (231).
-    if grep -a -q -F ' A single game was found duplicated more than 20 times' "$run/.stdout" &&
-      grep -a -q -F 'Terminating Error: Cannot continue' "$run/.stdout"; then
-      [ "$status" -eq 0 ] || [ "$status" -eq 231 ] || problem="exit status $status"
-    else
-      grep -a -q -F 'Terminating Error' "$run/.stdout" &&
-        problem="internal error: $(grep -a -F 'Terminating Error' "$run/.stdout" | head -n 1)"
-      [ "$status" -eq 0 ] || problem="${problem:+$problem; }exit status $status"
-    fi
+    grep -a -q -F 'Terminating Error' "$run/.stdout" &&
+      problem="internal error: $(grep -a -F 'Terminating Error' "$run/.stdout" | head -n 1)"
+    [ "$status" -eq 0 ] || problem="${problem:+$problem; }exit status $status"
     [ "$(sha256sum < "$run/Trial.txt")" = "$want" ] || problem="${problem:+$problem; }input changed"
     if [ -n "$problem" ]; then
       echo "FAIL [seed $seed, $input]: $problem"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real program on one broken game file with every reply script in
 # replies/ and checks that each run ends by itself at " Done. Press Enter to
-# exit... " with exit status 0, without a sanitizer report or an internal
-# error (other than the one the program gives for an input, see
-# expected_stop), and leaves the input file as it was.
+# exit... " with exit status 0 (3 when it read no game, and then wrote no
+# output), without a sanitizer report or an internal error, and leaves the
+# input file as it was.
 #   run_badinput.sh QUILLON_BINARY CORPUS_DIR INPUT_NAME
 set -u
 binary=$(realpath "$1")
@@ -48,13 +48,6 @@ tail_of() {
   esac
 }
 
-# The internal error that the program gives for an input, where it gives
-# one: a review page cannot list more than 20 copies of one game.
-expected_stop() {  # input script
-  case "$1:$2" in
-    copies-*:macro-A*) echo "Cannot continue" ;;
-  esac
-}
 
 failed=0
 fail() {
@@ -80,19 +73,15 @@ for replies in "$here"/replies/*.txt; do
   if grep -q -E 'runtime error|AddressSanitizer|LeakSanitizer|ERROR: ' "$work/$script.stderr"; then
     fail "sanitizer report:"; head -n 30 "$work/$script.stderr"
   fi
-  stop=$(expected_stop "$input" "$script")
-  if [ -n "$stop" ]; then
-    # The stop waits at "Press Enter to Halt..."; a reply other than Enter
-    # opens the message window, which ends with 999 (231 in a shell).
-    grep -a -q -F "Terminating Error: $stop" "$out" || fail "the run did not stop with \"$stop\""
-    [ "$status" -eq 0 ] || [ "$status" -eq 231 ] || fail "exit status $status"
-    [ -e "$run/TrialOut.txt" ] && fail "an output file was written before the stop"
+  if grep -a -q -F ' No game was read: ' "$out"; then
+    [ "$status" -eq 3 ] || fail "exit status $status, no game read"
+    [ -e "$run/TrialOut.txt" ] && fail "an output file was written without a game"
   else
     [ "$status" -eq 0 ] || fail "exit status $status"
-    grep -a -q -F 'Terminating Error' "$out" &&
-      fail "internal error: $(grep -a -F 'Terminating Error' "$out")"
-    grep -a -q -F ' Done. Press Enter to exit... ' "$out" || fail "the run did not reach its end"
   fi
+  grep -a -q -F 'Terminating Error' "$out" &&
+    fail "internal error: $(grep -a -F 'Terminating Error' "$out")"
+  grep -a -q -F ' Done. Press Enter to exit... ' "$out" || fail "the run did not reach its end"
   [ "$(sha256sum < "$run/Trial.txt")" = "$want_sum" ] || fail "the input file changed"
 
   # Every written game file has CR LF line ends and begins with an empty line.

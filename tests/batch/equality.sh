@@ -16,9 +16,12 @@ bash "$here/../golden/make_input.sh" "$shared/corpus" > "$work/Trial.txt" ||
   { echo "cannot make the input"; exit 1; }
 
 # The settings message, the input and output names; the macro letter (or
-# Enter) follows, then Enter at each of the four texts the reader does not
-# take as games.
-start() { printf '\n\n\n%s\n\n\n\n\n' "$1"; }
+# Enter) follows, then Enter at each text the reader does not take as a
+# game (as many as the batch run named on standard error).
+start() {
+  printf '\n\n\n%s\n' "$1"
+  for _ in $(seq "$not_taken"); do printf '\n'; done
+}
 # Page after page accepted: "a" at each page that needs a look, "y" at the
 # last ("y" and Enter elsewhere do no harm).
 accept_pages() { start A; for _ in $(seq 400); do printf 'A\ny\n\ny\n'; done; }
@@ -41,12 +44,13 @@ run_case() {  # name, replies function and its arguments, --, batch options
   local a="$work/$name-dialogue" b="$work/$name-batch"
   mkdir -p "$a" "$b"
   cp "$work/Trial.txt" "$a/" && cp "$work/Trial.txt" "$b/"
-  (cd "$a" && "${replies[@]}" | QUILLON_TEST_SEED=7 "$binary" --dropped gone.txt \
-     > stdout.txt 2> stderr.txt)
-  local status_a=$?
   (cd "$b" && QUILLON_TEST_SEED=7 "$binary" --batch "$@" Trial.txt --dropped gone.txt \
      > stdout.txt 2> stderr.txt < /dev/null)
   local status_b=$?
+  not_taken=$(grep -c '^ Text [0-9]* at line ' "$b/stderr.txt")
+  (cd "$a" && "${replies[@]}" | QUILLON_TEST_SEED=7 "$binary" --dropped gone.txt \
+     > stdout.txt 2> stderr.txt)
+  local status_a=$?
   if [ "$status_a" != 0 ] || [ "$status_b" != 0 ]; then
     echo "$name: exit statuses $status_a (dialogue) and $status_b (batch)"
     tail -n 5 "$b/stderr.txt"

@@ -12,7 +12,10 @@ schema=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${QUILLON_WORK_DIR:-/tmp}/quillon-report-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-bash "$here/../golden/make_input.sh" "$shared/corpus" > "$work/Trial.txt" ||
+# The golden runs' file, then a text that is no game and one that ends
+# without a result.
+{ bash "$here/../golden/make_input.sh" "$shared/corpus" &&
+  printf '\nsome words 1-0\n\n[Event "Cut"]\n1.e4 e5\n'; } > "$work/Trial.txt" ||
   { echo "cannot make the input"; exit 1; }
 
 failed=0
@@ -72,25 +75,40 @@ expect "the players and dates are the ones read, before any change" \
 expect "typed-key groups are of kind keys and keep every game" \
   "any(g['group'] and g['group']['kind'] == 'keys' for g in r['keys']) and
    all(g['decision'] == 'kept' for g in r['keys'] if g['game'])"
-expect "the four texts the reader did not take stand in the report, where they start, with why" \
-  "[(g['number'], g['line'], g['reason']) for g in r['a-dry'] if g['decision'] == 'not-read'] ==
-   [(917, 16811, 'Move 1 not found'), (945, 17513, 'Move 1 not found'),
-    (952, 17676, 'Move 1 not found'), (959, 17847, 'Move 1 not found')] and
-   all(g['white'] for g in r['a-dry'] if g['decision'] == 'not-read')"
+expect "the texts the reader did not take stand in the report, last, where they start, with why" \
+  "(lambda data, texts: [(g['reason'], data[g['offset']:g['offset'] + 6]) for g in texts] ==
+      [('Move 1 not found', b'some w'), ('Non-blank text follows last game', b'[Event')] and
+      [g['number'] for g in texts] == [len(r['a-dry']) - 1, len(r['a-dry'])] and
+      texts[1]['event'] == 'Cut')(
+   open(os.path.join(work, 'Trial.txt'), 'rb').read(),
+   [g for g in r['a-dry'] if g['decision'] == 'not-read'])"
 expect "each game starts where the report says: a header line at that offset" \
-  "(lambda data: all(data[g['offset']:g['offset'] + 1] == b'[' for g in r['a-dry']))(
+  "(lambda data: all(data[g['offset']:g['offset'] + 1] == b'[' for g in r['a-dry'] if g['game']))(
        open(os.path.join(work, 'Trial.txt'), 'rb').read())"
 expect "the first line repeats the options" \
   "head['c-rule']['options']['macro'] == 'C' and head['c-rule']['options']['rule']['number'] == 3
    and head['keys']['options']['keys'] == 'White,Date 1-4' and head['a-plain']['mode'] == 'batch'"
 
-# An interactive run writes the same report, its replies as reasons.
+# An interactive run writes the same report, its replies as reasons (after
+# the settings notice, the file names, the macro letter and Enter at each of
+# the two texts that are no games).
 dir="$work/dialogue"
 mkdir -p "$dir" && cp "$work/Trial.txt" "$dir/"
-(cd "$dir" && { printf '\n\n\nC\n\n\n\n\n'; for _ in $(seq 600); do printf '2\n'; done; } |
+(cd "$dir" && { printf '\n\n\nC\n\n\n'; for _ in $(seq 600); do printf '2\n'; done; } |
    "$binary" --report r.jsonl > stdout.txt 2> stderr.txt)
 python3 "$here/check_report.py" "$schema" "$dir/r.jsonl" "$dir/stdout.txt" || failed=1
 expect "an interactive run records the user's reply" \
   "head['dialogue']['mode'] == 'interactive' and
    all(g['why']['by'] == 'user' and g['why']['reply'] == '2' for g in r['dialogue'] if g['group'])"
+# Macro A in a dialogue: group 1 opened and its first copy kept.
+dir="$work/dialogue-a"
+mkdir -p "$dir" && cp "$work/Trial.txt" "$dir/"
+(cd "$dir" && { printf '\n\n\nA\n\n\n1\n1\n\n'; for _ in $(seq 400); do printf 'A\ny\n\ny\n'; done; } |
+   "$binary" --report r.jsonl > stdout.txt 2> stderr.txt)
+python3 "$here/check_report.py" "$schema" "$dir/r.jsonl" "$dir/stdout.txt" || failed=1
+expect "a group opened in the page review was decided by the user, by the replies at its prompt" \
+  "(lambda members: len(members) >= 2 and
+      all(g['why']['by'] == 'user' and g['why']['reply'] == '1' and
+          g['kept'] == [g['why']['scores'][0]['game']] for g in members))(
+   [g for g in r['dialogue-a'] if g['group'] and g['group']['number'] == 1])"
 exit $failed

@@ -90,12 +90,14 @@ status_of 3 "an empty input" --batch --macro A --output old.pgn --replace empty.
 grep -q "No game was read: old.pgn is not written" "$dir/stderr.txt" ||
   { echo "FAIL the end line does not say that nothing was written"; failed=1; }
 fresh
-# 21 copies of one game are more than a page review takes: a terminating
-# error.
-for _ in $(seq 21); do sed -n '1,/^1-0$/p' "$sample"; done > "$dir/copies.pgn"
-status_of 1 "a terminating error" --batch --macro A --accept copies.pgn
-grep -q "^Terminating Error: Cannot continue" "$dir/stderr.txt" && ! grep -q "Press Enter" "$dir/stderr.txt" ||
-  { echo "FAIL the terminating error is not said on standard error alone"; failed=1; }
+# A text that is no game makes writing back lose it: the run stops before
+# anything is written.
+{ printf 'not a game 1-0\n\n'; cat "$sample"; } > "$dir/mixed.pgn"
+cp "$dir/mixed.pgn" "$dir/mixed.before"
+status_of 1 "a stop before writing back" --batch --macro A --accept --write-back mixed.pgn
+grep -qx "quillon: input mixed.pgn holds text that was not taken as a game and is not written back" \
+  "$dir/stderr.txt" && cmp -s "$dir/mixed.pgn" "$dir/mixed.before" ||
+  { echo "FAIL the stop is not said, or the input changed"; failed=1; }
 
 # Nothing is read from standard input, closed or a terminal.
 fresh

@@ -140,7 +140,8 @@ constexpr CorpusFile kCorpus[] = {
     {"Capablanca.pgn", 597, 46577, false},
     {"London1851.pgn", 251, 19866, false},
     {"WorldChamp1886.pgn", 20, 1680, false},
-    {"tatamast22.pgn", 87, 7012, false},
+    // Four of its games are forfeits: a header, a result and no moves.
+    {"tatamast22.pgn", 91, 7012, false},
     // With comments, a variation, "#" mates and a game without header.
     {"Trial.txt", 28, 1122, true},
 };
@@ -156,7 +157,7 @@ TEST(CorpusReplayTest, EveryGameReplaysToItsEnd) {
     games += r.games;
     plies += r.plies;
   }
-  EXPECT_EQ(games, 983);
+  EXPECT_EQ(games, 987);
   EXPECT_EQ(plies, 76257);
 }
 
@@ -172,13 +173,16 @@ TEST(CorpusReplayTest, SloppyTextsReplayToTheSamePositions) {
     std::vector<std::string> texts = CorpusMoveTexts(file.Path());
     Replay clean = ReplayAll(file.name, texts);
     int changed = 0;
+    int without_moves = 0;
     for (std::string& text : texts) {
       std::string sloppy = Sloppy(text);
       changed += sloppy != text;
+      without_moves += text.empty();
       text = sloppy;
     }
-    // Only a few very short games have no capture, check or castling.
-    EXPECT_GE(changed, file.games - 2) << file.name;
+    // Only a few very short games have no capture, check or castling, and
+    // a game without moves has nothing to change.
+    EXPECT_GE(changed, file.games - 2 - without_moves) << file.name;
     Replay sloppy = ReplayAll(file.name, texts);
     EXPECT_TRUE(sloppy.failures.empty()) << sloppy.failures.front();
     EXPECT_EQ(sloppy.plies, file.plies) << file.name;

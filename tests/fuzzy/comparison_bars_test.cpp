@@ -118,6 +118,37 @@ TEST(DrawPairTest, GamesLongerThanFourHundredPlies) {
   EXPECT_NE(t.find("210b  1\n"), std::string::npos);
 }
 
+// Two games longer than the old 9000 characters are compared over all
+// their plies: the replay keeps a hash for every ply of the game. One such
+// game against a shorter text keeps the comparison of 400 plies.
+TEST(DrawPairTest, LongGamesAreComparedOverAllTheirPlies) {
+  // 2400 plies, differing only in the last four.
+  const std::string long_a = Knights(1200);
+  const std::string long_b = Knights(1200, "last");
+  ASSERT_GT(long_a.size(), 9000u);
+  struct Case {
+    std::string upper, lower;
+    bool marks;
+  };
+  const Case cases[] = {
+      {long_a, long_b, true},
+      {Knights(210), Knights(210, "last"), false},
+  };
+  for (const Case& c : cases) {
+    Pairs p({c.upper, c.lower});
+    ScriptedConsole console;
+    FuzzySession session(console, p.index, p.keys, p.settings, p.random, Macro::kD, 2);
+    DrawPair(session, 1, 2, 1);
+    const std::string& t = console.transcript();
+    EXPECT_EQ(t.find("errors"), std::string::npos) << t;
+    // The last columns hold the differing plies.
+    EXPECT_EQ(t.find('*') != std::string::npos, c.marks) << t;
+    if (c.marks) {
+      EXPECT_NE(t.find("*1200b  1\n"), std::string::npos) << t;
+    }
+  }
+}
+
 TEST(DrawPairTest, PairThatCannotBeReplayedWarns) {
   struct Case {
     const char* what;

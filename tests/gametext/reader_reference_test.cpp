@@ -26,8 +26,6 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-constexpr std::size_t kLineBuffer = 65534;
-
 struct PlainResult {
   bool read = false;
   std::string message;
@@ -37,7 +35,6 @@ struct PlainResult {
 
 struct PlainLine {
   std::string text;
-  bool cut = false;
 };
 
 // Lines as a text file gives them: lines end at LF, CR LF or a lone CR; a
@@ -60,8 +57,6 @@ std::vector<PlainLine> PlainLines(std::string content) {
       if (c == '\0') c = ' ';
     }
     PlainLine plain;
-    plain.cut = line.size() > kLineBuffer;
-    if (plain.cut) line.resize(kLineBuffer);
     plain.text = line;
     lines.push_back(plain);
     start = end + 1;
@@ -85,7 +80,7 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
            std::to_string(r.games.size()) + " or " + std::to_string(r.games.size() + 1) + "\n";
   };
   bool at_end = false;
-  while (!at_end && r.games.size() < static_cast<std::size_t>(kGameLimit)) {
+  while (!at_end) {
     std::string text;
     bool found = false;
     std::int16_t result = 0;
@@ -98,10 +93,6 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
       at_end = next == lines.size();
       if (line.text.empty() && !at_end) continue;
       found = FindTerminator(line.text, result, terminator_length);
-      if (line.cut || text.size() + line.text.size() + (found ? 0 : 1) > 9000) {
-        error = 2;
-        break;
-      }
       text += line.text;
       if (!found) text += '\r';
       if (at_end || found) break;
@@ -114,22 +105,33 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
       }
       while (ReplaceFirstInText(".", ". ", text, &work, no_error)) {
       }
-      if (FindMoveOne(text) < 0) error = 4;
+      // Without move 1, the header lines (the leading lines that start
+      // with "[", the last line never) end where the moves would start.
+      std::size_t header_lines = 0;
+      while (header_lines < text.size() && text[header_lines] == '[' &&
+             text.find('\r', header_lines) != std::string::npos) {
+        header_lines = text.find('\r', header_lines) + 1;
+      }
+      if (FindMoveOne(text) < 0 && header_lines == 0) error = 4;
     }
     switch (error) {
       case 0: {
         GameEntry g;
         g.text = text;
-        g.header_length = static_cast<std::int16_t>(FindMoveOne(text));
-        g.move_text_length = static_cast<std::int16_t>(static_cast<int>(text.size()) -
-                                                       g.header_length - terminator_length - 1);
+        g.starts_at_move_one = FindMoveOne(text) >= 0;
+        g.header_length = g.starts_at_move_one ? FindMoveOne(text) : 0;
+        if (!g.starts_at_move_one) {
+          while (g.header_length < static_cast<int>(text.size()) && text[g.header_length] == '[' &&
+                 text.find('\r', g.header_length) != std::string::npos) {
+            g.header_length = static_cast<int>(text.find('\r', g.header_length)) + 1;
+          }
+        }
+        g.move_text_length =
+            std::max(0, static_cast<int>(text.size()) - g.header_length - terminator_length - 1);
         g.result_code = result;
         r.games.push_back(g);
         break;
       }
-      case 2:
-        r.transcript += location() + "\nToo much game text preceding terminator" + press;
-        break;
       case 3:
         r.transcript += "\nNon-blank text follows last game" + press;
         break;
@@ -143,9 +145,6 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
   if (r.games.empty()) {
     r.message = "No games to get";
     return r;
-  }
-  if (r.games.size() == static_cast<std::size_t>(kGameLimit) && next < lines.size()) {
-    r.transcript += "\nGames in file exceed 4000. Balance ignored." + press;
   }
   r.read = true;
   return r;
@@ -188,6 +187,7 @@ void ExpectSameAsPlain(const std::string& content, const std::string& label) {
         EXPECT_EQ(got.header_length, want.header_length) << in_form << " game " << i + 1;
         EXPECT_EQ(got.move_text_length, want.move_text_length) << in_form << " game " << i + 1;
         EXPECT_EQ(got.result_code, want.result_code) << in_form << " game " << i + 1;
+        EXPECT_EQ(got.starts_at_move_one, want.starts_at_move_one) << in_form << " game " << i + 1;
       }
     }
   }
@@ -245,14 +245,34 @@ TEST(ReaderAgainstPlainRulesTest, GeneratedFiles) {
   }
 }
 
-TEST(ReaderAgainstPlainRulesTest, LongAndLimitLines) {
+// Games and lines of any length: the game buffer grows as a game needs,
+// whichever step keeps its lines, and lines longer than the part of a line
+// the squeeze in place looks at are read whole.
+TEST(ReaderAgainstPlainRulesTest, LongGamesAndLines) {
   const std::string words = std::string(4500, 'w') + " . " + std::string(4490, 'v');
-  ExpectSameAsPlain("[A \"b\"]\n" + words + "\n1.e4 1-0\n", "near the game limit");
+  ExpectSameAsPlain("[A \"b\"]\n" + words + "\n1.e4 1-0\n", "near the old game limit");
+  ExpectSameAsPlain("[A \"b\"]\n" + words + "x\n1.e4 1-0\n", "past the old game limit");
   ExpectSameAsPlain(std::string(70000, 'x') + "\n1.e4 1-0\n", "over the line buffer");
-  ExpectSameAsPlain(std::string(kLineBuffer, 'y') + "\n1.d4 0-1\n", "at the line buffer");
+  ExpectSameAsPlain("[A \"b\"]\n1.e4 " + std::string(200000, 'z') + " e5 1-0\n", "a long line");
+  ExpectSameAsPlain("1.e4 " + std::string(70000, 'z') + "  \t e5 1-0\n", "a long line to squeeze");
+  ExpectSameAsPlain(std::string(65534, 'y') + "\n1.d4 0-1\n", "at the line buffer");
+  std::string long_game = "[Event \"x\"]\n";
+  for (int move = 1; move <= 4000; ++move) {
+    long_game += std::to_string(move) + ". Nf3 {[%clk 0:01:00]} Nf6 {[%clk 0:01:00]}\n";
+  }
+  ExpectSameAsPlain(long_game + "1-0\n" + long_game + "0-1\n", "games of 200000 characters");
   std::string many;
-  for (int i = 0; i < kGameLimit; ++i) many += "1. e4  e5 \t2 . Nf3 1-0\n";
-  ExpectSameAsPlain(many + "\n", "the game limit");
+  for (int i = 0; i < 4001; ++i) many += "1. e4  e5 \t2 . Nf3 1-0\n";
+  ExpectSameAsPlain(many + "\n", "more games than the old limit");
+}
+
+// A header and a result without move 1 between them is a game; text
+// without a header and without move 1 is not.
+TEST(ReaderAgainstPlainRulesTest, GamesWithoutMoveOne) {
+  ExpectSameAsPlain("[White \"A\"]\n[Result \"1-0\"]\n\n1-0\n[Black \"B\"]\n*\n", "forfeits");
+  ExpectSameAsPlain("[FEN \"x\"]\n\n23. Nf3 Nf6 1/2-1/2\n", "a set-up position");
+  ExpectSameAsPlain("[A \"b\"] {x}\n{a comment} 0-1\n", "a comment only");
+  ExpectSameAsPlain("no header 1-0\n\n[W \"x\"]\n1. e4 1-0\n", "no header");
 }
 
 TEST(ReaderAgainstPlainRulesTest, LineEndsAtEveryPlaceOfABlockEdge) {

@@ -145,14 +145,13 @@ TEST_F(ReaderTest, ReportsEachBadGameAndGoesOn) {
   // The message line ends, then PressEnter puts its own blank line.
   const std::string press = "\n\n Press Enter to continue... \n";
   const Case cases[] = {
-      {"no move one", "[Event \"x\"]\nxyz 1-0\n1.e4 e5 0-1\n", 1,
+      {"no header, no move one", "xyz\nabc 1-0\n1.e4 e5 0-1\n", 1,
        "\nError in game text at or about Line 2, Game 0 or 1\n\nMove 1 not found" + press},
       {"trailing text", "1.e4 e5 0-1\n1.d4 d5\n", 1, "\nNon-blank text follows last game" + press},
       {"blank end", "1.e4 e5 0-1\n\n  \t \n", 1, ""},
-      {"too long", "[Event \"" + std::string(9000, 'x') + "\"]\n1.e4 1-0\n1.d4 0-1\n", 2,
-       "\nError in game text at or about Line 1, Game 0 or 1\n\nToo much game text preceding "
-       "terminator" +
-           press},
+      // A header without move 1 is a game, however long.
+      {"header without move one", "[Event \"x\"]\nxyz 1-0\n1.e4 e5 0-1\n", 2, ""},
+      {"long", "[Event \"" + std::string(9000, 'x') + "\"]\n1.e4 1-0\n1.d4 0-1\n", 2, ""},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Read(c.content, {"", "", ""})) << c.name;
@@ -192,9 +191,9 @@ TEST(ReaderProblemsTest, EachBadGameGoesToTheSinkInFileOrder) {
 TEST(ReaderProblemsTest, GamesAndTextsKnowWhereTheyStart) {
   const std::string content =
       "\n  \n[White \"A\"]\r\n\r\n1.e4 e5 1-0\r\n"  // game 1 at line 3, byte 4
-      "[White \"B\"]\rxyz 0-1\r"                     // no move 1, line 6, byte 32
-      "\n\n1.d4 d5 *\n"                               // game 2 at line 9, byte 54
-      "  [Event \"Cut\"]\n1.c4";                        // trailing text, line 10, byte 64
+      "no header\rxyz 0-1\r"                         // no game, line 6, byte 32
+      "\n\n1.d4 d5 *\n"                               // game 2 at line 9, byte 52
+      "  [Event \"Cut\"]\n1.c4";                        // trailing text, line 10, byte 62
   for (BlockForm form : {BlockForm::kNarrow, BlockForm::kBest}) {
     std::vector<TextProblem> problems;
     GameTable games;
@@ -206,14 +205,14 @@ TEST(ReaderProblemsTest, GamesAndTextsKnowWhereTheyStart) {
     EXPECT_EQ(games.game(1).source_line, 3);
     EXPECT_EQ(games.game(1).source_offset, 4);
     EXPECT_EQ(games.game(2).source_line, 9);
-    EXPECT_EQ(games.game(2).source_offset, 54);
+    EXPECT_EQ(games.game(2).source_offset, 52);
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].line, 6);
     EXPECT_EQ(problems[0].offset, 32);
     EXPECT_EQ(problems[0].games_before, 1);
-    EXPECT_EQ(problems[0].text, "[White \"B\"]\rxyz 0-1");
+    EXPECT_EQ(problems[0].text, "no header\rxyz 0-1");
     EXPECT_EQ(problems[1].line, 10);
-    EXPECT_EQ(problems[1].offset, 64);
+    EXPECT_EQ(problems[1].offset, 62);
     EXPECT_EQ(problems[1].games_before, 2);
   }
 }
@@ -251,20 +250,65 @@ TEST(ReaderProblemsTest, GameStartsAcrossTheChunkEnd) {
   }
 }
 
-TEST_F(ReaderTest, AcceptsExactlyTheGameTextLimit) {
-  // 8991 characters of header, a CR, then "1.e4 1-0" makes 9000.
-  std::string header(8991, 'h');
-  ASSERT_TRUE(Read(header + "\n1.e4 1-0\n"));
-  ASSERT_EQ(games_.count(), 1);
-  EXPECT_EQ(games_.game(1).text.size(), 9000u);
-  // One more character: the terminator line no longer fits, and reading goes
-  // on after it.
-  ASSERT_TRUE(Read(header + "h\n1.e4 1-0\n1.d4 0-1\n", {""}));
-  ASSERT_EQ(games_.count(), 1);
-  EXPECT_EQ(games_.game(1).text, "1.d4 0-1");
+// Memory is the only limit of a game: games and lines far beyond the old
+// 9000 characters are kept whole, on every path of the line scan.
+TEST_F(ReaderTest, KeepsGamesAndLinesOfAnyLength) {
+  struct Case {
+    const char* name;
+    std::string header;
+    std::string moves;
+  };
+  std::string clocked;
+  for (int move = 1; move <= 300; ++move) {
+    clocked += std::to_string(move) + ".Nf3 {[%clk 0:02:59]} Nf6 {[%clk 0:02:58]}\n";
+  }
+  const Case cases[] = {
+      {"one character past the old limit", std::string(8992, 'h'), "1.e4 1-0"},
+      {"a long header line", "[Annotator \"" + std::string(100000, 'a') + "\"]", "1.e4 1-0"},
+      {"a long line of moves", "[White \"x\"]", "1.e4 " + std::string(150000, 'm') + " e5 1-0"},
+      {"a long line to squeeze", "[White \"x\"]", "1.e4  \t" + std::string(80000, 'm') + " 1-0"},
+      {"many lines", "[Event \"Online\"]", clocked + "1-0"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Read(c.header + "\n" + c.moves + "\n1.d4 0-1\n")) << c.name;
+    ASSERT_EQ(games_.count(), 2) << c.name;
+    const GameEntry& g = games_.game(1);
+    EXPECT_GT(g.text.size(), 9000u) << c.name;
+    EXPECT_EQ(g.text.substr(0, c.header.size()), c.header) << c.name;
+    EXPECT_EQ(g.header_length, static_cast<int>(c.header.size()) + 1) << c.name;
+    EXPECT_EQ(g.text.substr(g.text.size() - 3), "1-0") << c.name;
+    EXPECT_EQ(games_.game(2).text, "1.d4 0-1") << c.name;
+    EXPECT_EQ(console_->transcript(), "") << c.name;
+  }
+}
+
+// A header followed only by a result (a forfeit), or by moves that do not
+// start at move 1, is a game: its moves start where its header lines end.
+TEST_F(ReaderTest, GamesWithoutMoveOne) {
+  ASSERT_TRUE(
+      Read("[White \"A\"]\n[Result \"1-0\"]\n\n1-0\n"
+           "[FEN \"x\"]\n\n23. Nf3 Nf6 0-1\n"
+           "[White \"B\"] 1-0\n"
+           "[White \"C\"]\n1. e4 *\n"));
+  ASSERT_EQ(games_.count(), 3);
+  const GameEntry& forfeit = games_.game(1);
+  EXPECT_EQ(forfeit.text, "[White \"A\"]\r[Result \"1-0\"]\r1-0");
+  EXPECT_FALSE(forfeit.starts_at_move_one);
+  EXPECT_EQ(forfeit.header_length, 27);
+  EXPECT_EQ(forfeit.move_text_length, 0);
+  EXPECT_EQ(forfeit.result_code, kResultWhiteWon);
+  const GameEntry& set_up = games_.game(2);
+  EXPECT_FALSE(set_up.starts_at_move_one);
+  EXPECT_EQ(set_up.text.substr(static_cast<std::size_t>(set_up.header_length)), "23.Nf3 Nf6 0-1");
+  EXPECT_EQ(set_up.move_text_length, 10);
+  // A line that starts with "[" and holds the result is the game's last
+  // line, not a header line: without a header line before it, the first
+  // game found after it is the next one.
+  EXPECT_EQ(games_.game(3).text, "[White \"C\"]\r1.e4 *");
+  EXPECT_TRUE(games_.game(3).starts_at_move_one);
   EXPECT_EQ(console_->transcript(),
-            "\nError in game text at or about Line 2, Game 0 or 1\n\nToo much game text "
-            "preceding terminator\n\n Press Enter to continue... \n");
+            "\nError in game text at or about Line 8, Game 2 or 3\n\nMove 1 not found"
+            "\n\n Press Enter to continue... \n");
 }
 
 TEST_F(ReaderTest, EmptyInputsFail) {
@@ -277,19 +321,12 @@ TEST_F(ReaderTest, EmptyInputsFail) {
   EXPECT_EQ(games_.count(), 0);
 }
 
-TEST_F(ReaderTest, StopsAtTheGameLimit) {
+TEST_F(ReaderTest, ReadsEveryGameOfTheFile) {
   std::string content;
-  for (int i = 0; i < kGameLimit + 2; ++i) content += "1.e4 e5 1-0\n";
-  ASSERT_TRUE(Read(content, {""}));
-  EXPECT_EQ(games_.count(), kGameLimit);
-  EXPECT_EQ(console_->transcript(),
-            "\nGames in file exceed 4000. Balance ignored.\n\n Press Enter to continue... \n");
-  // Only blank lines after the limit still count as more text.
-  content.clear();
-  for (int i = 0; i < kGameLimit; ++i) content += "1.e4 e5 1-0\n";
-  ASSERT_TRUE(Read(content + "\n\n", {""}));
-  EXPECT_NE(console_->transcript().find("Games in file exceed 4000."), std::string::npos);
-  ASSERT_TRUE(Read(content));
+  for (int i = 0; i < 70000; ++i) content += "1.e4 e5 1-0\n";
+  ASSERT_TRUE(Read(content + "1.d4 d5 0-1\n\n\n"));
+  ASSERT_EQ(games_.count(), 70001);
+  EXPECT_EQ(games_.game(70001).text, "1.d4 d5 0-1");
   EXPECT_EQ(console_->transcript(), "");
 }
 
@@ -312,14 +349,14 @@ TEST_F(ReaderTest, NulAndCtrlZ) {
 
 TEST_F(ReaderTest, ReportsWhetherTheEndWasReached) {
   std::string content;
-  for (int i = 0; i < kGameLimit; ++i) content += "1.e4 e5 1-0\n";
+  for (int i = 0; i < 4000; ++i) content += "1.e4 e5 1-0\n";
   struct Case {
     std::string content;
     bool reached_end;
   };
+  // Only a failed read leaves the end unread (ReadGameFileTest).
   const Case cases[] = {
-      {content, true},          {content + "1.d4 d5 0-1\n", false},
-      {content + "\n", false},  // the limit came before the end of the file
+      {content, true},          {content + "1.d4 d5 0-1\n", true}, {content + "\n", true},
       {content + "\x1A", true}, {"1.e4 e5 1-0\n", true},
   };
   for (const Case& c : cases) {
@@ -431,28 +468,19 @@ TEST(ReadGameFileTest, ARealReadErrorIsReported) {
   EXPECT_EQ(message, "I/O Result : 005 Could not open " + path);
 }
 
-// What the reader writes when a game has no move 1, with its location line.
-std::string MoveOneMissing(int line, int games_so_far) {
-  return "\nError in game text at or about Line " + std::to_string(line) + ", Game " +
-         std::to_string(games_so_far) + " or " + std::to_string(games_so_far + 1) +
-         "\n\nMove 1 not found\n\n Press Enter to continue... \n";
-}
-
 TEST(ReadGameFileTest, CorpusFilesHoldTheirGames) {
   struct Case {
     const char* file;
     int games;
-    std::string transcript;
+    int without_moves;
   };
   // The four forfeited games of the Tata Steel file have a result but no
-  // moves; each is reported where it stands and reading goes on.
+  // moves: they are games all the same.
   const Case cases[] = {
-      {"Capablanca.pgn", 597, ""},
-      {"London1851.pgn", 251, ""},
-      {"WorldChamp1886.pgn", 20, ""},
-      {"tatamast22.pgn", 87,
-       MoveOneMissing(1231, 48) + MoveOneMissing(1933, 75) + MoveOneMissing(2096, 81) +
-           MoveOneMissing(2267, 87)},
+      {"Capablanca.pgn", 597, 0},
+      {"London1851.pgn", 251, 0},
+      {"WorldChamp1886.pgn", 20, 0},
+      {"tatamast22.pgn", 91, 4},
   };
   for (const Case& c : cases) {
     ScriptedConsole console(std::vector<std::string>(10, ""));
@@ -463,13 +491,21 @@ TEST(ReadGameFileTest, CorpusFilesHoldTheirGames) {
         ReadGameFile(ShowingTextProblems(console), files, CorpusPath(c.file), games, message))
         << message;
     EXPECT_EQ(games.count(), c.games) << c.file;
-    EXPECT_EQ(console.transcript(), c.transcript) << c.file;
+    EXPECT_EQ(console.transcript(), "") << c.file;
+    int without_moves = 0;
     for (const GameEntry& g : games.entries) {
+      if (!g.starts_at_move_one) {
+        ++without_moves;
+        EXPECT_EQ(g.move_text_length, 0) << c.file;
+        EXPECT_EQ(g.text[static_cast<std::size_t>(g.header_length) - 2], ']') << c.file;
+        continue;
+      }
       EXPECT_GT(g.move_text_length, 0) << c.file;
       EXPECT_EQ(g.text[static_cast<std::size_t>(g.header_length)], '1') << c.file;
       EXPECT_EQ(g.text.find('\n'), std::string::npos) << c.file;
       EXPECT_EQ(g.text.find(". "), std::string::npos) << c.file;
     }
+    EXPECT_EQ(without_moves, c.without_moves) << c.file;
   }
 }
 
@@ -477,10 +513,8 @@ TEST(ReadGameFileTest, CorpusFilesHoldTheirGames) {
 bool IsReaderLine(const std::string& line) {
   static const char* const kFixed[] = {
       "",
-      "Too much game text preceding terminator",
       "Non-blank text follows last game",
       "Move 1 not found",
-      "Games in file exceed 4000. Balance ignored.",
       " Press Enter to continue... ",
   };
   for (const char* fixed : kFixed) {
@@ -506,9 +540,11 @@ TEST(ReadGameFileTest, BrokenFilesAreReadWithoutHarm) {
   const Case cases[] = {
       {"noise.pgn", noise, false, -1, "", ""},
       {"one_line.pgn", std::string(5'000'000, 'e') + " 1-0\n", false, 0,
-       "\nError in game text at or about Line 1, Game 0 or 1\n\nToo much game text preceding "
-       "terminator\n\n Press Enter to continue... \n",
+       "\nError in game text at or about Line 1, Game 0 or 1\n\nMove 1 not found\n\n Press "
+       "Enter to continue... \n",
        ""},
+      // A line of moves of 5 MB is one game like any other.
+      {"one_game_line.pgn", "1.e4 " + std::string(5'000'000, 'e') + " 1-0\n", true, 1, "", ""},
       {"nuls.pgn", std::string("[Event \"a\0b\"]\n1.e4\0\0e5 1-0\n", 27), true, 1, "",
        "[Event \"a b\"]\r1.e4 e5 1-0"},
       // Text after a Ctrl-Z is read, not dropped unseen.
@@ -546,7 +582,6 @@ TEST(ReadGameFileTest, BrokenFilesAreReadWithoutHarm) {
       start = end + 1;
     }
     for (const GameEntry& g : games.entries) {
-      EXPECT_LE(g.text.size(), static_cast<std::size_t>(kGameTextLimit)) << c.name;
       EXPECT_GE(g.move_text_length, 0) << c.name;
     }
 

@@ -253,7 +253,10 @@ TEST(ReplaceTagValueTest, SizeLimits) {
       {9000, 49, true},   // 9049 characters still fit the work area
       {9000, 50, false},  // 9050 do not
       {9000, -2, true},
-      {9001, -2, false},  // a text over the game limit is left alone
+      // A longer game has the same room beyond its own length.
+      {9001, -2, true},
+      {12000, 49, true},
+      {12000, 50, false},
   };
   for (const auto& k : cases) {
     std::string moves_start = "1.e4 e5 {";

@@ -387,6 +387,11 @@ TEST(BuildNextPageTest, PagesOfWholeGroupsOfAboutTwentyLines) {
       // A big group is never split.
       {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2},
        {{1, 22, 1, 1, 0}, {23, 24, 2, 2, 1}}},
+      // A group of more than 20 copies has a page of its own; one of 20 not.
+      {{1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3},
+       {{1, 2, 1, 1, 0}, {3, 23, 2, 2, 0}, {24, 25, 3, 3, 1}}},
+      {{1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3},
+       {{1, 22, 1, 2, 0}, {23, 24, 3, 3, 1}}},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -633,18 +638,43 @@ TEST(ShowPageTest, AGroupMissingFromThePageStops) {
   EXPECT_EXIT(ShowFirstPage(index, 2), ::testing::ExitedWithCode(1), "Logic 4528");
 }
 
-TEST(ShowPageTest, AGroupOfMoreThanTwentyGamesCannotContinue) {
-  IndexTable index;
-  AddGroups(index, 1, 21);
-  EXPECT_EXIT(ShowFirstPage(index), ::testing::ExitedWithCode(1),
-              "\a\n A single game was found duplicated more than 20 times\n(.|\n)*Cannot "
-              "continue");
-  Fixture f;
-  AddGroups(f.index, 1, 20);
-  PageReviewState state;
-  BuildNextPage(f.context, state);
-  PreselectAndShowPage(f.context, state);
-  EXPECT_EQ(state.current().slot(1).game_count, 20);
+// A group of any size is shown whole; one of more than 20 copies is marked
+// "?" and stops automatic accepting, so a person looks before copies go.
+TEST(ShowPageTest, AGroupOfMoreThanTwentyGamesIsShownWholeAndNeedsAPerson) {
+  for (const int size : {20, 21, 250}) {
+    Fixture f;
+    AddGroups(f.index, 1, size);
+    PageReviewState state;
+    state.interactive = false;
+    BuildNextPage(f.context, state);
+    PreselectAndShowPage(f.context, state);
+    const GroupSlot& slot = state.current().slot(1);
+    const bool many = size > 20;
+    ASSERT_EQ(slot.game_count, size);
+    EXPECT_EQ(slot.exception, many) << size;
+    EXPECT_EQ(state.interactive, many) << size;
+    // Identical copies tie: the last is kept and shows "=", the others "?"
+    // (with a beep) when the group needs a person, else nothing.
+    const std::string transcript = f.console.transcript();
+    std::size_t lines = 0;
+    std::size_t marked = 0;
+    for (std::size_t at = transcript.find('\n'); at != std::string::npos;
+         at = transcript.find('\n', at + 1)) {
+      ++lines;
+      marked += at > 0 && transcript[at - 1] == '?';
+    }
+    EXPECT_EQ(lines, static_cast<std::size_t>(size) + 1) << size;
+    EXPECT_EQ(marked, many ? static_cast<std::size_t>(size) - 1 : 0u) << size;
+    EXPECT_EQ(transcript[transcript.size() - 2], '=') << size;
+    for (int l = 1; l <= size; ++l) {
+      EXPECT_EQ(slot.member(l).position, l) << size;
+      EXPECT_EQ(slot.member(l).dropped, l != size) << size << " " << l;
+    }
+    ApplyPageMarks(f.context, state);
+    for (int p = 1; p <= size; ++p) {
+      EXPECT_EQ(f.index.at(p).disposition, p == size ? kToOutput : kDeleted) << size << " " << p;
+    }
+  }
 }
 
 // What PreselectAndShowPage should write for the page it showed: each group line and

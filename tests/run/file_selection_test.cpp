@@ -368,7 +368,8 @@ TEST_F(FileSelectionPermissionTest, AReadOnlyOutputMayNotBeWritten) {
 TEST_F(FileSelectionTest, AnotherOutputAfterAReadThatStoppedEarly) {
   Make("Trial.txt");
   testing::StrictConsole console({"*", "Trial.txt", "", "other.txt"});
-  std::string name = AskOtherOutputName(Io(console), InDir("Trial.txt"), InDir("Trial.txt"), "");
+  std::string name = AskOtherOutputName(Io(console), InDir("Trial.txt"), InDir("Trial.txt"), "",
+                                        "was not read to its end");
   EXPECT_EQ(name, "other.txt");
   EXPECT_EQ(console.replies_left(), 0u);
   const std::string line =

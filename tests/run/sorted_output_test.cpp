@@ -50,6 +50,33 @@ TEST(GameFileBytesTest, HeaderGapAndLineEnds) {
   }
 }
 
+// A game that does not start at move 1 gets its gap where its header
+// lines end, and nowhere else.
+TEST(GameFileBytesTest, AGameWithoutMoveOneGetsTheGapAfterItsHeader) {
+  struct Case {
+    std::string text;
+    int header_length;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"[White \"A\"]\r[Result \"0-1\"]\r0-1", 27,
+       "\r\n[White \"A\"]\r\n[Result \"0-1\"]\r\n\r\n0-1\r\n"},
+      {"[FEN \"x\"]\r23.Nf3 ]\r1-0", 10, "\r\n[FEN \"x\"]\r\n\r\n23.Nf3 ]\r\n1-0\r\n"},
+  };
+  for (const BlockForm form : testing::BlockFormsHere()) {
+    for (const Case& c : cases) {
+      GameEntry game;
+      game.text = c.text;
+      game.header_length = c.header_length;
+      game.starts_at_move_one = false;
+      EXPECT_EQ(GameFileBytes(game, form), c.bytes) << c.text;
+      // A game that starts at move 1 keeps the rule of the text alone.
+      game.starts_at_move_one = true;
+      EXPECT_EQ(GameFileBytes(game, form), GameFileBytes(c.text, form)) << c.text;
+    }
+  }
+}
+
 // GameFileBytes a byte at a time, as the format describes it.
 std::string PlainGameFileBytes(const std::string& text) {
   const std::size_t header_end = text.find("]\r1");

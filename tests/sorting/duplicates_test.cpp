@@ -145,7 +145,7 @@ struct MarkedRun {
   GameTable games;
   SortKeyTable table;
   IndexTable index;
-  std::int16_t groups = 0;
+  int groups = 0;
 };
 
 MarkedRun MarkFile(const std::string& content, char start_letter,
@@ -237,6 +237,35 @@ TEST(MarkDuplicatesTest, ShorterCopyGivesItsLastMoveNumber) {
   EXPECT_EQ(run.index.at(1).conflict_move, 35);
   EXPECT_NE(run.games.game(1).text.find("conflict at move 35"), std::string::npos);
   EXPECT_NE(run.games.game(2).text.find("conflict at move 35"), std::string::npos);
+}
+
+// Forfeits (a header and a result) have no moves to agree on: they never
+// form a group through a key that reads the move text, but do through keys
+// that read only their headers.
+TEST(MarkDuplicatesTest, GamesWithoutMovesNeverGroupThroughTheirMoves) {
+  const std::string forfeit = "[White \"Absent\"]\n[Result \"0-1\"]\n\n0-1\n";
+  const std::string game = "[White \"Absent\"]\n[Result \"0-1\"]\n\n1.e4 e5 0-1\n";
+  const std::string content = forfeit + forfeit + game + game;
+  struct Case {
+    char start_letter;
+    std::vector<std::string> replies;
+    std::vector<int> groups;  // by game number
+  };
+  const Case cases[] = {
+      {'A', {}, {0, 0, 1, 1}},
+      {' ', {"", "Notation", "White", "", "2"}, {0, 0, 1, 1}},
+      {' ', {"", "White", "Notation", "", "2"}, {0, 0, 1, 1}},
+      {' ', {"", "White", "", "1"}, {1, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    MarkedRun run = MarkFile(content, c.start_letter, c.replies);
+    std::vector<int> groups(4);
+    for (int i = 1; i <= run.index.count(); ++i) {
+      const IndexRec& record = run.index.at(i);
+      groups[static_cast<std::size_t>(record.game_number - 1)] = record.group_number;
+    }
+    EXPECT_EQ(groups, c.groups) << c.replies.size();
+  }
 }
 
 TEST(MarkDuplicatesTest, RealFileWithMacroA) {

@@ -115,7 +115,7 @@ TEST(SortingRobustnessTest, DamagedFilesAndOddKeys) {
         ASSERT_TRUE(Precedes(table, &index.at(i), &index.at(i + 1), error)) << name << " " << i;
       }
 
-      const std::int16_t groups = MarkDuplicates(console, games, table, index, error);
+      const int groups = MarkDuplicates(console, games, table, index, error);
       ASSERT_FALSE(error) << name << ": " << error.message;
       int seen = 0;
       for (int i = 1; i <= index.count(); ++i) {

@@ -3,7 +3,8 @@
 # reply is typed, the bell reaches the terminal, a clear leaves only what
 # follows it on the screen, and bytes of old files (the mark "´", code 180)
 # show as their characters in a UTF-8 terminal; a page of UTF-8 names
-# (accented, Cyrillic, Chinese, a combining accent) lines up in its columns.
+# (accented, Cyrillic, Chinese, a combining accent) lines up in its columns;
+# a long step shows a progress line on standard error and takes it away.
 # Usage: terminal_test.sh QUILLON_BINARY CORPUS_DIR
 set -u
 binary=$(realpath "$1")
@@ -181,6 +182,38 @@ check_page "<?´" 7
 term_type "q" Enter
 term_expect " Quit? y/n > "
 term_type "y" Enter
+term_expect "[exit 0]"
+term_stop
+
+# 5. Long steps: a file large enough that a step takes more than a second
+#    shows one progress line on standard error, written in place (a CR, the
+#    line, an erase to its end) and taken away when the step ends, so the
+#    screen at the end holds only the dialogue. Piped runs never get it
+#    (the scenarios compare their standard error).
+mkdir "$work/progress"
+awk 'BEGIN {
+  for (i = 0; i < 600000; i++) printf "[White \"W%06d\"]\n1.e4 e5 %d.Nf3 1-0\n", (i * 7919) % 600000, i % 50 + 2
+}' > "$work/progress/Trial.txt"
+start_to_macro "$work/progress"
+: > "$work/progress/.raw"
+term_type Enter
+term_expect " H for Help / Macro letter / or Press Enter > " 120
+term_type Enter
+term_expect " Sort Key 1 > "
+term_type "White" Enter
+term_expect " Sort Key 2 > "
+term_type Enter
+term_expect " Check for duplicates on keys 1 to ? (or press Enter) > "
+term_type Enter
+term_expect "$done_prompt" 120
+LC_ALL=C grep -a -q -E $'\r (Reading games|Building indexes|Sorting|Writing sorted games): [0-9]+( of [0-9]+)? games[^\r]*\x1b\\[K' \
+  "$work/progress/.raw" || term_fail "no progress line was written in place"
+LC_ALL=C grep -a -q -F $'\r\x1b[K' "$work/progress/.raw" || term_fail "the progress line was not cleared"
+term_screen | grep -q -E ': [0-9]+( of [0-9]+)? games' && term_fail "a progress line stayed on the screen"
+term_screen | grep -q -F " File TrialOut.txt written with 600000 games (0 dups dropped)" ||
+  term_fail "the run did not write every game"
+term_cursor_after "$done_prompt"
+term_type Enter
 term_expect "[exit 0]"
 term_stop
 

@@ -1,0 +1,1 @@
+cp "$SHARED/corpus/tatamast22.pgn" Trial.txt
