@@ -17,14 +17,12 @@ namespace quillon {
 
 namespace {
 
-constexpr std::uint16_t kScanBuffer = 9000;
-// One ply past the shorter game is replayed, for the move the longer one
-// goes on with.
-constexpr int kReplayedPlies = kComparedPlies + 1;
+constexpr std::size_t kScanBuffer = 9000;
 
+// One game's replay. Its arrays keep their blocks from pair to pair.
 struct GameRun {
-  std::array<std::uint16_t, kReplayedPlies> hashes{};
-  std::array<BoardBytes, kReplayedPlies> boards{};
+  std::vector<std::uint16_t> hashes;
+  std::vector<BoardBytes> boards;
   int plies = 0;  // plies replayed before the text, the limit or a bad move ended it
 };
 
@@ -44,10 +42,17 @@ namespace {
 // a board inconsistency counts as none played, and the report is cleared
 // for the next replay.
 void Replay(PairReplayResources& res, const std::string& moves, int limit, GameRun& game) {
-  res.scan.end_index = static_cast<std::int16_t>(std::min<std::size_t>(moves.size(), INT16_MAX));
-  res.scan.ply_limit = static_cast<std::int16_t>(limit);
-  res.scan.hash_array = std::span<std::uint16_t>(game.hashes).first(static_cast<std::size_t>(limit));
-  res.scan.board_array = std::span<BoardBytes>(game.boards).first(static_cast<std::size_t>(limit));
+  // The working copy holds the whole move text, however long.
+  if (moves.size() + 1 > res.scan.working_buffer_size) {
+    res.working_buffer.reserve(moves.size() + 1);
+    res.scan.working_buffer_size = moves.size() + 1;
+  }
+  res.scan.end_index = static_cast<std::int32_t>(std::min<std::size_t>(moves.size(), INT32_MAX));
+  res.scan.ply_limit = limit;
+  game.hashes.resize(static_cast<std::size_t>(limit));
+  game.boards.resize(static_cast<std::size_t>(limit));
+  res.scan.hash_array = game.hashes;
+  res.scan.board_array = game.boards;
   switch (ScanMoves(res.report, res.board, moves, res.scan)) {
     case ScanStatus::kReplayed:
       game.plies = res.scan.ply_count;
@@ -168,7 +173,9 @@ HtmlPair PairComparer::Compare(Macro macro, const std::string& upper_moves,
   const int ply_b = LastPly(lower_moves);
   HtmlPair pair;
   pair.faulty = ply_a == 0 || ply_b == 0;
-  const int compared = std::min({ply_a, ply_b, kComparedPlies});
+  const int compared_a = ComparedPlies(upper_moves.size(), ply_a);
+  const int compared_b = ComparedPlies(lower_moves.size(), ply_b);
+  const int compared = std::min({ply_a, ply_b, compared_a, compared_b});
   std::vector<bool> differs;
   if (!pair.faulty) {
     GameRun& upper = res.games[0];
@@ -185,7 +192,7 @@ HtmlPair PairComparer::Compare(Macro macro, const std::string& upper_moves,
       }
       // Copies that agree to the end of the shorter part where the longer
       // one goes on.
-      if (pair.parting_ply == 0 && ply_a != ply_b && compared < kComparedPlies) {
+      if (pair.parting_ply == 0 && ply_a != ply_b && compared == std::min(ply_a, ply_b)) {
         const GameRun& longer = ply_a > ply_b ? upper : lower;
         if (longer.plies > compared) pair.parting_ply = compared + 1;
       }

@@ -90,5 +90,43 @@ TEST(HtmlPairsTest, TranspositionAndUnreadableGames) {
   EXPECT_EQ(no_numbers.lower_marks, "**");
 }
 
+// A knight dance of `moves` moves; from move `other_from` on, White's
+// knight goes to c3 and back instead.
+std::string Dance(int moves, int other_from) {
+  std::string text;
+  for (int n = 1; n <= moves; ++n) {
+    const bool out = n % 2 == 1;
+    const bool other = n >= other_from;
+    text += std::to_string(n) + "." + (out ? (other ? "Nc3" : "Nf3") : (other ? "Nb1" : "Ng1")) +
+            (out ? " Nf6 " : " Ng8 ");
+  }
+  return text;
+}
+
+TEST(HtmlPairsTest, LongGamesAreComparedInFullShortOnesOver400Plies) {
+  PairComparer comparer;
+  // Games of old size (at most 8999 characters) are compared over their
+  // first 400 plies, as the console's bars compare them.
+  const std::string short_a = Dance(225, 1000);
+  const std::string short_b = Dance(225, 221);
+  ASSERT_LE(short_b.size(), 8999u);
+  HtmlPair capped = comparer.Compare(Macro::kB, short_a, short_b);
+  EXPECT_FALSE(capped.faulty);
+  EXPECT_EQ(capped.parting_ply, 0);
+  EXPECT_EQ(capped.upper_marks.find('*'), std::string::npos);
+  // Two longer games are compared in full.
+  const std::string long_a = Dance(800, 10000);
+  const std::string long_b = Dance(800, 551);
+  ASSERT_GT(long_b.size(), 8999u);
+  HtmlPair full = comparer.Compare(Macro::kB, long_a, long_b);
+  EXPECT_FALSE(full.faulty);
+  EXPECT_EQ(full.parting_ply, 1101);
+  EXPECT_EQ(full.upper_move.text, "Ng1-f3");
+  EXPECT_EQ(full.lower_move.text, "Nb1-c3");
+  EXPECT_EQ(full.upper_marks.size(), 1600u);
+  EXPECT_EQ(full.upper_marks[1100], kPlyParted);
+  EXPECT_EQ(full.upper_marks[1099], kPlySame);
+}
+
 }  // namespace
 }  // namespace quillon
