@@ -20,7 +20,7 @@ namespace {
 // many thousands of groups opens at once. The script watches chunks, not
 // groups: watching every one of 20,000 groups costs a browser more than a
 // frame's time whenever the page scrolls.
-constexpr std::size_t kChunkGroups = 20;
+constexpr long kChunkGroups = 20;
 
 constexpr std::string_view kStandardTags[] = {"Event", "Site",  "Date",  "Round",
                                               "White", "Black", "Result"};
@@ -477,7 +477,6 @@ long EstimatedHeight(const HtmlGroup& group) {
 }
 
 void AppendGroup(std::string& out, const HtmlGroup& group, bool lazy) {
-  if (group.copies.empty()) return;
   out.append("<section class=\"g\" id=\"g");
   AppendNumber(out, group.number);
   out.append("\" data-k=\"");
@@ -542,10 +541,7 @@ void AppendCount(std::string& out, std::string_view label, long count, std::stri
   out.append("</a></li>");
 }
 
-void AppendSummary(std::string& out, const HtmlReport& report) {
-  const HtmlRun& run = report.run;
-  long doubtful = 0;
-  for (const HtmlGroup& group : report.groups) doubtful += group.doubtful ? 1 : 0;
+void AppendSummary(std::string& out, const HtmlRun& run, const HtmlGroupsOutline& outline) {
   out.append("<header><h1>Quillon report: ");
   AppendHtmlText(out, run.input);
   out.append("</h1><table class=\"run\">");
@@ -564,8 +560,8 @@ void AppendSummary(std::string& out, const HtmlReport& report) {
   AppendCount(out, "dropped", run.dropped, "groups", "dropped");
   AppendCount(out, "set aside", run.set_aside, "groups", "resolve");
   AppendCount(out, "not read", run.not_read, "notread", "");
-  AppendCount(out, "groups", static_cast<long>(report.groups.size()), "groups", "");
-  AppendCount(out, "doubtful groups", doubtful, "groups", "doubtful");
+  AppendCount(out, "groups", outline.count, "groups", "");
+  AppendCount(out, "doubtful groups", outline.doubtful, "groups", "doubtful");
   out.append("</ul></header>\n");
 }
 
@@ -592,17 +588,12 @@ void AppendLegend(std::string& out) {
   out.append("</p>");
 }
 
-void AppendFilter(std::string& out, const HtmlReport& report) {
-  std::vector<std::string_view> kinds;
-  for (const HtmlGroup& group : report.groups) {
-    if (std::find(kinds.begin(), kinds.end(), group.kind) == kinds.end()) {
-      kinds.push_back(group.kind);
-    }
-  }
+void AppendFilter(std::string& out, const HtmlGroupsOutline& outline) {
+  const std::vector<std::string>& kinds = outline.kinds;
   out.append("<div id=\"filter\" hidden><label>Player or event <input id=\"q\" type=\"search\" "
              "autocomplete=\"off\"></label> <label>Kind <select id=\"kind\"><option value=\"\">"
              "any</option>");
-  for (std::string_view kind : kinds) {
+  for (const std::string& kind : kinds) {
     out.append("<option value=\"");
     AppendHtmlText(out, kind);
     out.append("\">");
@@ -616,17 +607,17 @@ void AppendFilter(std::string& out, const HtmlReport& report) {
              "<output id=\"shown\"></output></div>\n");
 }
 
-void AppendNotRead(std::string& out, const HtmlReport& report) {
+void AppendNotRead(std::string& out, const std::vector<HtmlNotRead>& not_read) {
   out.append("<section id=\"notread\"><h2>Texts not taken as games (");
-  AppendNumber(out, static_cast<long>(report.not_read.size()));
+  AppendNumber(out, static_cast<long>(not_read.size()));
   out.append(")</h2>");
-  if (report.not_read.empty()) {
+  if (not_read.empty()) {
     out.append("<p>Every text of the input was taken as a game.</p></section>\n");
     return;
   }
   out.append("<table class=\"nr\"><thead><tr><th>Line</th><th>Reason</th><th>Text</th></tr>"
              "</thead><tbody>");
-  for (const HtmlNotRead& text : report.not_read) {
+  for (const HtmlNotRead& text : not_read) {
     out.append("<tr><td>");
     AppendNumber(out, text.line);
     out.append("</td><td>");
@@ -691,9 +682,8 @@ void AppendHtmlText(std::string& out, std::string_view bytes) {
   }
 }
 
-std::string HtmlReportPage(const HtmlReport& report, const std::string& nonce) {
-  std::string out;
-  out.reserve(8192 + report.groups.size() * 2048);
+void AppendPageHead(std::string& out, const HtmlRun& run, const HtmlGroupsOutline& outline,
+                    const std::string& nonce) {
   out.append("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
              "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
              "img-src data:; style-src 'nonce-");
@@ -702,41 +692,67 @@ std::string HtmlReportPage(const HtmlReport& report, const std::string& nonce) {
   out.append(nonce);
   out.append("'\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
              "<link rel=\"icon\" href=\"data:,\">\n<title>Quillon report: ");
-  AppendHtmlText(out, report.run.input);
+  AppendHtmlText(out, run.input);
   out.append("</title>\n<style nonce=\"");
   out.append(nonce);
   out.append("\">");
   out.append(kHtmlStyle);
   out.append("</style>\n</head>\n<body id=\"top\">\n");
-  AppendSummary(out, report);
+  AppendSummary(out, run, outline);
   out.append("<main id=\"groups\"><h2>Duplicate groups (");
-  AppendNumber(out, static_cast<long>(report.groups.size()));
+  AppendNumber(out, outline.count);
   out.append(")</h2>\n");
-  AppendFilter(out, report);
-  if (std::any_of(report.groups.begin(), report.groups.end(),
-                  [](const HtmlGroup& group) { return !group.pairs.empty(); })) {
+  AppendFilter(out, outline);
+  if (outline.pairs) {
     AppendLegend(out);
-  }
-  if (std::any_of(report.groups.begin(), report.groups.end(), [](const HtmlGroup& group) {
-        return std::any_of(group.pairs.begin(), group.pairs.end(),
-                           [](const HtmlPair& pair) { return pair.parting_ply > 0; });
-      })) {
     AppendBoardParts(out);
   }
-  if (report.groups.empty()) out.append("<p>The run found no duplicates.</p>");
-  for (std::size_t first = 0; first < report.groups.size(); first += kChunkGroups) {
-    const std::size_t end = std::min(first + kChunkGroups, report.groups.size());
+  if (outline.count == 0) out.append("<p>The run found no duplicates.</p>");
+}
+
+void AppendPageGroup(std::string& out, const HtmlGroup& group, long index) {
+  if (index % kChunkGroups == 0) {
+    if (index > 0) out.append("</div>\n");
     out.append("<div class=\"chunk\">\n");
-    for (std::size_t g = first; g < end; ++g) AppendGroup(out, report.groups[g], first > 0);
-    out.append("</div>\n");
   }
+  AppendGroup(out, group, index >= kChunkGroups);
+}
+
+void AppendPageTail(std::string& out, long group_count, const std::vector<HtmlNotRead>& not_read,
+                    const std::string& nonce) {
+  if (group_count > 0) out.append("</div>\n");
   out.append("</main>\n");
-  AppendNotRead(out, report);
+  AppendNotRead(out, not_read);
   out.append("<script nonce=\"");
   out.append(nonce);
   out.append("\">");
   out.append(kHtmlScript);
   out.append("</script>\n</body></html>\n");
+}
+
+HtmlGroupsOutline OutlineOf(const std::vector<HtmlGroup>& groups) {
+  HtmlGroupsOutline outline;
+  for (const HtmlGroup& group : groups) {
+    if (group.copies.empty()) continue;
+    ++outline.count;
+    outline.doubtful += group.doubtful ? 1 : 0;
+    if (std::find(outline.kinds.begin(), outline.kinds.end(), group.kind) == outline.kinds.end()) {
+      outline.kinds.push_back(group.kind);
+    }
+    outline.pairs = outline.pairs || !group.pairs.empty();
+  }
+  return outline;
+}
+
+std::string HtmlReportPage(const HtmlReport& report, const std::string& nonce) {
+  std::string out;
+  const HtmlGroupsOutline outline = OutlineOf(report.groups);
+  AppendPageHead(out, report.run, outline, nonce);
+  long index = 0;
+  for (const HtmlGroup& group : report.groups) {
+    if (!group.copies.empty()) AppendPageGroup(out, group, index++);
+  }
+  AppendPageTail(out, index, report.not_read, nonce);
   return out;
 }
 

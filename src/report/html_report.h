@@ -103,11 +103,31 @@ struct HtmlReport {
   std::vector<HtmlNotRead> not_read;
 };
 
+// What the head of the page says of the groups that follow it.
+struct HtmlGroupsOutline {
+  long count = 0;     // groups with copies
+  long doubtful = 0;  // of them marked "?"
+  std::vector<std::string> kinds;  // each kind once, in order of first use
+  bool pairs = false;  // some group is a fuzzy set with comparison bars
+};
+
+// The outline of `groups`.
+HtmlGroupsOutline OutlineOf(const std::vector<HtmlGroup>& groups);
+
 // The whole page. `nonce` (letters and digits) admits the page's own style
 // sheet and script through its content security policy, so that no other
 // script can run even if a text got through unescaped; give a fresh random
 // one per report.
 std::string HtmlReportPage(const HtmlReport& report, const std::string& nonce);
+
+// The page in pieces, for a report too large to hold whole: the head, then
+// each group with copies in turn (`index` counts them from 0), then the
+// tail. The three together give HtmlReportPage's text.
+void AppendPageHead(std::string& out, const HtmlRun& run, const HtmlGroupsOutline& outline,
+                    const std::string& nonce);
+void AppendPageGroup(std::string& out, const HtmlGroup& group, long index);
+void AppendPageTail(std::string& out, long group_count, const std::vector<HtmlNotRead>& not_read,
+                    const std::string& nonce);
 
 // `bytes` as HTML text: markup characters escaped, bytes that are not UTF-8
 // shown as their Windows-1252 characters, control characters as U+FFFD.

@@ -155,12 +155,8 @@ std::string NotReadExcerpt(const NotReadText& text) {
   return excerpt;
 }
 
-}  // namespace
-
-HtmlReport HtmlReportOfRun(const RunReport& record, const GameTable& games,
-                           const HtmlRunFacts& facts) {
-  HtmlReport report;
-  HtmlRun& run = report.run;
+HtmlRun RunOf(const RunReport& record, const GameTable& games, const HtmlRunFacts& facts) {
+  HtmlRun run;
   run.program = VersionLine();
   while (!run.program.empty() && run.program.back() == '\n') run.program.pop_back();
   run.input = record.input_name;
@@ -178,15 +174,45 @@ HtmlReport HtmlReportOfRun(const RunReport& record, const GameTable& games,
     run.set_aside += game.decision == Decision::kResolve ? 1 : 0;
   }
   run.not_read = static_cast<long>(record.not_read.size());
+  return run;
+}
+
+std::vector<HtmlNotRead> NotReadOf(const RunReport& record) {
+  std::vector<HtmlNotRead> texts;
+  for (const NotReadText& text : record.not_read) {
+    texts.push_back(
+        {.line = static_cast<long>(text.line), .reason = text.reason, .excerpt = NotReadExcerpt(text)});
+  }
+  return texts;
+}
+
+// The outline the record gives before any group is made: one kind for the
+// whole run, bars where the macro has a window.
+HtmlGroupsOutline OutlineOfRecord(const RunReport& record, const HtmlRunFacts& facts) {
+  HtmlGroupsOutline outline;
+  for (const GroupRecord& group : record.groups) {
+    if (group.members.empty()) continue;
+    ++outline.count;
+    outline.doubtful += group.why.doubtful ? 1 : 0;
+  }
+  if (outline.count > 0) outline.kinds.push_back(KindText(record.group_kind));
+  const MacroEntry* macro = MacroEntryOf(facts.macro);
+  outline.pairs = outline.count > 0 && macro != nullptr && macro->partial();
+  return outline;
+}
+
+}  // namespace
+
+HtmlReport HtmlReportOfRun(const RunReport& record, const GameTable& games,
+                           const HtmlRunFacts& facts) {
+  HtmlReport report;
+  report.run = RunOf(record, games, facts);
   PairComparer comparer;
   for (std::size_t g = 0; g < record.groups.size(); ++g) {
     if (record.groups[g].members.empty()) continue;
     report.groups.push_back(GroupOf(record, games, static_cast<int>(g + 1), facts, comparer));
   }
-  for (const NotReadText& text : record.not_read) {
-    report.not_read.push_back(
-        {.line = static_cast<long>(text.line), .reason = text.reason, .excerpt = NotReadExcerpt(text)});
-  }
+  report.not_read = NotReadOf(record);
   return report;
 }
 
@@ -202,12 +228,28 @@ std::string ReportNonce() {
 
 bool WriteHtmlReportFile(FileSystem& files, const std::string& path, const RunReport& record,
                          const GameTable& games, const HtmlRunFacts& facts, int& error) {
+  // The page of a large run runs to a hundred megabytes and more: it goes
+  // out in pieces of about 1 MiB, each group made as its turn comes.
+  constexpr std::size_t kPiece = 1 << 20;
   error = 0;
   std::unique_ptr<OutputFile> file = files.BeginOutput(path, false, error);
   if (!file) return false;
-  if (!file->Write(HtmlReportPage(HtmlReportOfRun(record, games, facts), ReportNonce()), error)) {
-    return false;
+  const std::string nonce = ReportNonce();
+  std::string out;
+  out.reserve(kPiece + kPiece / 4);
+  AppendPageHead(out, RunOf(record, games, facts), OutlineOfRecord(record, facts), nonce);
+  PairComparer comparer;
+  long index = 0;
+  for (std::size_t g = 0; g < record.groups.size(); ++g) {
+    if (record.groups[g].members.empty()) continue;
+    AppendPageGroup(out, GroupOf(record, games, static_cast<int>(g + 1), facts, comparer), index++);
+    if (out.size() >= kPiece) {
+      if (!file->Write(out, error)) return false;
+      out.clear();
+    }
   }
+  AppendPageTail(out, index, NotReadOf(record), nonce);
+  if (!file->Write(out, error)) return false;
   return file->Commit(error);
 }
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "gametext/game_bounds.h"
+#include "platform/files.h"
 #include "support/game_fixture.h"
+#include "support/test_support.h"
 
 namespace quillon {
 namespace {
@@ -166,6 +168,28 @@ TEST(HtmlRunReportTest, LooseHeaderShowsAsOneValue) {
   ASSERT_EQ(report.groups[0].copies[0].tags.size(), 1u);
   EXPECT_EQ(report.groups[0].copies[0].tags[0].name, "Header");
   EXPECT_EQ(report.groups[0].copies[0].tags[0].value, "Anand - Topalov / Linares 1999");
+}
+
+TEST(HtmlRunReportTest, TheFileIsThePageWrittenInPieces) {
+  GameTable games = testing::ReadGames(kFile);
+  RunReport record = RecordOfTwoCopies();
+  // Enough groups for the file to go out in several pieces.
+  for (int g = 2; g <= 3000; ++g) {
+    record.group(g).members = {1, 2};
+    record.group(g).why.doubtful = g % 7 == 0;
+  }
+  const HtmlRunFacts facts{.macro = Macro::kB, .date = "2027-01-04", .time_taken = "1 s"};
+  testing::TempDir dir;
+  RealFileSystem files;
+  int error = -1;
+  ASSERT_TRUE(WriteHtmlReportFile(files, dir.path() + "/r.html", record, games, facts, error));
+  EXPECT_EQ(error, 0);
+  const std::string written = testing::ReadFileBytes(dir.path() + "/r.html");
+  ASSERT_GT(written.size(), 2u << 20);
+  const std::size_t nonce_at = written.find("'nonce-") + 7;
+  const std::string nonce = written.substr(nonce_at, written.find('\'', nonce_at) - nonce_at);
+  EXPECT_EQ(nonce.size(), 22u);
+  EXPECT_EQ(written, HtmlReportPage(HtmlReportOfRun(record, games, facts), nonce));
 }
 
 TEST(HtmlRunReportTest, NonceIsFreshLettersAndDigits) {
