@@ -21,6 +21,8 @@ constexpr std::size_t kScanBuffer = 9000;
 
 // One game's replay. Its arrays keep their blocks from pair to pair.
 struct GameRun {
+  std::string moves;  // the move text replayed; empty when the slot is unused
+  int limit = 0;      // the plies asked for
   std::vector<std::uint16_t> hashes;
   std::vector<BoardBytes> boards;
   int plies = 0;  // plies replayed before the text, the limit or a bad move ended it
@@ -42,6 +44,8 @@ namespace {
 // a board inconsistency counts as none played, and the report is cleared
 // for the next replay.
 void Replay(PairReplayResources& res, const std::string& moves, int limit, GameRun& game) {
+  game.moves = moves;
+  game.limit = limit;
   // The working copy holds the whole move text, however long.
   if (moves.size() + 1 > res.scan.working_buffer_size) {
     res.working_buffer.reserve(moves.size() + 1);
@@ -155,6 +159,26 @@ HtmlMove MoveBetween(const HtmlBoard& before, const HtmlBoard& after, int ply) {
   return move;
 }
 
+// The replay of `moves` over `limit` plies: one kept from the pair before
+// when it is of the same text (a game in the middle of a set belongs to two
+// pairs, and copies of one game replay alike), else made in the slot that
+// `keep` does not hold.
+GameRun& ReplayOf(PairReplayResources& res, const std::string& moves, int limit,
+                  const GameRun* keep) {
+  for (GameRun& game : res.games) {
+    if (game.limit == limit && game.moves == moves) return game;
+  }
+  GameRun& slot = keep == &res.games[0] ? res.games[1] : res.games[0];
+  Replay(res, moves, limit, slot);
+  return slot;
+}
+
+// The plies a game is replayed over: those its pairs may compare and one
+// more, for the move it goes on with where it outlasts a shorter partner.
+int ReplayedPlies(const std::string& moves, int last_ply) {
+  return std::min(last_ply, ComparedPlies(moves.size(), last_ply) + 1);
+}
+
 }  // namespace
 
 PairComparer::PairComparer() : resources_(std::make_unique<PairReplayResources>()) {
@@ -177,11 +201,13 @@ HtmlPair PairComparer::Compare(Macro macro, const std::string& upper_moves,
   const int compared_b = ComparedPlies(lower_moves.size(), ply_b);
   const int compared = std::min({ply_a, ply_b, compared_a, compared_b});
   std::vector<bool> differs;
+  const GameRun* upper_run = nullptr;
+  const GameRun* lower_run = nullptr;
   if (!pair.faulty) {
-    GameRun& upper = res.games[0];
-    GameRun& lower = res.games[1];
-    Replay(res, upper_moves, std::min(ply_a, compared + 1), upper);
-    Replay(res, lower_moves, std::min(ply_b, compared + 1), lower);
+    upper_run = &ReplayOf(res, upper_moves, ReplayedPlies(upper_moves, ply_a), nullptr);
+    lower_run = &ReplayOf(res, lower_moves, ReplayedPlies(lower_moves, ply_b), upper_run);
+    const GameRun& upper = *upper_run;
+    const GameRun& lower = *lower_run;
     pair.faulty = upper.plies < compared || lower.plies < compared;
     if (!pair.faulty) {
       differs.resize(static_cast<std::size_t>(compared));
@@ -214,8 +240,8 @@ HtmlPair PairComparer::Compare(Macro macro, const std::string& upper_moves,
     std::span<const std::uint16_t> upper_hashes;
     std::span<const std::uint16_t> lower_hashes;
     if (!pair.faulty) {
-      upper_hashes = std::span<const std::uint16_t>(res.games[0].hashes).first(compared);
-      lower_hashes = std::span<const std::uint16_t>(res.games[1].hashes).first(compared);
+      upper_hashes = std::span<const std::uint16_t>(upper_run->hashes).first(compared);
+      lower_hashes = std::span<const std::uint16_t>(lower_run->hashes).first(compared);
     }
     const PairBars bars = BuildBars(macro, ply_a, ply_b, upper_hashes, lower_hashes);
     pair.upper_bar = bars.upper + PlyText(static_cast<std::int16_t>(ply_a));
