@@ -30,8 +30,8 @@ struct HeaderFields;  // the parsed header of one copy (gametext/header_parse.h)
 
 // One game of a group as the page shows it.
 struct MemberEntry {
-  std::int16_t score = 0;     // from ScoreGame at the last display
   std::int32_t position = 0;  // sorted position in the index table
+  std::int16_t score = 0;     // from ScoreGame at the last display
   bool dropped = false;       // not selected: the game will be deleted
   bool tie = false;           // every game of the group has the same score
 };

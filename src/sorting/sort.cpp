@@ -83,14 +83,12 @@ class RecordSorter {
     while (!groups_.empty()) {
       const Group group = groups_.back();
       groups_.pop_back();
-      if (progress_ != nullptr) progress_->Tick(placed_);
-      if (group.end - group.begin < 2) {
-        placed_ += group.end - group.begin;
-        continue;
-      }
+      // Groups are split into runs pushed left to right and so taken right
+      // to left: every entry after this group has its place already.
+      if (progress_ != nullptr) progress_->Tick(entries_.size() - group.end);
+      if (group.end - group.begin < 2) continue;
       if (group.key > table_.key_count) {
         OrderByGameNumber(group);
-        placed_ += group.end - group.begin;
       } else {
         Split(group);
       }
@@ -190,8 +188,6 @@ class RecordSorter {
       if (run_end - run > 1) {
         PushNext(group.key, depth, static_cast<std::uint32_t>(run - entries_.begin()),
                  static_cast<std::uint32_t>(run_end - entries_.begin()), run->word, true);
-      } else {
-        ++placed_;
       }
       run = run_end;
     }
@@ -242,8 +238,6 @@ class RecordSorter {
   std::vector<Group> groups_;
   std::vector<std::uint8_t> equal_to_next_;
   Progress* const progress_;
-  // Entries whose place in the order is settled, for the progress line.
-  std::uint64_t placed_ = 0;
 };
 
 std::vector<std::uint32_t> SortedOrder(const SortKeyTable& table,

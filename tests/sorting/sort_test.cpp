@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <deque>
 #include <random>
 #include <string>
@@ -331,6 +332,49 @@ TEST(SortIndexTableTest, SortsOnlyTheGivenStretch) {
   std::vector<int> order;
   for (int i = 1; i <= index.count(); ++i) order.push_back(index.at(i).game_number);
   EXPECT_EQ(order, (std::vector<int>{1, 4, 3, 2, 5}));
+}
+
+// Each look at the time is a second later, so every look shows a line.
+Progress::Clock::time_point SecondsApart() {
+  static Progress::Clock::time_point now{};
+  now += std::chrono::seconds(1);
+  return now;
+}
+
+// The sort tells its progress as records whose place is settled: the
+// counts only grow and never pass the records sorted.
+TEST(SortIndexTableTest, ProgressOnlyGrows) {
+  std::mt19937 random(5);
+  std::vector<std::vector<std::string>> keys;
+  for (int i = 0; i < 5000; ++i) {
+    keys.push_back(
+        {std::string(1, static_cast<char>('a' + random() % 3)) + std::to_string(random() % 700),
+         std::to_string(random() % 4)});
+  }
+  IndexTable index = MakeIndex(keys);
+  SortKeyTable table;
+  table.key_count = 2;
+  table.dup_key_count = 1;
+  ScriptedConsole console;
+  console.SetShowsProgress(true);
+  Progress progress(console, &SecondsApart);
+  progress.Start(" Sorting", 5000);
+  InternalError error;
+  SortIndexTable(table, index, 1, index.count(), error, &progress);
+  progress.Finish();
+  ASSERT_FALSE(error);
+  const std::vector<std::string>& lines = console.progress_lines();
+  ASSERT_GT(lines.size(), 10u);
+  EXPECT_EQ(lines.back(), "");
+  long before = 0;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].rfind(" Sorting: ", 0), 0u) << lines[i];
+    const long done = std::stol(lines[i].substr(10));
+    EXPECT_GE(done, before) << lines[i];
+    EXPECT_LE(done, 5000) << lines[i];
+    before = done;
+  }
+  EXPECT_GT(before, 4000);
 }
 
 TEST(SortIndexTableTest, NullRecordIsAnInternalError) {
