@@ -96,8 +96,7 @@ std::string SearchText(const HtmlGroup& group) {
 // its copies got, and "doubtful" for a group whose copies disagree.
 std::string DecisionWords(const HtmlGroup& group) {
   std::string words;
-  for (Decision decision :
-       {Decision::kKept, Decision::kDropped, Decision::kResolve}) {
+  for (Decision decision : {Decision::kKept, Decision::kDropped, Decision::kResolve}) {
     for (const HtmlCopy& copy : group.copies) {
       if (copy.decision == decision) {
         if (!words.empty()) words.push_back(' ');
@@ -158,8 +157,9 @@ void AppendCopies(std::string& out, const HtmlGroup& group) {
                                  [](const HtmlCopy& copy) { return copy.line > 0; });
   const bool scores = std::any_of(group.copies.begin(), group.copies.end(),
                                   [](const HtmlCopy& copy) { return !copy.score.empty(); });
-  out.append("<div class=\"wide\"><table class=\"copies\"><thead><tr><th>#</th><th>Decision</th>"
-             "<th>Game</th>");
+  out.append(
+      "<div class=\"wide\"><table class=\"copies\"><thead><tr><th>#</th><th>Decision</th>"
+      "<th>Game</th>");
   if (lines) out.append("<th>Line</th>");
   if (scores) out.append("<th>Score</th>");
   out.append("<th>Length</th>");
@@ -295,7 +295,8 @@ void AppendMoveArrow(std::string& out, const HtmlMove& move, const char* colour)
   AppendNumber(out, SquareY(move.to) + 20);
   out.append("\" stroke=\"");
   out.append(colour);
-  out.append("\" stroke-width=\"6\" stroke-linecap=\"round\" stroke-opacity=\"0.8\"/><circle cx=\"");
+  out.append(
+      "\" stroke-width=\"6\" stroke-linecap=\"round\" stroke-opacity=\"0.8\"/><circle cx=\"");
   AppendNumber(out, SquareX(move.to) + 20);
   out.append("\" cy=\"");
   AppendNumber(out, SquareY(move.to) + 20);
@@ -310,8 +311,9 @@ constexpr const char* kLowerMoveColour = "#e07b00";
 // The board's squares, coordinates and pieces, drawn once in the page and
 // used by every board: a board then costs a few bytes a piece.
 void AppendBoardParts(std::string& out) {
-  out.append("<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs><g id=\"qsquares\">"
-             "<rect width=\"320\" height=\"320\" fill=\"#f0d9b5\"/>");
+  out.append(
+      "<svg class=\"defs\" width=\"0\" height=\"0\" aria-hidden=\"true\"><defs><g id=\"qsquares\">"
+      "<rect width=\"320\" height=\"320\" fill=\"#f0d9b5\"/>");
   for (int square = 0; square < 64; ++square) {
     if ((square % 8 + square / 8) % 2 != 0) continue;
     out.append("<rect x=\"");
@@ -339,8 +341,9 @@ void AppendBoardParts(std::string& out) {
     for (int kind = 0; kind < 6; ++kind) {
       out.append("<text id=\"q");
       out.push_back(side == 0 ? kGlyphs[kind] : static_cast<char>(kGlyphs[kind] + ('a' - 'A')));
-      out.append("\" x=\"20\" y=\"32\" font-size=\"34\" text-anchor=\"middle\" "
-                 "font-family=\"DejaVu Sans, Segoe UI Symbol, Noto Sans Symbols 2, serif\" ");
+      out.append(
+          "\" x=\"20\" y=\"32\" font-size=\"34\" text-anchor=\"middle\" "
+          "font-family=\"DejaVu Sans, Segoe UI Symbol, Noto Sans Symbols 2, serif\" ");
       out.append(side == 0 ? "fill=\"#fff\" stroke=\"#000\" stroke-width=\"1.3\">"
                            : "fill=\"#000\">");
       out.append(kGlyphText[kind]);
@@ -356,8 +359,9 @@ bool IsPiece(char piece) {
 }
 
 void AppendBoard(std::string& out, const HtmlPair& pair) {
-  out.append("<svg class=\"board\" viewBox=\"-14 0 334 334\" width=\"220\" height=\"220\" "
-             "role=\"img\" aria-label=\"the position before ");
+  out.append(
+      "<svg class=\"board\" viewBox=\"-14 0 334 334\" width=\"220\" height=\"220\" "
+      "role=\"img\" aria-label=\"the position before ");
   out.append(PlyText(static_cast<std::int16_t>(pair.parting_ply)));
   out.append("\"><use href=\"#qsquares\"/>");
   AppendMoveMarks(out, pair.upper_move, kUpperMoveColour);
@@ -433,8 +437,9 @@ void AppendPair(std::string& out, const HtmlGroup& group, const HtmlPair& pair) 
   AppendHtmlText(out, pair.lower_bar);
   out.append("</pre>");
   if (pair.faulty) {
-    out.append("<p class=\"warn\">A game of this pair has notation or numbering errors: its "
-               "positions were not compared.</p>");
+    out.append(
+        "<p class=\"warn\">A game of this pair has notation or numbering errors: its "
+        "positions were not compared.</p>");
   }
   out.append("</div>");
   if (pair.parting_ply > 0) {
@@ -590,9 +595,10 @@ void AppendLegend(std::string& out) {
 
 void AppendFilter(std::string& out, const HtmlGroupsOutline& outline) {
   const std::vector<std::string>& kinds = outline.kinds;
-  out.append("<div id=\"filter\" hidden><label>Player or event <input id=\"q\" type=\"search\" "
-             "autocomplete=\"off\"></label> <label>Kind <select id=\"kind\"><option value=\"\">"
-             "any</option>");
+  out.append(
+      "<div id=\"filter\" hidden><label>Player or event <input id=\"q\" type=\"search\" "
+      "autocomplete=\"off\"></label> <label>Kind <select id=\"kind\"><option value=\"\">"
+      "any</option>");
   for (const std::string& kind : kinds) {
     out.append("<option value=\"");
     AppendHtmlText(out, kind);
@@ -600,11 +606,12 @@ void AppendFilter(std::string& out, const HtmlGroupsOutline& outline) {
     AppendHtmlText(out, kind);
     out.append("</option>");
   }
-  out.append("</select></label> <label>Decision <select id=\"dec\"><option value=\"\">any"
-             "</option><option value=\"kept\">a copy kept</option><option value=\"dropped\">"
-             "a copy dropped</option><option value=\"resolve\">a copy set aside</option>"
-             "<option value=\"doubtful\">copies disagree (?)</option></select></label> "
-             "<output id=\"shown\"></output></div>\n");
+  out.append(
+      "</select></label> <label>Decision <select id=\"dec\"><option value=\"\">any"
+      "</option><option value=\"kept\">a copy kept</option><option value=\"dropped\">"
+      "a copy dropped</option><option value=\"resolve\">a copy set aside</option>"
+      "<option value=\"doubtful\">copies disagree (?)</option></select></label> "
+      "<output id=\"shown\"></output></div>\n");
 }
 
 void AppendNotRead(std::string& out, const std::vector<HtmlNotRead>& not_read) {
@@ -615,8 +622,9 @@ void AppendNotRead(std::string& out, const std::vector<HtmlNotRead>& not_read) {
     out.append("<p>Every text of the input was taken as a game.</p></section>\n");
     return;
   }
-  out.append("<table class=\"nr\"><thead><tr><th>Line</th><th>Reason</th><th>Text</th></tr>"
-             "</thead><tbody>");
+  out.append(
+      "<table class=\"nr\"><thead><tr><th>Line</th><th>Reason</th><th>Text</th></tr>"
+      "</thead><tbody>");
   for (const HtmlNotRead& text : not_read) {
     out.append("<tr><td>");
     AppendNumber(out, text.line);
@@ -684,14 +692,16 @@ void AppendHtmlText(std::string& out, std::string_view bytes) {
 
 void AppendPageHead(std::string& out, const HtmlRun& run, const HtmlGroupsOutline& outline,
                     const std::string& nonce) {
-  out.append("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-             "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-             "img-src data:; style-src 'nonce-");
+  out.append(
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+      "img-src data:; style-src 'nonce-");
   out.append(nonce);
   out.append("'; script-src 'nonce-");
   out.append(nonce);
-  out.append("'\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-             "<link rel=\"icon\" href=\"data:,\">\n<title>Quillon report: ");
+  out.append(
+      "'\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<link rel=\"icon\" href=\"data:,\">\n<title>Quillon report: ");
   AppendHtmlText(out, run.input);
   out.append("</title>\n<style nonce=\"");
   out.append(nonce);

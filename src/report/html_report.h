@@ -18,15 +18,15 @@
 namespace quillon {
 
 struct HtmlCopy {
-  int game_number = 0;        // in the input, from 1
-  long line = 0;              // line of its first header line; 0 when unknown
-  std::vector<TagPair> tags;  // in header order
+  int game_number = 0;                  // in the input, from 1
+  long line = 0;                        // line of its first header line; 0 when unknown
+  std::vector<TagPair> tags;            // in header order
   Decision decision = Decision::kKept;  // kept, dropped or resolve
-  bool chosen = false;    // the copy kept for its group
-  std::string score;      // its header score, or empty
-  std::string last_move;  // its length as a move label ("40b"), or empty
-  std::vector<HeaderChange> changes;  // as read -> as written
-  std::vector<std::string> notes;     // problems met with the game
+  bool chosen = false;                  // the copy kept for its group
+  std::string score;                    // its header score, or empty
+  std::string last_move;                // its length as a move label ("40b"), or empty
+  std::vector<HeaderChange> changes;    // as read -> as written
+  std::vector<std::string> notes;       // problems met with the game
 };
 
 // Marks of one ply on a comparison bar, as the console draws them.
@@ -48,13 +48,13 @@ struct HtmlMove {
 
 // Two neighbouring copies of a fuzzy set, compared ply by ply.
 struct HtmlPair {
-  int upper = 0;             // positions of both copies in the group, from 1
+  int upper = 0;  // positions of both copies in the group, from 1
   int lower = 0;
-  std::string upper_marks;   // one mark per ply of each game
+  std::string upper_marks;  // one mark per ply of each game
   std::string lower_marks;
-  std::string upper_bar;     // the bars as the console shows them
+  std::string upper_bar;  // the bars as the console shows them
   std::string lower_bar;
-  bool faulty = false;       // a game could not be replayed: no position marks
+  bool faulty = false;  // a game could not be replayed: no position marks
   // The first ply after which the positions differ, 0 when they never do
   // over the plies compared; the board is the position before it, with the
   // move each game plays there.
@@ -65,10 +65,10 @@ struct HtmlPair {
 };
 
 struct HtmlGroup {
-  int number = 0;            // duplicate group number
-  std::string kind;          // "full", "moves-only", "window 17w-20b" ...
-  bool doubtful = false;     // its copies disagree (the console's "?")
-  std::string why;           // the rule or reply that decided, in words
+  int number = 0;                // duplicate group number
+  std::string kind;              // "full", "moves-only", "window 17w-20b" ...
+  bool doubtful = false;         // its copies disagree (the console's "?")
+  std::string why;               // the rule or reply that decided, in words
   std::vector<HtmlCopy> copies;  // in the order of the review
   std::vector<HtmlPair> pairs;   // fuzzy sets only
 };
@@ -81,15 +81,15 @@ struct HtmlNotRead {
 };
 
 struct HtmlRun {
-  std::string program;   // "quillon 4.0"
-  std::string input;     // the input file's name
-  std::string options;   // the command line's options, as typed
-  std::string date;      // when the run started, as shown
+  std::string program;  // "quillon 4.0"
+  std::string input;    // the input file's name
+  std::string options;  // the command line's options, as typed
+  std::string date;     // when the run started, as shown
   std::string time_taken;
-  std::string output;    // the files written; empty when none
+  std::string output;  // the files written; empty when none
   std::string resolve;
   std::string dropped_file;
-  int status = 0;        // the exit status the run ends with
+  int status = 0;  // the exit status the run ends with
   long read = 0;
   long written = 0;
   long dropped = 0;
@@ -105,10 +105,10 @@ struct HtmlReport {
 
 // What the head of the page says of the groups that follow it.
 struct HtmlGroupsOutline {
-  long count = 0;     // groups with copies
-  long doubtful = 0;  // of them marked "?"
+  long count = 0;                  // groups with copies
+  long doubtful = 0;               // of them marked "?"
   std::vector<std::string> kinds;  // each kind once, in order of first use
-  bool pairs = false;  // some group is a fuzzy set with comparison bars
+  bool pairs = false;              // some group is a fuzzy set with comparison bars
 };
 
 // The outline of `groups`.

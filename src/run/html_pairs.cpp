@@ -97,7 +97,7 @@ char PieceLetter(const std::uint8_t* cell) {
   if (kind == 0 || kind > 6) return ' ';
   const char letter = kLetters[kind];
   return cell[1] == static_cast<std::uint8_t>(Colour::kBlack) ? static_cast<char>(letter + 32)
-                                                             : letter;
+                                                              : letter;
 }
 
 HtmlBoard BoardOf(const BoardBytes& bytes) {

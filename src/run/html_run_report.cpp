@@ -39,9 +39,9 @@ std::vector<TagPair> TagsOf(std::string_view header) {
 // The move text of a game as the comparison replays it: blanks for its
 // line breaks, without the result word.
 std::string MovesOf(const GameEntry& game) {
-  std::string moves = game.text.substr(static_cast<std::size_t>(game.header_length),
-                                       static_cast<std::size_t>(std::max<int>(
-                                           game.move_text_length, 0)));
+  std::string moves =
+      game.text.substr(static_cast<std::size_t>(game.header_length),
+                       static_cast<std::size_t>(std::max<int>(game.move_text_length, 0)));
   for (char& c : moves) c = c == '\r' ? ' ' : c;
   return moves;
 }
@@ -96,7 +96,8 @@ HtmlGroup GroupOf(const RunReport& record, const GameTable& games, int number,
     copy.game_number = member;
     copy.line = static_cast<long>(game.line);
     copy.tags = TagsOf(HeaderOf(as_read));
-    if (&as_read != &entry.text) copy.changes = HeaderChanges(copy.tags, TagsOf(HeaderOf(entry.text)));
+    if (&as_read != &entry.text)
+      copy.changes = HeaderChanges(copy.tags, TagsOf(HeaderOf(entry.text)));
     copy.decision = game.decision;
     copy.notes = game.notes;
     copy.chosen = some_not_kept && game.decision == Decision::kKept;
@@ -180,8 +181,9 @@ HtmlRun RunOf(const RunReport& record, const GameTable& games, const HtmlRunFact
 std::vector<HtmlNotRead> NotReadOf(const RunReport& record) {
   std::vector<HtmlNotRead> texts;
   for (const NotReadText& text : record.not_read) {
-    texts.push_back(
-        {.line = static_cast<long>(text.line), .reason = text.reason, .excerpt = NotReadExcerpt(text)});
+    texts.push_back({.line = static_cast<long>(text.line),
+                     .reason = text.reason,
+                     .excerpt = NotReadExcerpt(text)});
   }
   return texts;
 }

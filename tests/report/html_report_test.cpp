@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-
 namespace quillon {
 namespace {
 
@@ -48,13 +47,16 @@ HtmlReport SampleReport() {
   full.number = 1;
   full.kind = "full";
   full.why = "best header score";
-  full.copies.push_back(Copy(1,
-                             {{"Event", "Open"}, {"White", "Kasparov, Garry"}, {"Black", "Short"},
-                              {"Date", "1993.??.??"}},
-                             Decision::kDropped, false));
+  full.copies.push_back(Copy(
+      1,
+      {{"Event", "Open"}, {"White", "Kasparov, Garry"}, {"Black", "Short"}, {"Date", "1993.??.??"}},
+      Decision::kDropped, false));
   full.copies.push_back(Copy(4,
-                             {{"Event", "Open"}, {"White", "Kasparov, Garry"}, {"Black", "Short"},
-                              {"Date", "1993.09.07"}, {"ECO", "C84"}},
+                             {{"Event", "Open"},
+                              {"White", "Kasparov, Garry"},
+                              {"Black", "Short"},
+                              {"Date", "1993.09.07"},
+                              {"ECO", "C84"}},
                              Decision::kKept, true));
   full.copies[1].changes.push_back({"Round", std::nullopt, "3"});
   full.copies[0].notes.push_back("notation or numbering errors");
@@ -127,8 +129,8 @@ TEST(HtmlReportTest, PageStandsAlone) {
   EXPECT_NE(page.find("default-src 'none'"), std::string::npos);
   EXPECT_NE(page.find("<style nonce=\"N0nce\">"), std::string::npos);
   EXPECT_NE(page.find("<script nonce=\"N0nce\">"), std::string::npos);
-  for (const char* fetch : {"href=\"http", " src=", "<link rel=\"stylesheet", "@import", "url(",
-                            " style=\""}) {
+  for (const char* fetch :
+       {"href=\"http", " src=", "<link rel=\"stylesheet", "@import", "url(", " style=\""}) {
     EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
   }
   EXPECT_NE(page.find("</html>\n"), std::string::npos);

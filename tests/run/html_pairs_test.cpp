@@ -39,7 +39,7 @@ TEST(HtmlPairsTest, MarksAndPartingPosition) {
   EXPECT_EQ(parted.upper_marks.substr(32, 8), "========");
   EXPECT_EQ(parted.upper_move.text, "Nd2-c4");
   EXPECT_EQ(parted.lower_move.text, "Qd1-e2");
-  EXPECT_EQ(parted.upper_move.from, 8 + 3);  // d2
+  EXPECT_EQ(parted.upper_move.from, 8 + 3);    // d2
   EXPECT_EQ(parted.upper_move.to, 3 * 8 + 2);  // c4
   // The board before 21w: White's knight on d2, Black's on d6, kings castled.
   EXPECT_EQ(parted.board[1 * 8 + 3], 'N');

@@ -20,7 +20,8 @@ const std::string kMoves =
 const std::string kFile =
     "[Event \"Open\"]\n[White \"Kasparov, Garry\"]\n[Black \"Short, Nigel\"]\n\n" + kMoves +
     "21.Nc4 Nxc4 22.Bxc4 Nb6 1-0\n\n"
-    "[Event \"Open\"]\n[White \"Kasparov, G\"]\n[Black \"Short, N\"]\n\n" + kMoves +
+    "[Event \"Open\"]\n[White \"Kasparov, G\"]\n[Black \"Short, N\"]\n\n" +
+    kMoves +
     "21.Qe2 Rfe8 1-0\n\n"
     "Anand - Topalov\nLinares 1999\n1.d4 Nf6 2.c4 e6 1/2-1/2\n";
 
@@ -33,13 +34,20 @@ RunReport RecordOfTwoCopies() {
   record.group_kind = "17w-20b";
   record.games.resize(3);
   record.games[0] = {.decision = Decision::kKept, .group = 1, .offset = 0, .line = 1, .notes = {}};
-  record.games[1] = {.decision = Decision::kDropped, .group = 1, .offset = 0, .line = 7, .notes = {}};
+  record.games[1] = {
+      .decision = Decision::kDropped, .group = 1, .offset = 0, .line = 7, .notes = {}};
   record.games[2] = {.decision = Decision::kKept, .group = 0, .offset = 0, .line = 13, .notes = {}};
   record.group(1).members = {2, 1};
   record.group(1).why.by = DecidedBy::kRule;
   record.group(1).why.rule = 2;
-  record.not_read.push_back({.reason = "no result word", .offset = 900, .line = 20, .after = 3,
-                             .white = "Tal", .black = "", .date = "", .event = "Riga"});
+  record.not_read.push_back({.reason = "no result word",
+                             .offset = 900,
+                             .line = 20,
+                             .after = 3,
+                             .white = "Tal",
+                             .black = "",
+                             .date = "",
+                             .event = "Riga"});
   record.counts.written = 2;
   return record;
 }
@@ -55,8 +63,8 @@ TEST(HtmlRunReportTest, GroupsCopiesAndPairsFromTheRecord) {
   games.game(1).text.insert(site, "[Site \"Linares\"]\r");
   RecomputeGameLengths([](const TextProblem&) { FAIL(); }, games, 1);
   const RunReport record = RecordOfTwoCopies();
-  const HtmlReport report =
-      HtmlReportOfRun(record, games, {.macro = Macro::kB, .date = "2027-01-04", .time_taken = "1 s"});
+  const HtmlReport report = HtmlReportOfRun(
+      record, games, {.macro = Macro::kB, .date = "2027-01-04", .time_taken = "1 s"});
 
   EXPECT_EQ(report.run.input, "games.pgn");
   EXPECT_EQ(report.run.options, "--batch --macro B --rule 2");
@@ -119,10 +127,10 @@ TEST(HtmlRunReportTest, WhyInWords) {
   const Case cases[] = {
       {Why(DecidedBy::kPreselection, 0, false, false, nullptr), "full",
        "The copy with the best header score was kept, as preselected.", "full"},
-      {Why(DecidedBy::kUser, 0, false, false, "2"), "21w-24b",
-       "Decided by the reply \"2\".", "window 21w-24b"},
-      {Why(DecidedBy::kUser, 0, false, false, ""), "keys",
-       "Decided by the reply \"Enter\".", "typed keys"},
+      {Why(DecidedBy::kUser, 0, false, false, "2"), "21w-24b", "Decided by the reply \"2\".",
+       "window 21w-24b"},
+      {Why(DecidedBy::kUser, 0, false, false, ""), "keys", "Decided by the reply \"Enter\".",
+       "typed keys"},
       {Why(DecidedBy::kNobody, 4, true, false, nullptr), "25w-28b",
        "The copies differ too much for rule 4 (combination): every copy kept.", "window 25w-28b"},
       {Why(DecidedBy::kNobody, 0, false, true, nullptr), "moves-only",
@@ -135,7 +143,8 @@ TEST(HtmlRunReportTest, WhyInWords) {
     record.group(1).why = c.why;
     record.group_kind = c.kind;
     record.games[1].decision = Decision::kKept;
-    const HtmlReport report = HtmlReportOfRun(record, games, {.macro = Macro::kA, .date = "", .time_taken = ""});
+    const HtmlReport report =
+        HtmlReportOfRun(record, games, {.macro = Macro::kA, .date = "", .time_taken = ""});
     ASSERT_EQ(report.groups.size(), 1u);
     EXPECT_EQ(report.groups[0].why, c.text);
     EXPECT_EQ(report.groups[0].kind, c.kind_text);
@@ -164,7 +173,8 @@ TEST(HtmlRunReportTest, LooseHeaderShowsAsOneValue) {
   GameTable games = testing::ReadGames(kFile);
   RunReport record = RecordOfTwoCopies();
   record.group(1).members = {3, 1};
-  const HtmlReport report = HtmlReportOfRun(record, games, {.macro = Macro::kA, .date = "", .time_taken = ""});
+  const HtmlReport report =
+      HtmlReportOfRun(record, games, {.macro = Macro::kA, .date = "", .time_taken = ""});
   ASSERT_EQ(report.groups[0].copies[0].tags.size(), 1u);
   EXPECT_EQ(report.groups[0].copies[0].tags[0].name, "Header");
   EXPECT_EQ(report.groups[0].copies[0].tags[0].value, "Anand - Topalov / Linares 1999");
