@@ -1,7 +1,8 @@
 // Showing one full review page: seven duplicate pairs of real games, every
 // copy scored against its partner, preselected and written as a game line.
 // The signature counter (the page's score total) makes a change in the
-// scoring visible.
+// scoring visible. Argument 1: the run joins copies (--merge), which works
+// out each group's join at every display.
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +53,19 @@ void BM_ShowPageOfSevenPairs(benchmark::State& state) {
   for (int g = 1; g <= kMaxPageGroups; ++g) {
     const int number = g * 40;
     index.refs.push_back(RecordOf(games.game(number), number, g));
-    auto copy = RecordOf(games.game(number), number, g);
+    // The copy's own text, with the same header change, for the join.
+    GameEntry copy_game = games.game(number);
+    const std::string white = TagValue("White", TextToString(copy_game.text));
+    const std::string surname = white.substr(0, white.find(','));
+    const std::string line = "[White \"" + white + "\"]";
+    const std::size_t at = copy_game.text.find(line);
+    if (at != std::string::npos) {
+      copy_game.text.replace(at, line.size(), "[White \"" + surname + "\"]");
+      copy_game.header_length =
+          static_cast<std::int16_t>(copy_game.header_length - (white.size() - surname.size()));
+    }
+    games.entries.push_back(copy_game);
+    auto copy = RecordOf(games.game(number), games.count(), g);
     copy->key(kKeyWhite) =
         copy->key(kKeyWhite).str().substr(0, copy->key(kKeyWhite).str().find(','));
     copy->key(kKeyRound).clear();
@@ -63,7 +76,8 @@ void BM_ShowPageOfSevenPairs(benchmark::State& state) {
     settings.points[static_cast<std::size_t>(i)] = kDefaultRulePoints[i];
   }
   bool trace = false;
-  ReviewContext context{console, games, index, settings, trace};
+  const bool merge = state.range(0) != 0;
+  ReviewContext context{console, games, index, settings, trace, merge, nullptr, merge};
   PageReviewState review;
   BuildNextPage(context, review);
 
@@ -83,7 +97,7 @@ void BM_ShowPageOfSevenPairs(benchmark::State& state) {
   state.counters["score_total"] = total;
   state.SetItemsProcessed(state.iterations() * index.count());
 }
-BENCHMARK(BM_ShowPageOfSevenPairs);
+BENCHMARK(BM_ShowPageOfSevenPairs)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace quillon

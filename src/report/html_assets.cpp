@@ -40,6 +40,7 @@ del{color:#a33}
 ins{color:#175e1b;text-decoration:none;font-weight:600}
 .why{margin:.4em 0;color:#333}
 ul.notes{margin:.2em 0;padding-left:1.2em;color:#a33}
+p.join{margin:.2em 0;color:#175e1b}
 .pair{display:flex;flex-wrap:wrap;gap:1em;align-items:flex-start;margin-top:.6em;border-top:1px dashed #e2e4e8;padding-top:.4em}
 .bars{flex:1 1 28em;min-width:18em}
 svg.bar{display:block;width:100%;height:24px}

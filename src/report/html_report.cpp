@@ -457,7 +457,8 @@ void AppendPair(std::string& out, const HtmlGroup& group, const HtmlPair& pair) 
   out.append("</div>");
 }
 
-// The problems met with the copies, each with its game.
+// The problems met with the copies, each with its game, and what a join
+// of copies took.
 void AppendNotes(std::string& out, const HtmlGroup& group) {
   bool any = false;
   for (const HtmlCopy& copy : group.copies) {
@@ -471,6 +472,14 @@ void AppendNotes(std::string& out, const HtmlGroup& group) {
     }
   }
   if (any) out.append("</ul>");
+  for (const HtmlCopy& copy : group.copies) {
+    if (copy.join.empty()) continue;
+    out.append("<p class=\"join\">Game ");
+    AppendNumber(out, copy.game_number);
+    out.append(" joined: ");
+    AppendHtmlText(out, copy.join);
+    out.append("</p>");
+  }
 }
 
 // Height in pixels a group takes on the page, roughly, held for it while it

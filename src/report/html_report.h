@@ -27,6 +27,7 @@ struct HtmlCopy {
   std::string last_move;                // its length as a move label ("40b"), or empty
   std::vector<HeaderChange> changes;    // as read -> as written
   std::vector<std::string> notes;       // problems met with the game
+  std::string join;                     // what a --merge join took, in words; or empty
 };
 
 // Marks of one ply on a comparison bar, as the console draws them.

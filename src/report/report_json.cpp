@@ -55,6 +55,7 @@ std::string RunLine(const RunReport& report, const GameTable& games) {
   Field(options, "keys", JsonOrNull(o.keys));
   Field(options, "dup_keys", std::to_string(o.dup_keys));
   Field(options, "moves_only", JsonBool(o.moves_only));
+  Field(options, "merge", JsonBool(o.merge));
   Field(options, "accept", JsonBool(o.accept));
   Field(options, "accept_doubtful", JsonBool(o.accept_doubtful));
   Field(options, "rule", RuleObject(o.rule));
@@ -127,14 +128,47 @@ std::string WhyObject(const GroupRecord& group) {
   return out;
 }
 
+// The "merge" field of a game: null unless --merge joined other copies into
+// it.
+std::string JoinObject(const JoinRecord& join) {
+  if (!join.joined) return "null";
+  std::string taken = "[";
+  for (const JoinRecord::Taken& t : join.taken) {
+    if (taken.size() > 1) taken += ',';
+    taken += "{\"tag\":" + JsonString(t.tag) + ",\"value\":" + JsonString(t.value) +
+             ",\"from\":" + std::to_string(t.from) + "}";
+  }
+  taken += ']';
+  std::string left_alone = "[";
+  for (const JoinRecord::LeftAlone& l : join.left_alone) {
+    if (left_alone.size() > 1) left_alone += ',';
+    left_alone += "{\"tag\":" + JsonString(l.tag) +
+                  ",\"kept\":" + (l.kept_missing ? std::string("null") : JsonString(l.kept)) +
+                  ",\"other\":" + JsonString(l.other) + ",\"from\":" + std::to_string(l.from) + "}";
+  }
+  left_alone += ']';
+  std::string left_out = "[";
+  for (int game : join.left_out) {
+    if (left_out.size() > 1) left_out += ',';
+    left_out += std::to_string(game);
+  }
+  left_out += ']';
+  std::string out = "{";
+  Field(out, "moves_from", std::to_string(join.moves_from));
+  Field(out, "taken", taken);
+  Field(out, "left_alone", left_alone);
+  Field(out, "left_out", left_out);
+  out += '}';
+  return out;
+}
+
 std::string GameLine(const RunReport& report, const GameTable& games, int input_number,
                      int game_number) {
   const GameRecord& record = report.game(game_number);
   const GameEntry& entry = games.game(game_number);
   const std::string& as_read = games.TextAsRead(game_number);
   const bool changed = &as_read != &entry.text;
-  const std::vector<TagPair> read_pairs =
-      HeaderTagPairs(HeaderOf(as_read));
+  const std::vector<TagPair> read_pairs = HeaderTagPairs(HeaderOf(as_read));
 
   std::string line = "{";
   Field(line, "type", "\"game\"");
@@ -159,9 +193,9 @@ std::string GameLine(const RunReport& report, const GameTable& games, int input_
   if (record.group > 0 && static_cast<std::size_t>(record.group) <= report.groups.size()) {
     const GroupRecord& group = report.groups[static_cast<std::size_t>(record.group - 1)];
     Field(line, "group",
-          "{\"number\":" + std::to_string(record.group) + ",\"kind\":" +
-              JsonString(report.group_kind) + ",\"size\":" + std::to_string(group.members.size()) +
-              "}");
+          "{\"number\":" + std::to_string(record.group) +
+              ",\"kind\":" + JsonString(report.group_kind) +
+              ",\"size\":" + std::to_string(group.members.size()) + "}");
     std::string kept = "[";
     for (int member : group.members) {
       if (report.game(member).decision != Decision::kKept) continue;
@@ -182,12 +216,14 @@ std::string GameLine(const RunReport& report, const GameTable& games, int input_
     const std::vector<TagPair> now = HeaderTagPairs(HeaderOf(entry.text));
     for (const HeaderChange& change : HeaderChanges(read_pairs, now)) {
       if (changes.size() > 1) changes += ',';
-      changes += "{\"tag\":" + JsonString(change.tag) + ",\"old\":" + JsonOptional(change.old_value) +
+      changes += "{\"tag\":" + JsonString(change.tag) +
+                 ",\"old\":" + JsonOptional(change.old_value) +
                  ",\"new\":" + JsonOptional(change.new_value) + "}";
     }
   }
   changes += ']';
   Field(line, "changes", changes);
+  Field(line, "merge", JoinObject(record.merge));
   line += "}\n";
   return line;
 }
@@ -211,6 +247,7 @@ std::string NotReadLine(const NotReadText& text, int input_number) {
   Field(line, "kept", "[]");
   Field(line, "why", "null");
   Field(line, "changes", "[]");
+  Field(line, "merge", "null");
   line += "}\n";
   return line;
 }

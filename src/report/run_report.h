@@ -9,8 +9,9 @@
 //
 //   first line, "type": "run"
 //     program, version, mode ("batch" | "interactive"), input {name, size},
-//     options {macro, keys, dup_keys, moves_only, accept, accept_doubtful,
-//     rule, output, resolve, dropped, write_back, existing}, files {output,
+//     options {macro, keys, dup_keys, moves_only, merge, accept,
+//     accept_doubtful, rule, output, resolve, dropped, write_back, existing},
+//     files {output,
 //     resolve, dropped}, counts {games, read, not_read, kept, dropped,
 //     resolve, groups, written, dups_dropped}, status
 //   then one line per game of the input in input order, "type": "game"
@@ -23,7 +24,10 @@
 //     replay), group (null, or {number, kind, size}), kept (the game numbers
 //     of the copies its group kept), why (null, or {by, scores, doubtful,
 //     rule, interrupt, reply}), changes (every header change: {tag, old,
-//     new}, null for an absent side; conflict tags included).
+//     new}, null for an absent side; conflict tags included), merge (null,
+//     or on the copy a --merge run kept and joined: {moves_from, taken
+//     [{tag, value, from}], left_alone [{tag, kept, other, from}], left_out},
+//     copies named by their game numbers).
 
 #include <cstdint>
 #include <string>
@@ -67,6 +71,27 @@ struct GroupRecord {
 };
 
 // One game of the game table.
+// What the copy kept of a group took from the other copies under --merge.
+struct JoinRecord {
+  struct Taken {
+    std::string tag;
+    std::string value;
+    int from = 0;  // game number of the copy it came from
+  };
+  struct LeftAlone {
+    std::string tag;
+    std::string kept;  // the kept copy's value; empty with kept_missing
+    bool kept_missing = false;
+    std::string other;
+    int from = 0;
+  };
+  bool joined = false;  // the game is a join; the rest holds only then
+  int moves_from = 0;   // game number of the copy whose move text it has
+  std::vector<Taken> taken;
+  std::vector<LeftAlone> left_alone;  // values of other copies not taken
+  std::vector<int> left_out;          // copies of other players or start: nothing taken
+};
+
 struct GameRecord {
   Decision decision = Decision::kKept;
   // 0 = in no group.
@@ -76,6 +101,7 @@ struct GameRecord {
   std::int64_t offset = 0;
   std::int64_t line = 0;
   std::vector<std::string> notes;
+  JoinRecord merge;
 };
 
 // A text of the input that was not taken as a game.
@@ -104,6 +130,7 @@ struct ReportOptions {
   std::string keys;
   int dup_keys = 0;
   bool moves_only = false;
+  bool merge = false;
   bool accept = false;
   bool accept_doubtful = false;
   int rule = 0;
@@ -117,8 +144,8 @@ struct RunReport {
   std::int64_t input_size = 0;
   ReportOptions options;
   std::string output_name;
-  std::string resolve_name;   // empty when no resolve file was written
-  std::string dropped_name;   // empty without --dropped
+  std::string resolve_name;  // empty when no resolve file was written
+  std::string dropped_name;  // empty without --dropped
   // The kind of every group of the run: "full", "moves-only", "17w-20b",
   // "21w-24b", "25w-28b" or "keys".
   std::string group_kind;
@@ -143,7 +170,8 @@ struct RunReport {
   }
   // The record of group `number`, made (empty) when it is not there yet.
   GroupRecord& group(int number) {
-    if (groups.size() < static_cast<std::size_t>(number)) groups.resize(static_cast<std::size_t>(number));
+    if (groups.size() < static_cast<std::size_t>(number))
+      groups.resize(static_cast<std::size_t>(number));
     return groups[static_cast<std::size_t>(number - 1)];
   }
 };

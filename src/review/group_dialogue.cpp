@@ -3,12 +3,14 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "dialogue/dialogue.h"
 #include "dialogue/fatal.h"
 #include "gametext/header_parse.h"
 #include "gametext/moves_only.h"
 #include "review/field_edit.h"
+#include "review/group_merge.h"
 #include "text/display_width.h"
 #include "text/strings.h"
 
@@ -77,6 +79,13 @@ bool ListMembers(GroupSession& session) {
     }
     if (!session.group.member(i).dropped) session.selected_item = i;
     if (!session.shortcut) WriteMemberBlock(session, i);
+  }
+  // Under --merge the listing ends with what the kept copy takes from the
+  // others, so the user sees the game that will be written.
+  if (!session.shortcut) {
+    const std::vector<std::string> merge_lines = MergeListing(session.context, session.group);
+    if (!merge_lines.empty()) console.WriteLine(kSeparator);
+    for (const std::string& line : merge_lines) console.WriteLine(line);
   }
   return true;
 }

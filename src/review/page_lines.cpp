@@ -24,6 +24,7 @@ constexpr int kGivenColumns = 6;
 constexpr int kSiteEventColumns = 28;
 constexpr int kGroupLineGap = 53;
 constexpr char kTouchedMark = static_cast<char>(180);  // the acute accent
+constexpr char kJoinedMark = '+';  // the kept copy, with what the other copies add (--merge)
 
 struct NameColumns {
   std::string surname;  // at most 10 columns
@@ -280,7 +281,7 @@ char GameMark(const PageRecord& page, int slot_number, const MemberEntry& member
   } else if (slot.exception) {
     if (mark != kTouchedMark) mark = '?';
   }
-  if (!member.dropped && mark != 'R') mark = member.tie ? '=' : '<';
+  if (!member.dropped && mark != 'R') mark = slot.joined ? kJoinedMark : member.tie ? '=' : '<';
   beep = slot.exception && mark == '?';
   return mark;
 }

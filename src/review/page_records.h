@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "gametext/game_table.h"
-#include "report/run_report.h"
 #include "platform/console.h"
+#include "report/run_report.h"
 #include "settings/run_rec.h"
 #include "sorting/index_record.h"
 
@@ -27,6 +27,7 @@ constexpr int kPageLineTarget = 20;  // a page ends in the group reaching this m
 constexpr int kTouchedSetSize = 16;  // slot numbers 0..15 fit the touched set
 
 struct HeaderFields;  // the parsed header of one copy (gametext/header_parse.h)
+struct JoinedGame;    // a join made by --merge (review/group_merge.h)
 
 // One game of a group as the page shows it.
 struct MemberEntry {
@@ -43,6 +44,11 @@ struct GroupSlot {
   std::int32_t game_count = 0;  // last - first + 1
   bool exception = false;       // the copies disagree or lack a date/result ("?")
   bool resolve = false;         // the user sent the group to the resolve file ("R")
+  // The copy the review preselected, into which the run joins the others
+  // while it stays the one copy kept; 0 when the run joins none.
+  std::int32_t merge_member = 0;
+  // The copy kept takes what the others add: it shows "+" on the page.
+  bool joined = false;
   std::array<MemberEntry, kMaxGroupGames> members{};
   // Members kMaxGroupGames + 1 and on, for a larger group.
   std::vector<MemberEntry> more_members;
@@ -131,6 +137,11 @@ struct ReviewContext {
   // Where the groups' scores and who decided them are recorded; null when
   // no report is written.
   RunReport* report = nullptr;
+  // --merge: the copy kept of each group takes what the others add.
+  bool merge = false;
+  // Where the joins made when the review ends are recorded; null when no
+  // one asks.
+  std::vector<JoinedGame>* joined = nullptr;
 };
 
 }  // namespace quillon

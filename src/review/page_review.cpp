@@ -11,6 +11,7 @@
 #include "dialogue/fatal.h"
 #include "gametext/header_parse.h"
 #include "gametext/moves_only.h"
+#include "review/group_merge.h"
 #include "review/page_lines.h"
 #include "review/rule_settings.h"
 #include "review/scoring.h"
@@ -457,6 +458,8 @@ void PreselectGroup(ReviewContext& context, PageReviewState& state, int slot_num
     member.tie = tie;
     if (!page.IsTouched(s)) member.dropped = l != best;
   }
+  if (!page.IsTouched(s)) slot.merge_member = context.merge ? best : 0;
+  slot.joined = MergeChangesSlot(context, slot);
   // A group that needs attention stops automatic accepting.
   if (NeedsAttention(slot)) state.interactive = true;
 }
@@ -529,6 +532,8 @@ void ReviewPages(ReviewContext& context, const ReviewHooks& hooks) {
     if (state.current().last_page) state.interactive = true;
     if (PagePrompt(context, state, hooks) == PageStep::kEnd) break;
   }
+  std::vector<JoinedGame> joined = ApplyMerges(context, state);
+  if (context.joined) *context.joined = std::move(joined);
   state.header_fields.reset();
   state.page_table.clear();
 }

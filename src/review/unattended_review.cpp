@@ -1,5 +1,6 @@
 #include "review/unattended_review.h"
 
+#include "review/group_merge.h"
 #include "review/page_review.h"
 
 namespace quillon {
@@ -30,23 +31,26 @@ void AcceptPagesUnattended(ReviewContext& context, AcceptPages accept, RunReport
     ApplyPageMarks(context, state);
     PageRecord& page = state.current();
     for (int s = 1; s <= page.group_count; ++s) {
-      const GroupSlot& slot = page.slot(s);
+      GroupSlot& slot = page.slot(s);
       const bool keep_all = accept == AcceptPages::kKeepAll ||
                             (accept == AcceptPages::kPlainGroups && slot.exception);
       if (keep_all) {
+        // Every copy selected, as "s a" leaves them: a group kept whole is
+        // not joined either.
         for (int l = 1; l <= slot.game_count; ++l) {
+          slot.member(l).dropped = false;
           context.index.at(slot.member(l).position).disposition = kToOutput;
         }
       }
       if (report != nullptr) {
-        RecordGroupSlot(context.index, page, s, keep_all ? DecidedBy::kNobody
-                                                          : DecidedBy::kPreselection,
-                        *report);
+        RecordGroupSlot(context.index, page, s,
+                        keep_all ? DecidedBy::kNobody : DecidedBy::kPreselection, *report);
       }
     }
     if (page.last_page) break;
     ++state.current_page;
   }
+  ApplyMerges(context, state);
 }
 
 }  // namespace quillon

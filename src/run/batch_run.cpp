@@ -42,8 +42,7 @@ void ChooseBatchFiles(Run& run) {
   std::string input = line.files[1];
   if (IsBadFileName(input) || !FindInputFile(io, kDefaultExtensions, input)) {
     const std::string kind = KindComplaint(io, input);
-    Refuse(run, kExitNoGames,
-           "input file " + input + (kind.empty() ? " does not exist" : kind));
+    Refuse(run, kExitNoGames, "input file " + input + (kind.empty() ? " does not exist" : kind));
   }
   run.input_file_name = input;
 
@@ -97,12 +96,12 @@ void DecideGroups(Run& run) {
   MutedConsole screens(run.console);
   const CommandLine& line = run.command_line;
   if (run.options.macro == Macro::kA) {
-    const AcceptPages accept = !line.accept             ? AcceptPages::kKeepAll
+    const AcceptPages accept = !line.accept           ? AcceptPages::kKeepAll
                                : line.accept_doubtful ? AcceptPages::kEveryGroup
                                                       : AcceptPages::kPlainGroups;
-    ReviewContext context{screens,        run.games,         run.index,
-                          run.settings,   run.scoring_trace, run.options.moves_only,
-                          report};
+    ReviewContext context{screens,      run.games,         run.index,
+                          run.settings, run.scoring_trace, run.options.moves_only,
+                          report,       run.options.merge};
     AcceptPagesUnattended(context, accept, report);
   } else {
     ResolveGroupsUnattended(screens, run.index, run.games.count(), run.keys, run.options,
@@ -124,8 +123,8 @@ void WriteBatchOutput(Run& run) {
   }
   WriteChoices choices;
   // Writing back replaces the input, which the option says to do.
-  choices.existing = run.command_line.write_back ? ExistingFile::kReplace
-                                                 : run.command_line.existing;
+  choices.existing =
+      run.command_line.write_back ? ExistingFile::kReplace : run.command_line.existing;
   choices.resolve_name = run.settings.resolve_file_name;
   choices.dropped_name = run.command_line.dropped;
   WriteCounts counts;
@@ -140,7 +139,7 @@ void WriteBatchOutput(Run& run) {
 }  // namespace
 
 void RunBatch(Run& run) {
-  run.options = RunOptions{.moves_only = run.command_line.moves_only};
+  run.options = OptionsOf(run.command_line);
   run.settings = RunRec{};
   // No settings file: a script neither depends on nor changes the saved
   // settings, so every run starts from the defaults.

@@ -22,15 +22,25 @@ struct Option {
 // Another option is one more line here, one in Apply and one in the usage
 // text.
 constexpr Option kOptions[] = {
-    {"--help", Takes::kNothing, false},         {"-h", Takes::kNothing, false},
-    {"--version", Takes::kNothing, false},      {"--moves-only", Takes::kNothing, false},
-    {"--batch", Takes::kNothing, false},        {"--macro", Takes::kValue, true},
-    {"--keys", Takes::kValue, true},            {"--dup-keys", Takes::kValue, true},
-    {"--output", Takes::kValue, true},          {"--resolve", Takes::kValue, true},
-    {"--write-back", Takes::kNothing, true},    {"--append", Takes::kNothing, true},
-    {"--replace", Takes::kNothing, true},       {"--accept", Takes::kNothing, true},
-    {"--accept-doubtful", Takes::kNothing, true}, {"--rule", Takes::kValue, true},
-    {"--report", Takes::kValue, false},         {"--dropped", Takes::kValue, false},
+    {"--help", Takes::kNothing, false},
+    {"-h", Takes::kNothing, false},
+    {"--version", Takes::kNothing, false},
+    {"--moves-only", Takes::kNothing, false},
+    {"--batch", Takes::kNothing, false},
+    {"--macro", Takes::kValue, true},
+    {"--keys", Takes::kValue, true},
+    {"--dup-keys", Takes::kValue, true},
+    {"--output", Takes::kValue, true},
+    {"--resolve", Takes::kValue, true},
+    {"--write-back", Takes::kNothing, true},
+    {"--append", Takes::kNothing, true},
+    {"--replace", Takes::kNothing, true},
+    {"--accept", Takes::kNothing, true},
+    {"--accept-doubtful", Takes::kNothing, true},
+    {"--rule", Takes::kValue, true},
+    {"--report", Takes::kValue, false},
+    {"--dropped", Takes::kValue, false},
+    {"--merge", Takes::kNothing, false},
     {"--report-html", Takes::kValue, false},
 };
 
@@ -47,8 +57,8 @@ std::vector<std::string> SplitKeys(const std::string& spec, std::string& error) 
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = spec.find(',', start);
-    std::string key = spec.substr(start, comma == std::string::npos ? std::string::npos
-                                                                    : comma - start);
+    std::string key =
+        spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     std::string cleaned = key;
     CleanReply(cleaned);
     if (cleaned.empty()) {
@@ -81,6 +91,8 @@ void Apply(std::string_view name, const std::string& value, CommandLine& line) {
     line.version = true;
   } else if (name == "--moves-only") {
     line.moves_only = true;
+  } else if (name == "--merge") {
+    line.merge = true;
   } else if (name == "--batch") {
     line.batch = true;
   } else if (name == "--macro") {
@@ -146,6 +158,7 @@ std::string Conflict(const CommandLine& line) {
     return "--write-back and --append do not go together";
   }
   if (line.accept && macro != 'A') return "--accept is for macro A (use --rule for B, C and D)";
+  if (line.merge && macro != 'A') return "--merge joins the copies of macro A only";
   if (line.accept_doubtful && !line.accept) return "--accept-doubtful needs --accept";
   if (line.rule != 0 && (macro < 'B' || macro > 'D')) {
     return "--rule is for macros B, C and D (use --accept for A)";
@@ -158,8 +171,8 @@ std::string Conflict(const CommandLine& line) {
            std::to_string(line.keys.size()) + " keys given";
   }
   if (line.files.size() < 2) return "--batch needs the input file";
-  if (line.files.size() > 2) return "--batch takes one input file, not " +
-                                    std::to_string(line.files.size() - 1);
+  if (line.files.size() > 2)
+    return "--batch takes one input file, not " + std::to_string(line.files.size() - 1);
   return {};
 }
 
@@ -233,6 +246,9 @@ std::string UsageText() {
          "  --version     show the version and exit\n"
          "  --moves-only  find copies whose moves agree though comments, clocks and\n"
          "                move numbers differ\n"
+         "  --merge       macro A: the copy kept of a game takes the tags the others\n"
+         "                add and the move text with the most comments and clocks\n"
+         "                (implies --moves-only)\n"
          "  --report FILE write a JSON Lines report of every game and its fate\n"
          "  --report-html FILE  write the run as one page for a browser: every group\n"
          "                with its copies side by side, what was kept and why\n"

@@ -18,6 +18,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool moves_only = false;
+  bool merge = false;  // implies moves_only
 
   bool batch = false;
   // 'A' to 'D', or 0 when no --macro was given.

@@ -74,6 +74,25 @@ std::string WhyText(const GroupWhy& why) {
   return "Nobody chose: every copy kept.";
 }
 
+// What the join of a --merge run took, in words.
+std::string JoinText(const JoinRecord& join) {
+  if (!join.joined) return {};
+  std::string text = "the move text of game " + std::to_string(join.moves_from);
+  for (const JoinRecord::Taken& taken : join.taken) {
+    text += "; " + taken.tag + " \"" + taken.value + "\" from game " + std::to_string(taken.from);
+  }
+  for (const JoinRecord::LeftAlone& left : join.left_alone) {
+    text += "; not " + left.tag + " \"" + left.other + "\" of game " + std::to_string(left.from) +
+            (left.kept_missing ? "" : ", against \"" + left.kept + "\"");
+  }
+  if (!join.left_out.empty()) {
+    text += "; nothing from game";
+    for (int game : join.left_out) text += " " + std::to_string(game);
+    text += " (other players or start)";
+  }
+  return text;
+}
+
 HtmlGroup GroupOf(const RunReport& record, const GameTable& games, int number,
                   const HtmlRunFacts& facts, PairComparer& comparer) {
   const GroupRecord& source = record.groups[static_cast<std::size_t>(number - 1)];
@@ -100,6 +119,7 @@ HtmlGroup GroupOf(const RunReport& record, const GameTable& games, int number,
       copy.changes = HeaderChanges(copy.tags, TagsOf(HeaderOf(entry.text)));
     copy.decision = game.decision;
     copy.notes = game.notes;
+    copy.join = JoinText(game.merge);
     copy.chosen = some_not_kept && game.decision == Decision::kKept;
     if (i < source.why.scores.size()) copy.score = std::to_string(source.why.scores[i]);
     moves.push_back(MovesOf(entry));
@@ -133,6 +153,7 @@ std::string OptionsText(const RunReport& record, Macro macro) {
   if (!o.keys.empty()) add("--keys \"" + o.keys + "\"");
   if (o.dup_keys > 0) add("--dup-keys " + std::to_string(o.dup_keys));
   if (o.moves_only) add("--moves-only");
+  if (o.merge) add("--merge");
   if (o.accept) add("--accept");
   if (o.accept_doubtful) add("--accept-doubtful");
   if (o.rule > 0) add("--rule " + std::to_string(o.rule));

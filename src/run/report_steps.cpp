@@ -105,6 +105,7 @@ void PrepareReport(Run& run) {
   options.keys = KeysText(line.keys);
   options.dup_keys = line.dup_keys;
   options.moves_only = line.moves_only;
+  options.merge = line.merge;
   options.accept = line.accept;
   options.accept_doubtful = line.accept_doubtful;
   options.rule = line.rule;

@@ -19,7 +19,6 @@ namespace quillon {
 
 namespace {
 
-
 // The optional macro letter typed before the games are read.
 void AskStartMacroLetter(Run& run) {
   run.keys.start_macro_letter = ' ';
@@ -39,9 +38,14 @@ void PrepareKeyTables(Run& run) {
 // Macro A: a hint for the first runs, then the page review of the groups.
 void ReviewFullDuplicates(Run& run) {
   ShowFirstRunsHint(run);
-  ReviewContext context{run.console,  run.games,         run.index,
-                        run.settings, run.scoring_trace, run.options.moves_only,
-                        WantsReport(run) ? &run.report : nullptr};
+  ReviewContext context{run.console,
+                        run.games,
+                        run.index,
+                        run.settings,
+                        run.scoring_trace,
+                        run.options.moves_only,
+                        WantsReport(run) ? &run.report : nullptr,
+                        run.options.merge};
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
 
@@ -77,6 +81,10 @@ void RunProgram(Run& run) {
   PrepareKeyTables(run);
   if (games_read > kManyGames) Beep(console);
   EnterSortKeys(console, games_read, run.keys, run.options);
+  // Only the full duplicates of macro A are copies of one game to join.
+  if (run.options.merge && run.options.macro != Macro::kA) {
+    ProgressLine(console, " --merge joins the copies of macro A only: this run joins none");
+  }
   BuildAndSortIndex(run);
   if (run.keys.dup_key_count > 0) {
     InternalError error;

@@ -57,9 +57,14 @@ void ReadGames(Run& run) {
   }
 }
 
+RunOptions OptionsOf(const CommandLine& line) {
+  // Copies are joined only where their moves agree, whatever their comments.
+  return RunOptions{.moves_only = line.moves_only || line.merge, .merge = line.merge};
+}
+
 void PrepareRunRecords(Run& run) {
   run.settings_file_name = run.name_folder + kSettingsFileName;
-  run.options = RunOptions{.moves_only = run.command_line.moves_only};
+  run.options = OptionsOf(run.command_line);
   run.settings = RunRec{};
   run.input_file_name = kDefaultInputName;
   run.output_file_name = kDefaultOutputName;
@@ -110,8 +115,7 @@ void SelectFiles(Run& run) {
   const CommandLine& line = run.command_line;
   const IOUnit io{run.console, run.files, run.name_folder};
   const std::vector<std::string> taken = {run.input_file_name, run.output_file_name,
-                                          run.settings_file_name,
-                                          run.settings.resolve_file_name};
+                                          run.settings_file_name, run.settings.resolve_file_name};
   std::string complaint;
   if (!line.dropped.empty()) complaint = SideFileComplaint(io, "--dropped", line.dropped, taken);
   if (complaint.empty() && !line.report.empty()) {

@@ -25,6 +25,10 @@ void ReadGames(Run& run);
 // The settings file name, cleared settings and options, the default names.
 void PrepareRunRecords(Run& run);
 
+// The run's options from its command line: --merge reads the moves alone,
+// as --moves-only does.
+RunOptions OptionsOf(const CommandLine& line);
+
 // Reads the settings and counts the run; a missing or foreign settings file
 // brings the defaults after a message and a wait for Enter.
 void LoadSettings(Run& run);

@@ -67,8 +67,10 @@ enum class Macro : std::uint8_t { kNone, kA, kB, kC, kD };
 // Per-run options.
 struct RunOptions {
   Macro macro = Macro::kNone;
-  // --moves-only on the command line.
+  // --moves-only on the command line (or implied by --merge).
   bool moves_only = false;
+  // --merge: macro A joins the copies of each group into the one kept.
+  bool merge = false;
 };
 
 }  // namespace quillon

@@ -36,6 +36,8 @@ typed_keys() {
 }
 
 failed=0
+# Options both runs of a case are started with (--merge).
+both=()
 run_case() {  # name, replies function and its arguments, --, batch options
   local name=$1; shift
   local replies=()
@@ -44,11 +46,11 @@ run_case() {  # name, replies function and its arguments, --, batch options
   local a="$work/$name-dialogue" b="$work/$name-batch"
   mkdir -p "$a" "$b"
   cp "$work/Trial.txt" "$a/" && cp "$work/Trial.txt" "$b/"
-  (cd "$b" && QUILLON_TEST_SEED=7 "$binary" --batch "$@" Trial.txt --dropped gone.txt \
+  (cd "$b" && QUILLON_TEST_SEED=7 "$binary" --batch "${both[@]}" "$@" Trial.txt --dropped gone.txt \
      > stdout.txt 2> stderr.txt < /dev/null)
   local status_b=$?
   not_taken=$(grep -c '^ Text [0-9]* at line ' "$b/stderr.txt")
-  (cd "$a" && "${replies[@]}" | QUILLON_TEST_SEED=7 "$binary" --dropped gone.txt \
+  (cd "$a" && "${replies[@]}" | QUILLON_TEST_SEED=7 "$binary" "${both[@]}" --dropped gone.txt \
      > stdout.txt 2> stderr.txt)
   local status_a=$?
   if [ "$status_a" != 0 ] || [ "$status_b" != 0 ]; then
@@ -76,6 +78,9 @@ run_case() {  # name, replies function and its arguments, --, batch options
 
 dup=0
 run_case macro-a accept_pages -- --macro A --accept --accept-doubtful
+both=(--merge)
+run_case macro-a-merge accept_pages -- --macro A --accept --accept-doubtful
+both=()
 run_case macro-b-rule-2 rule_sets B 2 -- --macro B --rule 2
 run_case macro-c-rule-1 rule_sets C 1 -- --macro C --rule 1
 run_case macro-c-rule-3 rule_sets C 3 -- --macro C --rule 3

@@ -50,6 +50,7 @@ PY
 batch a-dry --macro A
 batch a-plain --macro A --accept
 batch a-every --macro A --accept --accept-doubtful
+batch a-merge --macro A --accept --accept-doubtful --merge
 batch c-rule --macro C --rule 3
 batch keys --keys 'White,Date 1-4' --dup-keys 2
 
@@ -85,6 +86,22 @@ expect "the texts the reader did not take stand in the report, last, where they 
 expect "each game starts where the report says: a header line at that offset" \
   "(lambda data: all(data[g['offset']:g['offset'] + 1] == b'[' for g in r['a-dry'] if g['game']))(
        open(os.path.join(work, 'Trial.txt'), 'rb').read())"
+expect "--merge keeps the decisions of the same run without it" \
+  "all(g['decision'] == e['decision'] for g, e in zip(r['a-merge'], r['a-every']))"
+expect "--merge: the kept copies of joined groups say what they took, each a header change to it" \
+  "any(g['merge'] for g in r['a-merge']) and
+   all(g['decision'] == 'kept' and g['game'] in g['kept'] and
+       all(any(c['tag'] == t['tag'] and c['new'] == t['value'] for c in g['changes'])
+           for t in g['merge']['taken'])
+       for g in r['a-merge'] if g['merge'])"
+expect "--merge: every game a join took from is a copy of its group" \
+  "(lambda group_of: all(
+       all(group_of[t['from']] == g['group']['number'] for t in g['merge']['taken']) and
+       group_of[g['merge']['moves_from']] == g['group']['number']
+       for g in r['a-merge'] if g['merge']))(
+   {g['game']: (g['group'] or {}).get('number') for g in r['a-merge'] if g['game']})"
+expect "without --merge no game is a join" \
+  "all(g['merge'] is None for g in r['a-every']) and head['a-merge']['options']['merge']"
 expect "the first line repeats the options" \
   "head['c-rule']['options']['macro'] == 'C' and head['c-rule']['options']['rule']['number'] == 3
    and head['keys']['options']['keys'] == 'White,Date 1-4' and head['a-plain']['mode'] == 'batch'"

@@ -50,6 +50,7 @@ wrong "--macro needs --batch" --macro A games.pgn
 wrong "--macro and --keys do not go together" --batch --macro A --keys White games.pgn
 wrong "--accept is for macro A (use --rule for B, C and D)" --batch --macro C --accept games.pgn
 wrong "--rule is for macros B, C and D (use --accept for A)" --batch --macro A --rule 2 games.pgn
+wrong "--merge joins the copies of macro A only" --batch --macro C --merge games.pgn
 wrong "--append and --replace do not go together" --batch --macro A --append --replace games.pgn
 wrong "--batch needs the input file" --batch --macro A
 wrong "old.pgn exists: give --append or --replace" --batch --macro A --output old.pgn games.pgn

@@ -331,6 +331,7 @@ TEST(FormatGameLineTest, Marks) {
     bool touched, resolve, exception, dropped, tie;
     std::string mark;
     bool beep;
+    bool joined = false;  // --merge: the kept copy takes what the others add
   };
   const std::vector<Case> cases = {
       {false, false, false, false, false, "<", false},
@@ -343,6 +344,11 @@ TEST(FormatGameLineTest, Marks) {
       {true, false, false, false, true, "=", false},
       {false, true, true, true, false, "R", false},
       {true, true, false, false, false, "R", false},
+      {false, false, false, false, false, "+", false, true},
+      {false, false, false, false, true, "+", false, true},
+      {true, false, true, false, false, "+", false, true},
+      {false, false, true, true, false, "?", true, true},
+      {false, true, false, false, false, "R", false, true},
   };
   for (const Case& c : cases) {
     IndexTable index;
@@ -353,6 +359,7 @@ TEST(FormatGameLineTest, Marks) {
     page.slot(1).exception = c.exception;
     page.slot(1).member(1).dropped = c.dropped;
     page.slot(1).member(1).tie = c.tie;
+    page.slot(1).joined = c.joined;
     bool interactive = false;
     bool beep = false;
     const std::string line = FormatGameLine(index, page, 1, 1, interactive, beep);
@@ -497,6 +504,26 @@ TEST(ShowPageTest, CopiesThatAgreeOnlyInTheirMoves) {
     EXPECT_EQ(std::count(t.begin(), t.end(), '?'), moves_only ? 2 : 0);
     EXPECT_EQ(std::count(t.begin(), t.end(), '\a'), moves_only ? 2 : 0);
   }
+
+  // --merge: the plain copy kept in group 3 takes the clocks and shows "+";
+  // group 1 keeps the copy with the clocks, which has nothing to take.
+  Fixture f;
+  f.context.moves_only = true;
+  f.context.merge = true;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const Copy& copy : groups[g]) {
+      AddGame(f.index, copy.header, static_cast<int>(g) + 1);
+      AddGameText(f.games, copy.moves);
+    }
+  }
+  PageReviewState state = ShowAutoPage(f);
+  const PageRecord& page = state.current();
+  EXPECT_EQ(page.slot(1).merge_member, 1);
+  EXPECT_FALSE(page.slot(1).joined);
+  EXPECT_EQ(page.slot(3).merge_member, 2);
+  EXPECT_TRUE(page.slot(3).joined);
+  const std::string& t = f.console.transcript();
+  EXPECT_EQ(std::count(t.begin(), t.end(), '+'), 1) << t;
 }
 
 // Lays out and shows the first page of a table, with output on standard

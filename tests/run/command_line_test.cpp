@@ -39,6 +39,14 @@ TEST(CommandLineTest, BatchOptionsAreRead) {
   EXPECT_EQ(line.keys.back(), "A");
   EXPECT_TRUE(line.accept_doubtful);
 
+  // --merge with macro A, given as --macro or closing the keys; it is for
+  // interactive runs too.
+  line = Parse({"--batch", "--macro", "A", "--accept", "--merge", "g"});
+  EXPECT_EQ(line.error, "");
+  EXPECT_TRUE(line.merge);
+  EXPECT_EQ(Parse({"--batch", "--keys", "Notation 24-27,A", "--merge", "g"}).error, "");
+  EXPECT_EQ(Parse({"--merge", "g"}).error, "");
+
   // The reports and the dropped games are for interactive runs too.
   line = Parse({"--report", "r.jsonl", "--dropped=gone.pgn", "--report-html", "r.html"});
   EXPECT_EQ(line.error, "");
@@ -78,6 +86,8 @@ TEST(CommandLineTest, WrongAndConflictingOptionsSayWhich) {
       {{"--batch", "--macro", "C", "--accept", "g"},
        "--accept is for macro A (use --rule for B, C and D)"},
       {{"--batch", "--macro", "A", "--accept-doubtful", "g"}, "--accept-doubtful needs --accept"},
+      {{"--batch", "--macro", "C", "--merge", "g"}, "--merge joins the copies of macro A only"},
+      {{"--batch", "--keys", "White", "--merge", "g"}, "--merge joins the copies of macro A only"},
       {{"--batch", "--macro", "A", "--rule", "1", "g"},
        "--rule is for macros B, C and D (use --accept for A)"},
       {{"--batch", "--keys", "White", "--rule", "1", "g"},

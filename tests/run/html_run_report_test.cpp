@@ -33,10 +33,14 @@ RunReport RecordOfTwoCopies() {
   record.options.rule = 2;
   record.group_kind = "17w-20b";
   record.games.resize(3);
-  record.games[0] = {.decision = Decision::kKept, .group = 1, .offset = 0, .line = 1, .notes = {}};
-  record.games[1] = {
-      .decision = Decision::kDropped, .group = 1, .offset = 0, .line = 7, .notes = {}};
-  record.games[2] = {.decision = Decision::kKept, .group = 0, .offset = 0, .line = 13, .notes = {}};
+  const Decision decisions[] = {Decision::kKept, Decision::kDropped, Decision::kKept};
+  const int groups[] = {1, 1, 0};
+  const int lines[] = {1, 7, 13};
+  for (std::size_t g = 0; g < 3; ++g) {
+    record.games[g].decision = decisions[g];
+    record.games[g].group = groups[g];
+    record.games[g].line = lines[g];
+  }
   record.group(1).members = {2, 1};
   record.group(1).why.by = DecidedBy::kRule;
   record.group(1).why.rule = 2;
@@ -167,6 +171,26 @@ TEST(HtmlRunReportTest, OptionsOfADialogueNameTheMacro) {
   EXPECT_EQ(HtmlReportOfRun(record, games, {.macro = Macro::kNone, .date = "", .time_taken = ""})
                 .run.options,
             "interactive, typed keys --moves-only");
+}
+
+TEST(HtmlRunReportTest, AJoinSaysWhatItTook) {
+  GameTable games = testing::ReadGames(kFile);
+  RunReport record = RecordOfTwoCopies();
+  JoinRecord& join = record.games[0].merge;
+  join.joined = true;
+  join.moves_from = 2;
+  join.taken.push_back({.tag = "ECO", .value = "C84", .from = 2});
+  join.left_alone.push_back(
+      {.tag = "Date", .kept = "1993.09.07", .kept_missing = false, .other = "1993", .from = 2});
+  join.left_out = {3};
+  const HtmlReport report =
+      HtmlReportOfRun(record, games, {.macro = Macro::kA, .date = "", .time_taken = ""});
+  EXPECT_EQ(report.groups[0].copies[1].join,
+            "the move text of game 2; ECO \"C84\" from game 2; not Date \"1993\" of game 2, "
+            "against \"1993.09.07\"; nothing from game 3 (other players or start)");
+  EXPECT_EQ(report.groups[0].copies[0].join, "");
+  EXPECT_NE(HtmlReportPage(report, "n").find("<p class=\"join\">Game 1 joined: the move text"),
+            std::string::npos);
 }
 
 TEST(HtmlRunReportTest, LooseHeaderShowsAsOneValue) {

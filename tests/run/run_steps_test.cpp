@@ -60,12 +60,16 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
     std::vector<std::string> argv;
     std::vector<std::string> files;
     bool moves_only;
+    bool merge = false;
   };
   const Case cases[] = {
       {{"/usr/bin/quillon", "games.pgn"}, {"/usr/bin/quillon", "games.pgn"}, false},
       {{"build/quillon", "--moves-only", "../g.pgn"}, {"build/quillon", "../g.pgn"}, true},
       {{"quillon", "g.pgn", "--moves-only"}, {"quillon", "g.pgn"}, true},
       {{"quillon", "--moves-only"}, {"quillon"}, true},
+      // --merge joins copies whose moves agree: it reads the moves alone.
+      {{"quillon", "--merge", "g.pgn"}, {"quillon", "g.pgn"}, true, true},
+      {{"quillon", "--moves-only", "--merge"}, {"quillon"}, true, true},
       // After "--" every word is a file argument; so is a lone "-".
       {{"quillon", "--", "--other"}, {"quillon", "--other"}, false},
       {{"quillon", "-"}, {"quillon", "-"}, false},
@@ -77,6 +81,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
     PrepareRunRecords(run);
     EXPECT_EQ(run.arguments, c.files) << c.argv[1];
     EXPECT_EQ(run.options.moves_only, c.moves_only) << c.argv[1];
+    EXPECT_EQ(run.options.merge, c.merge) << c.argv[1];
     EXPECT_EQ(console.transcript(), "");
   }
   // Two file arguments still stop, options or not.
