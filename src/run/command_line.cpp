@@ -41,6 +41,7 @@ constexpr Option kOptions[] = {
     {"--report", Takes::kValue, false},
     {"--dropped", Takes::kValue, false},
     {"--merge", Takes::kNothing, false},
+    {"--contained", Takes::kNothing, false},
     {"--report-html", Takes::kValue, false},
 };
 
@@ -93,6 +94,8 @@ void Apply(std::string_view name, const std::string& value, CommandLine& line) {
     line.moves_only = true;
   } else if (name == "--merge") {
     line.merge = true;
+  } else if (name == "--contained") {
+    line.contained = true;
   } else if (name == "--batch") {
     line.batch = true;
   } else if (name == "--macro") {
@@ -249,6 +252,9 @@ std::string UsageText() {
          "  --merge       macro A: the copy kept of a game takes the tags the others\n"
          "                add and the move text with the most comments and clocks\n"
          "                (implies --moves-only)\n"
+         "  --contained   as --moves-only, and under macro A a game whose moves are\n"
+         "                the start of a longer game's (same players, 20 plies or\n"
+         "                more) joins that game's group\n"
          "  --report FILE write a JSON Lines report of every game and its fate\n"
          "  --report-html FILE  write the run as one page for a browser: every group\n"
          "                with its copies side by side, what was kept and why\n"

@@ -168,8 +168,8 @@ std::string OutputRefusal(const IOUnit& io, const std::string& name,
   return existed ? " may not be written" : " has bad path";
 }
 
-std::string SideFileComplaint(const IOUnit& io, const std::string& option,
-                              const std::string& name, const std::vector<std::string>& others) {
+std::string SideFileComplaint(const IOUnit& io, const std::string& option, const std::string& name,
+                              const std::vector<std::string>& others) {
   for (const std::string& other : others) {
     if (!other.empty() && SameFileName(io, name, other)) {
       return option + " " + name + " names a file the run reads or writes already";

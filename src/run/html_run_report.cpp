@@ -154,6 +154,7 @@ std::string OptionsText(const RunReport& record, Macro macro) {
   if (o.dup_keys > 0) add("--dup-keys " + std::to_string(o.dup_keys));
   if (o.moves_only) add("--moves-only");
   if (o.merge) add("--merge");
+  if (o.contained) add("--contained");
   if (o.accept) add("--accept");
   if (o.accept_doubtful) add("--accept-doubtful");
   if (o.rule > 0) add("--rule " + std::to_string(o.rule));

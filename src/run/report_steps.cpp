@@ -1,11 +1,13 @@
 #include "run/report_steps.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dialogue/dialogue.h"
 #include "report/header_tags.h"
 #include "report/report_json.h"
 #include "run/html_run_report.h"
+#include "sorting/contained.h"
 #include "sorting/macros.h"
 
 namespace quillon {
@@ -16,6 +18,7 @@ std::string GroupKind(const Run& run) {
   const MacroEntry* macro = MacroEntryOf(run.options.macro);
   if (macro == nullptr) return "keys";
   if (macro->partial()) return std::string(macro->window_text);
+  if (run.options.contained) return "contained";
   return run.options.moves_only ? "moves-only" : "full";
 }
 
@@ -28,7 +31,32 @@ std::string KeysText(const std::vector<std::string>& keys) {
   return text;
 }
 
-}  // namespace
+// A note on every copy that --contained joined to a longer one: how many
+// plies it lacks, as the group listing says.
+void NoteCopiesCutShort(Run& run) {
+  RunReport& report = run.report;
+  int first = 1;
+  while (first <= run.index.count()) {
+    const int group = run.index.at(first).group_number;
+    int last = first;
+    while (group > 0 && last < run.index.count() && run.index.at(last + 1).group_number == group) {
+      ++last;
+    }
+    int longest = 0;
+    for (int p = first; p <= last && group > 0; ++p) {
+      longest = std::max(longest, PliesOfMoves(run.index.at(p).key(kKeyMoves)));
+    }
+    for (int p = first; p <= last && group > 0; ++p) {
+      const IndexRec& record = run.index.at(p);
+      const int short_by = longest - PliesOfMoves(record.key(kKeyMoves));
+      if (short_by <= 0 || record.game_number < 1 || record.game_number > run.games.count()) {
+        continue;
+      }
+      report.game(record.game_number).notes.push_back(PliesShortText(short_by));
+    }
+    first = last + 1;
+  }
+}
 
 // "1.25 s" from `start` to `end` on the clock (a run past midnight too).
 std::string TimeTaken(const TimeOfDay& start, const TimeOfDay& end) {
@@ -47,6 +75,8 @@ void StopForReport(Run& run, const std::string& name, int error) {
                                  std::to_string(error) + ")\n");
   EndProgram(run.console, kExitStopped);
 }
+
+}  // namespace
 
 bool WantsReport(const Run& run) {
   return !run.command_line.report.empty() || !run.command_line.report_html.empty();
@@ -106,6 +136,7 @@ void PrepareReport(Run& run) {
   options.dup_keys = line.dup_keys;
   options.moves_only = line.moves_only;
   options.merge = line.merge;
+  options.contained = line.contained;
   options.accept = line.accept;
   options.accept_doubtful = line.accept_doubtful;
   options.rule = line.rule;
@@ -134,6 +165,7 @@ void CollectGroups(Run& run) {
     report.game(record.game_number).group = record.group_number;
     report.group(record.group_number).members.push_back(record.game_number);
   }
+  if (run.options.contained) NoteCopiesCutShort(run);
 }
 
 void CollectDecisions(Run& run, const WriteCounts& counts) {
