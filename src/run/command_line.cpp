@@ -236,7 +236,7 @@ std::string UsageText() {
   return "Usage: quillon [options] [file]\n"
          "       quillon --batch (--macro A|B|C|D | --keys SPEC) [options] file\n"
          "\n"
-         "Sorts a file of chess games (PGN, or text of the same shape, at most 4000\n"
+         "Sorts a file of chess games (PGN, or text of the same shape, any number of\n"
          "games) and helps you keep one copy of each duplicate, in a dialogue on the\n"
          "terminal. \"h\" shows help at the prompts; \"q\" ends the program at almost\n"
          "every prompt.\n"
