@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a collection of legal games with copies to standard output, for
 measuring the HTML report: `report_collection.py N` writes N games of about
 45 moves in sets of one to four that share their first 28 moves (every

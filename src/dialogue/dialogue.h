@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small set of console exchanges every dialogue is built from. Each read
 // ends the program like QuitProgram when the input has ended, so a script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic of the comparison bars: how long a game is, where a ply
 // falls on the common scale, and which marks each of the two bars carries.

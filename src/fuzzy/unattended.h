@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The resolution of the duplicate groups without a dialogue: the choices a
 // person makes by installing a rule and letting it decide.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a game ends and where its moves start: the result words that end a
 // game, the "1" of move 1, and the lengths a game's text gives its entry.

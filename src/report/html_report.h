@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report of a run as one HTML page for a browser: the run's counts,
 // every duplicate group with its copies side by side, the comparison bars

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: the options, wherever they stand, apart from the file
 // arguments. Options never count as input parameters. An unattended run

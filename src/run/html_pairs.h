@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The comparison of two neighbouring copies of a fuzzy set for the HTML
 // report: the marks of both bars ply by ply, the bars as the console shows

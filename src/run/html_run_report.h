@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HTML report of a run, made from the run's record of its decisions
 // and the game table: every group's copies with their tags as read and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run's report: made ready before the games are read, the groups taken
 // from the index after duplicate marking, the decisions from the index

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run: one start of the program, from the settings to the final wait.
 // The Run object owns every table that more than one step uses; each step

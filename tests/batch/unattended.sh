@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unattended runs through the real binary on the sample file: every exit
 # status, wrong and conflicting options (one line on standard error naming
 # the option, status 2, nothing read or written), a closed standard input

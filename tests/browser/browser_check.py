@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Opens an HTML report of Quillon in headless Chromium and checks what a
 reader sees, through the DevTools protocol on a pipe (no network port, only
 the Python standard library).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The HTML report in a real browser: unattended runs write the report of the
 # demo files (full copies, moves-only copies, fuzzy sets with their bars), a
 # dialogue writes it for the sample, and unattended runs write it for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader keeps games line by line in one pass for speed. This test holds
 // it against a plain version that follows the reading rules step by step
 // (squeeze each line, join, then replace " ." and ". " until none is left)

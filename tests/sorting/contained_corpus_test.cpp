@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies cut short planted in the real game files, and an opening file
 // whose lines are the starts of those games by made-up players: the run's
 // own steps (reading, moves-only keys, sort, marking) must join every copy
