@@ -58,10 +58,10 @@ void Pause(Clock& clock, std::int16_t tenths);
 
 // The exit statuses of the program, which scripts read.
 enum ExitStatus : int {
-  kExitDone = 0,        // the run ended as planned, a quit included
-  kExitStopped = 1,     // a terminating or fatal error stopped it
+  kExitDone = 0,     // the run ended as planned, a quit included
+  kExitStopped = 1,  // a terminating or fatal error stopped it
   kExitWrongOptions = 2,
-  kExitNoGames = 3,     // the input could not be read or held no game
+  kExitNoGames = 3,  // the input could not be read or held no game
 };
 
 // Closes the console and ends the program with `status`; nothing saved.

@@ -39,7 +39,8 @@ std::vector<CorpusGame> ReadCorpus() {
     GameTable games;
     std::string message;
     const std::string path = std::string(QUILLON_SHARED_DIR) + "/corpus/" + name;
-    EXPECT_TRUE(ReadGameFile(ShowingTextProblems(console), files, path, games, message)) << path << ": " << message;
+    EXPECT_TRUE(ReadGameFile(ShowingTextProblems(console), files, path, games, message))
+        << path << ": " << message;
     for (const GameEntry& game : games.entries) {
       CorpusGame entry;
       entry.header = game.text.substr(0, static_cast<std::size_t>(game.header_length));
@@ -134,7 +135,8 @@ TEST(ContainedCorpusTest, EveryPlantedCopyJoinsAndNoOpeningLine) {
   ScriptedConsole console(std::vector<std::string>(50, ""));
   GameTable table;
   std::string message;
-  ASSERT_TRUE(ReadGameText(ShowingTextProblems(console), file, "generated", table, message)) << message;
+  ASSERT_TRUE(ReadGameText(ShowingTextProblems(console), file, "generated", table, message))
+      << message;
   ASSERT_EQ(table.count(), games);
   SortKeyTable keys;
   keys.start_macro_letter = 'A';
