@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "dialogue/dialogue.h"
 #include "gametext/reader.h"
@@ -103,6 +104,43 @@ void SortOnly(benchmark::State& state, char letter) {
   state.counters["games"] = games.count();
 }
 
+// Duplicate marking of macro A on the moves alone, after the sort; with
+// `contained` the games cut short then join their longer copies
+// (--contained). Each round starts from the sorted order.
+void MarkGroups(benchmark::State& state, bool contained) {
+  const GameTable& games = Games();
+  const SortKeyTable table = MacroKeys('A');
+  InternalError error;
+  std::mt19937 random(1);
+  std::string work(kKeyWorkBufferSize, '\0');
+  IndexTable index;
+  AllocateIndexTable(index, games.count());
+  BuildIndexRecords(games, table, random, work, index, error, true);
+  SortIndexTable(table, index, 1, index.count(), error);
+  std::vector<IndexRec*> sorted;
+  for (const RecordRef& ref : index.refs) sorted.push_back(ref.get());
+  bench::SilentConsole console;
+  GameTable unchanged;  // macro A changes no game text
+  int groups = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      index.refs[i].release();
+      index.refs[i].reset(sorted[i]);
+      sorted[i]->group_number = 0;
+    }
+    state.ResumeTiming();
+    groups = MarkDuplicates(console, unchanged, table, index, error, contained);
+  }
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    index.refs[i].release();
+    index.refs[i].reset(sorted[i]);
+  }
+  if (error) state.SkipWithError(error.message.c_str());
+  state.counters["games"] = games.count();
+  state.counters["groups"] = groups;
+}
+
 BENCHMARK_CAPTURE(BuildAndSort, macro_A, 'A', false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildAndSort, macro_C, 'C', false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildAndSort, macro_A_with_allocation, 'A', true)->Unit(benchmark::kMillisecond);
@@ -111,6 +149,8 @@ BENCHMARK_CAPTURE(BuildAndSort, macro_A_moves_only, 'A', false, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildAndSort, macro_C_moves_only, 'C', false, true)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MarkGroups, moves_only, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MarkGroups, contained, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortOnly, macro_A, 'A')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortOnly, macro_C, 'C')->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SortOnly, typed_white_date, ' ')->Unit(benchmark::kMillisecond);

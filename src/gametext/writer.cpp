@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "gametext/game_table.h"
 #include "text/byte_words.h"
@@ -133,6 +134,81 @@ std::string GameFileBytes(const GameEntry& game, BlockForm form) {
   return bytes;
 }
 
+namespace {
+
+// Texts of fewer bytes than this are made by one thread, in the writer's own
+// buffer: for a file of a few megabytes the threads save nothing worth the
+// pieces' memory.
+constexpr std::size_t kBytesForWorkers = 4 << 20;
+// How many texts ahead of the one being copied a piece hints.
+constexpr std::size_t kPieceHintAhead = 4;
+
+// The most bytes games[begin, end) can take.
+std::size_t MostPieceBytes(std::span<const GameEntry* const> games, std::size_t begin,
+                           std::size_t end) {
+  std::size_t most = 0;
+  for (std::size_t i = begin; i < end; ++i) most += MostGameFileBytes(games[i]->text.size());
+  return most;
+}
+
+// Writes the bytes of games[begin, end), one after another, into `piece`,
+// whose block has room for them.
+void PieceBytes(std::span<const GameEntry* const> games, std::size_t begin, std::size_t end,
+                BlockForm form, GameBytesPiece& piece) {
+  char* out = piece.held.get();
+  for (std::size_t i = begin; i < end; ++i) {
+    if (i + kPieceHintAhead < end) PrefetchGameText(games[i + kPieceHintAhead]->text);
+    out = WriteGameFileBytes(games[i]->text, GapAfter(*games[i]), out, form);
+  }
+  piece.size = static_cast<std::size_t>(out - piece.held.get());
+}
+
+bool WorthWorkers(std::span<const GameEntry* const> games, int workers) {
+  if (workers <= 1) return false;
+  std::size_t bytes = 0;
+  for (const GameEntry* game : games) {
+    bytes += game->text.size();
+    if (bytes >= kBytesForWorkers) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ManyGameFileBytes(std::span<const GameEntry* const> games, int workers,
+                       std::vector<GameBytesPiece>& pieces, BlockForm form) {
+  const std::size_t count = WorthWorkers(games, workers) ? static_cast<std::size_t>(workers) : 1;
+  if (pieces.size() < count) pieces.resize(count);
+  // Piece k takes games [k * n / count, (k + 1) * n / count): consecutive
+  // stretches in order, so joining the pieces keeps the order of the games.
+  const auto bound = [&](std::size_t k) { return k * games.size() / count; };
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    pieces[k].size = 0;
+    if (k >= count) continue;
+    // Blocks are made here, not on the threads, so that the memory comes
+    // from one place and is reused by the next batch.
+    const std::size_t most = MostPieceBytes(games, bound(k), bound(k + 1));
+    if (pieces[k].capacity < most) {
+      pieces[k].held.reset();
+      pieces[k].held = std::make_unique_for_overwrite<char[]>(most);
+      pieces[k].capacity = most;
+    }
+  }
+  std::vector<std::thread> threads;
+  for (std::size_t k = 1; k < count; ++k) {
+    threads.emplace_back(
+        [&, k] { PieceBytes(games, bound(k), bound(k + 1), form, pieces[k]); });
+  }
+  PieceBytes(games, 0, bound(1), form, pieces[0]);
+  for (std::thread& thread : threads) thread.join();
+}
+
+int CopyWorkers() {
+  constexpr unsigned kMostWorkers = 4;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 1u, kMostWorkers));
+}
+
 void PrefetchGameText(std::string_view text) {
   // The first lines are what the copy waits for; the hardware's own
   // prefetching follows a long text once the copy runs along it.
@@ -167,6 +243,23 @@ int GameWriter::Write(const std::string& text, std::size_t gap_after) {
   used_ = static_cast<std::size_t>(
       WriteGameFileBytes(text, gap_after, held_.get() + used_, BlockForm::kBest) - held_.get());
   return used_ >= kWriteBlock ? Flush() : 0;
+}
+
+int GameWriter::WriteMany(std::span<const GameEntry* const> games, int workers) {
+  if (!WorthWorkers(games, workers)) {
+    for (const GameEntry* game : games) {
+      if (int error = Write(*game)) return error;
+    }
+    return 0;
+  }
+  if (int error = Flush()) return error;
+  ManyGameFileBytes(games, workers, pieces_);
+  for (const GameBytesPiece& piece : pieces_) {
+    if (piece.size == 0) continue;
+    int error = 0;
+    if (!file_.Write(piece.bytes(), error)) return error != 0 ? error : EIO;
+  }
+  return 0;
 }
 
 void GameWriter::Grow(std::size_t capacity) {

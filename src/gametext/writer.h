@@ -2,8 +2,10 @@
 // The bytes of one game in a written file, and writing them.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "text/block_form.h"
@@ -25,6 +27,30 @@ std::string GameFileBytes(const GameEntry& game, BlockForm form = BlockForm::kBe
 void AppendGameFileBytes(std::string_view text, std::string& out,
                          BlockForm form = BlockForm::kBest);
 
+// Bytes of several games, one after another, in a block that is kept and
+// written over from one batch of games to the next.
+struct GameBytesPiece {
+  // Room for the most bytes the games can take; only the first `size` are
+  // written (the rest are never touched, so they cost no memory).
+  std::unique_ptr<char[]> held;
+  std::size_t capacity = 0;
+  std::size_t size = 0;
+  std::string_view bytes() const { return std::string_view(held.get(), size); }
+};
+
+// GameFileBytes of each game, in order, into `pieces`, cut into at most
+// `workers` of them that as many threads make at once (one piece, made by
+// this thread, for a `workers` of 1 or less or for games of less than 4 MiB
+// of text). Joined, the pieces are the bytes one thread makes, whatever the
+// count. The pieces' blocks are made here, on this thread, and kept for the
+// next call.
+void ManyGameFileBytes(std::span<const GameEntry* const> games, int workers,
+                       std::vector<GameBytesPiece>& pieces, BlockForm form = BlockForm::kBest);
+
+// The threads worth setting on a large copy here: the processor's cores,
+// but no more than four, past which the copy waits on memory, not on them.
+int CopyWorkers();
+
 // Asks the processor to bring the start of `text` into the cache. Games are
 // written in sorted order, far from the order they were read in, so each
 // one's text is cold; hinting the next ones while this one is copied hides
@@ -42,6 +68,10 @@ class GameWriter {
   int Write(const std::string& text);
   // The same for a stored game (see GameFileBytes of a game).
   int Write(const GameEntry& game);
+  // Adds the games in order, as Write on each would, their bytes made by
+  // `workers` threads at once (see ManyGameFileBytes); the error number of
+  // a failed write, 0 on success.
+  int WriteMany(std::span<const GameEntry* const> games, int workers);
   // Writes the games still held; the error number of a failed write, or 0.
   int Flush();
 
@@ -51,6 +81,8 @@ class GameWriter {
   void Grow(std::size_t capacity);
 
   OutputFile& file_;
+  // The blocks WriteMany's threads write into.
+  std::vector<GameBytesPiece> pieces_;
   // The bytes of held_[0, used_) wait to be written; capacity_ bytes fit.
   std::unique_ptr<char[]> held_;
   std::size_t capacity_ = 0;

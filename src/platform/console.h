@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display_bytes.h"
+
 namespace quillon {
 
 class Console {
@@ -128,10 +130,6 @@ class ScriptedConsole : public Console {
   bool shows_progress_ = false;
   std::vector<std::string> progress_lines_;
 };
-
-// Shows bytes that are not valid UTF-8 as their Windows-1252 characters in
-// UTF-8, so old files display as intended; valid UTF-8 passes unchanged.
-std::string DisplayBytes(std::string_view bytes);
 
 // What a terminal is sent for `bytes`: with `utf8`, DisplayBytes of them.
 // Control characters that would steer the terminal instead of showing (the

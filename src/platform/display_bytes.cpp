@@ -1,3 +1,5 @@
+#include "platform/display_bytes.h"
+
 #include <utf8proc.h>
 
 #include <cstdint>

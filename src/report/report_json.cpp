@@ -56,6 +56,7 @@ std::string RunLine(const RunReport& report, const GameTable& games) {
   Field(options, "dup_keys", std::to_string(o.dup_keys));
   Field(options, "moves_only", JsonBool(o.moves_only));
   Field(options, "merge", JsonBool(o.merge));
+  if (o.contained) Field(options, "contained", JsonBool(true));
   Field(options, "accept", JsonBool(o.accept));
   Field(options, "accept_doubtful", JsonBool(o.accept_doubtful));
   Field(options, "rule", RuleObject(o.rule));

@@ -9,9 +9,9 @@
 //
 //   first line, "type": "run"
 //     program, version, mode ("batch" | "interactive"), input {name, size},
-//     options {macro, keys, dup_keys, moves_only, merge, accept,
-//     accept_doubtful, rule, output, resolve, dropped, write_back, existing},
-//     files {output,
+//     options {macro, keys, dup_keys, moves_only, merge, contained (only
+//     when given), accept, accept_doubtful, rule, output, resolve, dropped,
+//     write_back, existing}, files {output,
 //     resolve, dropped}, counts {games, read, not_read, kept, dropped,
 //     resolve, groups, written, dups_dropped}, status
 //   then one line per game of the input in input order, "type": "game"
@@ -131,6 +131,8 @@ struct ReportOptions {
   int dup_keys = 0;
   bool moves_only = false;
   bool merge = false;
+  // --contained; written only when given, so other reports stay as they were.
+  bool contained = false;
   bool accept = false;
   bool accept_doubtful = false;
   int rule = 0;
@@ -146,8 +148,9 @@ struct RunReport {
   std::string output_name;
   std::string resolve_name;  // empty when no resolve file was written
   std::string dropped_name;  // empty without --dropped
-  // The kind of every group of the run: "full", "moves-only", "17w-20b",
-  // "21w-24b", "25w-28b" or "keys".
+  // The kind of every group of the run: "full", "moves-only", "contained"
+  // (moves alone, copies cut short joined), "17w-20b", "21w-24b", "25w-28b"
+  // or "keys".
   std::string group_kind;
   // games[0] is game 1.
   std::vector<GameRecord> games;

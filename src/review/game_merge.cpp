@@ -56,9 +56,17 @@ std::string MoveMatter(const CopyParts& parts) {
   return matter;
 }
 
+// True when the moves `shorter` are the start of the moves `longer`, ending
+// where a move ends.
+bool IsStartOf(std::string_view shorter, std::string_view longer) {
+  return !shorter.empty() && shorter.size() < longer.size() && longer.starts_with(shorter) &&
+         longer[shorter.size()] == ' ';
+}
+
 }  // namespace
 
-GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept, bool with_game) {
+GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept, bool with_game,
+                          bool cut_short) {
   GameMerge merge;
   merge.kept = kept;
   merge.move_source = kept;
@@ -105,9 +113,15 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept,
       merge.refusal = MergeRefusal::kNoMoves;
       return merge;
     }
-    if (MovesOnlyText(copy.moves) != kept_moves) {
-      merge.refusal = MergeRefusal::kMovesDiffer;
-      return merge;
+    const std::string copy_moves = MovesOnlyText(copy.moves);
+    if (copy_moves != kept_moves) {
+      if (!cut_short || !IsStartOf(copy_moves, kept_moves)) {
+        merge.refusal = MergeRefusal::kMovesDiffer;
+        return merge;
+      }
+      // A copy cut short would lose the kept game's last moves.
+      annotation[static_cast<std::size_t>(c - 1)] = -1;
+      continue;
     }
     annotation[static_cast<std::size_t>(c - 1)] = AnnotationOf(MoveMatter(copy)).Total();
   }

@@ -37,8 +37,10 @@ struct GameMerge {
 // Lines before move 1 that are not tag pairs but only comments travel with
 // the move text; any other such line refuses the join. The joined game ends
 // in the kept copy's result word, so it agrees with its header. Without
-// `with_game` the join is only planned: `game` stays empty.
+// `with_game` the join is only planned: `game` stays empty. With
+// `cut_short` (--contained), a copy whose moves are the start of the kept
+// copy's gives its tags as any copy does, but never its moves.
 GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept,
-                          bool with_game = true);
+                          bool with_game = true, bool cut_short = false);
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #include "review/group_dialogue.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "gametext/moves_only.h"
 #include "review/field_edit.h"
 #include "review/group_merge.h"
+#include "sorting/contained.h"
 #include "text/display_width.h"
 #include "text/strings.h"
 
@@ -37,7 +39,14 @@ std::string RightAligned(int value, std::size_t width) {
   return text;
 }
 
-void WriteMemberBlock(GroupSession& session, int i) {
+// The plies of member i's moves (its move-text key).
+int MemberPlies(const GroupSession& session, int i) {
+  return PliesOfMoves(session.context.index.at(session.group.member(i).position).key(kKeyMoves));
+}
+
+// `longest_plies`: the plies of the group's longest copy, when --contained
+// may have joined copies cut short to it; 0 otherwise.
+void WriteMemberBlock(GroupSession& session, int i, int longest_plies) {
   Console& console = session.context.console;
   const HeaderFields& fields = session.fields;
   const MemberEntry& member = session.group.member(i);
@@ -61,12 +70,23 @@ void WriteMemberBlock(GroupSession& session, int i) {
     console.WriteLine(" Extra  " + std::to_string(extra) +
                       (extra == 1 ? " character" : " characters") + " beyond the moves");
   }
+  // A copy cut short: what it lacks of the game that is kept.
+  const int short_by = longest_plies > 0 ? longest_plies - MemberPlies(session, i) : 0;
+  if (short_by > 0) {
+    console.WriteLine(" Moves  " + PliesShortText(short_by));
+  }
 }
 
 // Lists every copy and sets the selected item; false when a copy's header is
 // not in the expected form (the dialogue then ends).
 bool ListMembers(GroupSession& session) {
   Console& console = session.context.console;
+  int longest_plies = 0;
+  if (session.context.contained && !session.shortcut) {
+    for (int i = 1; i <= session.member_count; ++i) {
+      longest_plies = std::max(longest_plies, MemberPlies(session, i));
+    }
+  }
   for (int i = 1; i <= session.member_count; ++i) {
     if (!session.shortcut) console.WriteLine(kSeparator);
     if (LoadHeaderFields(session, i) != LoadFailure::kNone) {
@@ -78,7 +98,7 @@ bool ListMembers(GroupSession& session) {
       return false;
     }
     if (!session.group.member(i).dropped) session.selected_item = i;
-    if (!session.shortcut) WriteMemberBlock(session, i);
+    if (!session.shortcut) WriteMemberBlock(session, i, longest_plies);
   }
   // Under --merge the listing ends with what the kept copy takes from the
   // others, so the user sees the game that will be written.

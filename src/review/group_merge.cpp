@@ -52,7 +52,7 @@ GameMerge MergeOfSlot(const ReviewContext& context, const GroupSlot& slot, bool 
   for (int l = 1; l <= slot.game_count; ++l) {
     copies.push_back(&context.games.game(GameNumberOf(context, slot, l)));
   }
-  return MergeGameCopies(copies, slot.merge_member, with_game);
+  return MergeGameCopies(copies, slot.merge_member, with_game, context.contained);
 }
 
 bool MergeChangesSlot(const ReviewContext& context, const GroupSlot& slot) {

@@ -142,6 +142,8 @@ struct ReviewContext {
   // Where the joins made when the review ends are recorded; null when no
   // one asks.
   std::vector<JoinedGame>* joined = nullptr;
+  // --contained: a group may hold copies cut short of its longest copy.
+  bool contained = false;
 };
 
 }  // namespace quillon

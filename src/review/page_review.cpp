@@ -15,6 +15,7 @@
 #include "review/page_lines.h"
 #include "review/rule_settings.h"
 #include "review/scoring.h"
+#include "sorting/contained.h"
 #include "text/strings.h"
 
 namespace quillon {
@@ -431,6 +432,10 @@ void PreselectGroup(ReviewContext& context, PageReviewState& state, int slot_num
   // agree only in their moves, so comments and clocks are kept; otherwise
   // every length is 0 and the last of equal scores wins.
   int best_length = 0;
+  // With --contained the longest copy is kept whatever the scores say: the
+  // others lack its last moves. Without it every count is 0.
+  int best_plies = 0;
+  int fewest_plies = 0;
   scoring.Start(first, last);
   for (int p = first; p <= last; ++p) {
     const int l = p - first + 1;
@@ -438,12 +443,19 @@ void PreselectGroup(ReviewContext& context, PageReviewState& state, int slot_num
     member.score = ScoreInGroup(context, p, scoring, slot.exception);
     member.position = p;
     const int length = context.moves_only ? GameAt(context, p).move_text_length : 0;
-    if (member.score > best_score || (member.score == best_score && length >= best_length)) {
+    const int plies = context.contained ? PliesOfMoves(index.at(p).key(kKeyMoves)) : 0;
+    fewest_plies = p == first ? plies : std::min(fewest_plies, plies);
+    if (plies > best_plies ||
+        (plies == best_plies &&
+         (member.score > best_score || (member.score == best_score && length >= best_length)))) {
       best_score = member.score;
       best = l;
       best_length = length;
+      best_plies = plies;
     }
   }
+  // A copy cut short is never dropped unseen.
+  if (fewest_plies < best_plies) slot.exception = true;
   // Copies that agree only in their moves are never dropped unseen.
   if (context.moves_only && MoveTextsDiffer(context, first, last)) slot.exception = true;
 

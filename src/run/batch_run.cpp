@@ -10,7 +10,6 @@
 #include "run/run_steps.h"
 #include "run/sorted_output.h"
 #include "settings/settings_file.h"
-#include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
 
@@ -84,9 +83,7 @@ void SortBatchGames(Run& run) {
 // options say; its screens are kept off standard error.
 void DecideGroups(Run& run) {
   if (run.keys.dup_key_count <= 0) return;
-  InternalError error;
-  const int groups = MarkDuplicates(run.console, run.games, run.keys, run.index, error);
-  if (error) Terminate(run.console, error.message);
+  const int groups = MarkGroups(run);
   CollectGroups(run);
   if (groups <= 0) return;
   ProgressLine(run.console, " Done setting dups");
@@ -100,6 +97,7 @@ void DecideGroups(Run& run) {
     ReviewContext context{screens,      run.games,         run.index,
                           run.settings, run.scoring_trace, run.options.moves_only,
                           report,       run.options.merge};
+    context.contained = run.options.contained;
     AcceptPagesUnattended(context, accept, report);
   } else {
     ResolveGroupsUnattended(screens, run.index, run.games.count(), run.keys, run.options,

@@ -41,6 +41,7 @@ constexpr Option kOptions[] = {
     {"--report", Takes::kValue, false},
     {"--dropped", Takes::kValue, false},
     {"--merge", Takes::kNothing, false},
+    {"--contained", Takes::kNothing, false},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -92,6 +93,8 @@ void Apply(std::string_view name, const std::string& value, CommandLine& line) {
     line.moves_only = true;
   } else if (name == "--merge") {
     line.merge = true;
+  } else if (name == "--contained") {
+    line.contained = true;
   } else if (name == "--batch") {
     line.batch = true;
   } else if (name == "--macro") {
@@ -230,7 +233,7 @@ std::string UsageText() {
   return "Usage: quillon [options] [file]\n"
          "       quillon --batch (--macro A|B|C|D | --keys SPEC) [options] file\n"
          "\n"
-         "Sorts a file of chess games (PGN, or text of the same shape, at most 4000\n"
+         "Sorts a file of chess games (PGN, or text of the same shape, any number of\n"
          "games) and helps you keep one copy of each duplicate, in a dialogue on the\n"
          "terminal. \"h\" shows help at the prompts; \"q\" ends the program at almost\n"
          "every prompt.\n"
@@ -246,6 +249,9 @@ std::string UsageText() {
          "  --merge       macro A: the copy kept of a game takes the tags the others\n"
          "                add and the move text with the most comments and clocks\n"
          "                (implies --moves-only)\n"
+         "  --contained   as --moves-only, and under macro A a game whose moves are\n"
+         "                the start of a longer game's (same players, 20 plies or\n"
+         "                more) joins that game's group\n"
          "  --report FILE write a JSON Lines report of every game and its fate\n"
          "  --dropped FILE  write every game the run drops to FILE as well\n"
          "\n"

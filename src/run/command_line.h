@@ -19,6 +19,7 @@ struct CommandLine {
   bool version = false;
   bool moves_only = false;
   bool merge = false;  // implies moves_only
+  bool contained = false;
 
   bool batch = false;
   // 'A' to 'D', or 0 when no --macro was given.

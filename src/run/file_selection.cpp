@@ -168,8 +168,8 @@ std::string OutputRefusal(const IOUnit& io, const std::string& name,
   return existed ? " may not be written" : " has bad path";
 }
 
-std::string SideFileComplaint(const IOUnit& io, const std::string& option,
-                              const std::string& name, const std::vector<std::string>& others) {
+std::string SideFileComplaint(const IOUnit& io, const std::string& option, const std::string& name,
+                              const std::vector<std::string>& others) {
   for (const std::string& other : others) {
     if (!other.empty() && SameFileName(io, name, other)) {
       return option + " " + name + " names a file the run reads or writes already";
@@ -257,7 +257,7 @@ void ShowFileHelp(Console& console) {
   console.BlankLine();
   console.WriteLine(" Sorting and deduping:");
   console.BlankLine();
-  console.WriteLine(" The maximum sized file is 4000 games. Input can be written back to");
+  console.WriteLine(" A file may hold any number of games. Input can be written back to");
   console.WriteLine(" output but the option should only be taken if you have backup.");
   console.BlankLine();
   console.WriteLine(" Help for sorting and macros is available once a file has been opened.");

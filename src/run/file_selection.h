@@ -77,8 +77,8 @@ std::string OutputRefusal(const IOUnit& io, const std::string& name,
 // file the run writes besides the output: one of `others` (the input, the
 // output, ...) or an OutputRefusal. Empty when it can be used; otherwise
 // the one line that says so.
-std::string SideFileComplaint(const IOUnit& io, const std::string& option,
-                              const std::string& name, const std::vector<std::string>& others);
+std::string SideFileComplaint(const IOUnit& io, const std::string& option, const std::string& name,
+                              const std::vector<std::string>& others);
 
 // Lets the user edit an output name while it cannot be used: a bad or too
 // long name, the settings file, no regular file, a file the user may not

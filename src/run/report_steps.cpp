@@ -1,8 +1,11 @@
 #include "run/report_steps.h"
 
+#include <algorithm>
+
 #include "dialogue/dialogue.h"
 #include "report/header_tags.h"
 #include "report/report_json.h"
+#include "sorting/contained.h"
 #include "sorting/macros.h"
 
 namespace quillon {
@@ -13,6 +16,7 @@ std::string GroupKind(const Run& run) {
   const MacroEntry* macro = MacroEntryOf(run.options.macro);
   if (macro == nullptr) return "keys";
   if (macro->partial()) return std::string(macro->window_text);
+  if (run.options.contained) return "contained";
   return run.options.moves_only ? "moves-only" : "full";
 }
 
@@ -23,6 +27,33 @@ std::string KeysText(const std::vector<std::string>& keys) {
     text += key;
   }
   return text;
+}
+
+// A note on every copy that --contained joined to a longer one: how many
+// plies it lacks, as the group listing says.
+void NoteCopiesCutShort(Run& run) {
+  RunReport& report = run.report;
+  int first = 1;
+  while (first <= run.index.count()) {
+    const int group = run.index.at(first).group_number;
+    int last = first;
+    while (group > 0 && last < run.index.count() && run.index.at(last + 1).group_number == group) {
+      ++last;
+    }
+    int longest = 0;
+    for (int p = first; p <= last && group > 0; ++p) {
+      longest = std::max(longest, PliesOfMoves(run.index.at(p).key(kKeyMoves)));
+    }
+    for (int p = first; p <= last && group > 0; ++p) {
+      const IndexRec& record = run.index.at(p);
+      const int short_by = longest - PliesOfMoves(record.key(kKeyMoves));
+      if (short_by <= 0 || record.game_number < 1 || record.game_number > run.games.count()) {
+        continue;
+      }
+      report.game(record.game_number).notes.push_back(PliesShortText(short_by));
+    }
+    first = last + 1;
+  }
 }
 
 }  // namespace
@@ -81,6 +112,7 @@ void PrepareReport(Run& run) {
   options.dup_keys = line.dup_keys;
   options.moves_only = line.moves_only;
   options.merge = line.merge;
+  options.contained = line.contained;
   options.accept = line.accept;
   options.accept_doubtful = line.accept_doubtful;
   options.rule = line.rule;
@@ -109,6 +141,7 @@ void CollectGroups(Run& run) {
     report.game(record.game_number).group = record.group_number;
     report.group(record.group_number).members.push_back(record.game_number);
   }
+  if (run.options.contained) NoteCopiesCutShort(run);
 }
 
 void CollectDecisions(Run& run, const WriteCounts& counts) {

@@ -4,8 +4,8 @@
 // after writing, and the file written at the end.
 
 #include "run/run.h"
-#include "text/text_problem.h"
 #include "run/sorted_output.h"
+#include "text/text_problem.h"
 
 namespace quillon {
 

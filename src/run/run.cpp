@@ -10,7 +10,6 @@
 #include "run/report_steps.h"
 #include "run/review_hooks.h"
 #include "run/run_steps.h"
-#include "sorting/duplicates.h"
 #include "sorting/key_entry.h"
 #include "sorting/key_extraction.h"
 #include "text/strings.h"
@@ -46,6 +45,7 @@ void ReviewFullDuplicates(Run& run) {
                         run.options.moves_only,
                         WantsReport(run) ? &run.report : nullptr,
                         run.options.merge};
+  context.contained = run.options.contained;
   ReviewPages(context, StandardReviewHooks(run.files, run.settings_file_name));
 }
 
@@ -87,9 +87,7 @@ void RunProgram(Run& run) {
   }
   BuildAndSortIndex(run);
   if (run.keys.dup_key_count > 0) {
-    InternalError error;
-    const int groups = MarkDuplicates(console, run.games, run.keys, run.index, error);
-    if (error) Terminate(console, error.message);
+    const int groups = MarkGroups(run);
     CollectGroups(run);
     if (groups > 0) {
       ProgressLine(console, " Done setting dups");

@@ -8,6 +8,7 @@
 #include "run/report_steps.h"
 #include "run/sorted_output.h"
 #include "settings/settings_file.h"
+#include "sorting/duplicates.h"
 #include "sorting/key_extraction.h"
 #include "sorting/sort.h"
 
@@ -58,8 +59,11 @@ void ReadGames(Run& run) {
 }
 
 RunOptions OptionsOf(const CommandLine& line) {
-  // Copies are joined only where their moves agree, whatever their comments.
-  return RunOptions{.moves_only = line.moves_only || line.merge, .merge = line.merge};
+  // Copies are joined only where their moves agree, whatever their
+  // comments; copies cut short are found by their moves alone.
+  return RunOptions{.moves_only = line.moves_only || line.merge || line.contained,
+                    .merge = line.merge,
+                    .contained = line.contained};
 }
 
 void PrepareRunRecords(Run& run) {
@@ -68,6 +72,15 @@ void PrepareRunRecords(Run& run) {
   run.settings = RunRec{};
   run.input_file_name = kDefaultInputName;
   run.output_file_name = kDefaultOutputName;
+}
+
+int MarkGroups(Run& run) {
+  InternalError error;
+  const bool join_contained = run.options.contained && run.options.macro == Macro::kA;
+  const int groups =
+      MarkDuplicates(run.console, run.games, run.keys, run.index, error, join_contained);
+  if (error) Terminate(run.console, error.message);
+  return groups;
 }
 
 void LoadSettings(Run& run) {

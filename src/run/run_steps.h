@@ -25,9 +25,15 @@ void ReadGames(Run& run);
 // The settings file name, cleared settings and options, the default names.
 void PrepareRunRecords(Run& run);
 
-// The run's options from its command line: --merge reads the moves alone,
-// as --moves-only does.
+// The run's options from its command line: --merge and --contained read
+// the moves alone, as --moves-only does.
 RunOptions OptionsOf(const CommandLine& line);
+
+// Marks the duplicate groups of the sorted index; under --contained and
+// macro A the games cut short join their longer copies. A broken table
+// stops the program with the internal error found. Returns the number of
+// groups.
+int MarkGroups(Run& run);
 
 // Reads the settings and counts the run; a missing or foreign settings file
 // brings the defaults after a message and a wait for Enter.

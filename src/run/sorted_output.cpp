@@ -16,6 +16,10 @@ namespace {
 constexpr int kWriteCheckPlace = 614;
 // How many games ahead of the one being written its text is fetched.
 constexpr int kPrefetchAhead = 2;
+// Games for the output are gathered up to this many bytes of text at a time
+// and their bytes made by several threads at once; the batch's bytes are
+// held until written, so it stays a few megabytes.
+constexpr std::size_t kBatchBytes = 4 << 20;
 
 // A file of games beside the output: the resolve file, opened when the
 // first game for it comes up, or the file of the dropped games.
@@ -157,18 +161,32 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   int written = 0;
   GameWriter output_games(*output);
   SideFile resolve;
+  // The output's games not yet handed to its writer, in order.
+  std::vector<const GameEntry*> batch;
+  std::size_t batch_bytes = 0;
+  const int workers = CopyWorkers();
+  auto write_batch = [&] {
+    if (int error = output_games.WriteMany(batch, workers)) {
+      StopOnWriteError(console, output, resolve, error);
+    }
+    batch.clear();
+    batch_bytes = 0;
+  };
   Progress progress(console);
   progress.Start(" Writing sorted games", static_cast<std::uint64_t>(index.count()));
   for (int position = 1; position <= index.count(); ++position) {
     progress.Tick(static_cast<std::uint64_t>(position));
-    PrefetchAhead(games, index, position + kPrefetchAhead);
     const IndexRec& record = index.at(position);
     if (record.disposition == kToOutput) {
       ++written;
-      if (int error = output_games.Write(games.game(record.game_number))) {
-        StopOnWriteError(console, output, resolve, error);
-      }
+      const GameEntry& game = games.game(record.game_number);
+      batch.push_back(&game);
+      batch_bytes += game.text.size();
+      if (batch_bytes >= kBatchBytes) write_batch();
     } else if (record.disposition == kToResolve && resolve.enabled) {
+      // The output's games before this one go first, as they came.
+      write_batch();
+      PrefetchAhead(games, index, position + kPrefetchAhead);
       ++resolve.games;
       if (!resolve.file) {
         // A failed write of the games so far stops the run before the
@@ -200,6 +218,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
     }
   }
 
+  write_batch();
   progress.Finish();
   const int dups_dropped = game_count - written;
   int error = output_games.Flush();

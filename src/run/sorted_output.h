@@ -65,7 +65,7 @@ struct WriteCounts {
 // output nor any of the `taken` names (the input, the settings file).
 bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& output_name,
                       const GameTable& games, const IndexTable& index,
-                      const std::vector<std::string>& taken = {},
-                      const WriteChoices& choices = {}, WriteCounts* counts = nullptr);
+                      const std::vector<std::string>& taken = {}, const WriteChoices& choices = {},
+                      WriteCounts* counts = nullptr);
 
 }  // namespace quillon

@@ -5,6 +5,7 @@
 
 #include "dialogue/dialogue.h"
 #include "gametext/tags.h"
+#include "sorting/contained.h"
 #include "sorting/sort.h"
 #include "text/strings.h"
 
@@ -95,7 +96,7 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
 }
 
 int MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table, IndexTable& index,
-                   InternalError& error) {
+                   InternalError& error, bool join_contained) {
   int groups = 0;
   bool previous_pair = false;
   const bool search_conflicts = table.partial_macro_at_start();
@@ -120,6 +121,7 @@ int MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table
     previous_pair = true;
     if (search_conflicts) SearchConflict(console, games, *a, *b);
   }
+  if (join_contained) groups = JoinContainedCopies(table, index);
   if (groups == 0) {
     console.BlankLine();
     console.WriteLine(" No dups found");

@@ -29,9 +29,11 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
 // found" when there is no group. Returns the number of groups. A null
 // reference in the table sets `error` ("Nil sort structure") and ends the
 // walk there, with nothing written. A game without moves joins no group
-// when a duplicate key reads the move text.
+// when a duplicate key reads the move text. With `join_contained`
+// (--contained), the games cut short then join the groups of their longer
+// copies (JoinContainedCopies), before the count is told.
 int MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table, IndexTable& index,
-                   InternalError& error);
+                   InternalError& error, bool join_contained = false);
 
 // How much of the end of a move text is searched for its last move number.
 constexpr std::size_t kMoveNumberTail = 28;

@@ -67,10 +67,13 @@ enum class Macro : std::uint8_t { kNone, kA, kB, kC, kD };
 // Per-run options.
 struct RunOptions {
   Macro macro = Macro::kNone;
-  // --moves-only on the command line (or implied by --merge).
+  // --moves-only on the command line (or implied by --merge or --contained).
   bool moves_only = false;
   // --merge: macro A joins the copies of each group into the one kept.
   bool merge = false;
+  // --contained: under macro A a game whose moves are the start of a longer
+  // game's, by the same players, joins that game's group.
+  bool contained = false;
 };
 
 }  // namespace quillon

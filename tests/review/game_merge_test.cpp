@@ -135,6 +135,33 @@ TEST(MergeGameCopiesTest, CommentsBeforeMoveOneTravelWithTheMoves) {
   EXPECT_EQ(again.game(1).header_length, merge.game.header_length);
 }
 
+TEST(MergeGameCopiesTest, ACopyCutShortGivesItsTagsButNotItsMoves) {
+  // The kept copy is the whole game; copy 2 stops a move early but has the
+  // round, the Elo and clocks; copy 3 stops inside a move it does not have.
+  const std::string whole =
+      "[Event \"Paris\"]\n[White \"Morphy, Paul\"]\n[Result \"1-0\"]\n\n"
+      "1. e4 e5 2. Nf3 d6 3. d4 1-0\n\n";
+  const std::string cut =
+      "[Event \"Paris\"]\n[Round \"3\"]\n[White \"Morphy\"]\n[Result \"*\"]\n"
+      "[WhiteElo \"2690\"]\n\n1. e4 { [%clk 1:29:33] } 1... e5 { [%clk 1:29:39] } 2. Nf3 *\n\n";
+  const GameTable games = Read(whole + cut);
+  std::vector<const GameEntry*> copies = {&games.game(1), &games.game(2)};
+  const GameMerge merge = MergeGameCopies(copies, 1, true, true);
+  ASSERT_EQ(merge.refusal, MergeRefusal::kNone);
+  EXPECT_EQ(merge.move_source, 1) << "the clocks come with too few moves";
+  EXPECT_EQ(merge.game.text,
+            "[Event \"Paris\"]\r[Round \"3\"]\r[White \"Morphy, Paul\"]\r[Result \"1-0\"]\r"
+            "[WhiteElo \"2690\"]\r1.e4 e5 2.Nf3 d6 3.d4 1-0");
+  // Without --contained such copies are no copies to join.
+  EXPECT_EQ(MergeGameCopies(copies, 1, true, false).refusal, MergeRefusal::kMovesDiffer);
+  // The kept copy is never the shorter one, and a copy ending in the middle
+  // of a move is no start of the game.
+  EXPECT_EQ(MergeGameCopies(copies, 2, true, true).refusal, MergeRefusal::kMovesDiffer);
+  const GameTable mid = Read(whole + "[Event \"Paris\"]\n\n1. e4 e5 2. N *\n\n");
+  copies = {&mid.game(1), &mid.game(2)};
+  EXPECT_EQ(MergeGameCopies(copies, 1, true, true).refusal, MergeRefusal::kMovesDiffer);
+}
+
 TEST(MergeGameCopiesTest, Refusals) {
   struct RefusalCase {
     const char* what;

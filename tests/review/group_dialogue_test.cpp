@@ -81,6 +81,34 @@ TEST_F(GroupDialogueTest, MovesOnlyListingSaysHowMuchTextACopyCarriesBeyondItsMo
       << "without moves-only keys the listing is as before";
 }
 
+TEST_F(GroupDialogueTest, ContainedListingSaysHowManyPliesACopyLacks) {
+  SetUpGroup({CorpusHeader(), OtherSourceHeader(), OtherSourceHeader()}, 3);
+  // Copies 1 and 2 cut 2 plies and 1 ply short, as --contained joins them.
+  for (int g = 1; g <= 2; ++g) {
+    std::string moves = Key(3, kKeyMoves);
+    for (int cut = 3 - g; cut > 0; --cut) moves.erase(moves.rfind(' '));
+    index_.at(g).key(kKeyMoves) = moves;
+  }
+  context_.moves_only = true;
+  context_.contained = true;
+  Run({""});
+  const std::string t = Transcript();
+  const std::size_t one =
+      t.find(" Extra  0 characters beyond the moves\n Moves  2 plies short of the longest copy\n");
+  const std::string second =
+      " Extra  0 characters beyond the moves\n Moves  1 ply short of the longest copy\n";
+  const std::size_t two = t.find(second);
+  EXPECT_NE(one, std::string::npos) << t;
+  EXPECT_LT(one, two) << t;
+  EXPECT_NE(two, std::string::npos) << t;
+  EXPECT_EQ(t.find(" Moves ", two + second.size()), std::string::npos)
+      << "the longest copy lacks nothing";
+
+  context_.contained = false;
+  Run({""});
+  EXPECT_FALSE(Contains(Transcript(), " Moves ")) << "without --contained the listing is as before";
+}
+
 TEST_F(GroupDialogueTest, LongDateRunsUnderResultAndRound) {
   std::vector<std::string> header = OtherSourceHeader();
   header[2] = "[Date \"" + std::string(31, 'D') + "\"]";

@@ -526,6 +526,50 @@ TEST(ShowPageTest, CopiesThatAgreeOnlyInTheirMoves) {
   EXPECT_EQ(std::count(t.begin(), t.end(), '+'), 1) << t;
 }
 
+TEST(ShowPageTest, AContainedGroupKeepsItsLongestCopyWhateverTheScores) {
+  // Group 1: the copy with the best header lacks the last ply of copy 2,
+  // which has no round; copy 3 lacks it too. Group 2: copies of equal
+  // length, where the header decides as ever.
+  std::string moves;
+  for (int move = 1; move <= 15; ++move) moves += std::to_string(move) + ".Nf3 Nf6 ";
+  Header cut;
+  cut.moves = moves.substr(0, moves.size() - 1);
+  Header longer = cut;
+  longer.moves += " 16.Ng1";
+  longer.round = "";
+  Header cut_poorer = cut;
+  cut_poorer.round = "";
+  Header equal_poorer = longer;
+  Header equal_better = equal_poorer;
+  equal_better.round = "3";
+  for (const bool contained : {false, true}) {
+    Fixture f;
+    f.context.contained = contained;
+    AddGame(f.index, cut, 1);
+    AddGame(f.index, longer, 1);
+    AddGame(f.index, cut_poorer, 1);
+    AddGame(f.index, equal_better, 2);
+    AddGame(f.index, equal_poorer, 2);
+    PageReviewState state = ShowAutoPage(f);
+    const PageRecord& page = state.current();
+    ASSERT_EQ(page.group_count, 2);
+    const GroupSlot& joined = page.slot(1);
+    EXPECT_GT(joined.member(1).score, joined.member(2).score);
+    EXPECT_EQ(joined.member(1).dropped, contained);
+    EXPECT_EQ(joined.member(2).dropped, !contained) << "the longest copy is kept";
+    EXPECT_TRUE(joined.member(3).dropped);
+    EXPECT_FALSE(joined.member(1).tie);
+    EXPECT_EQ(joined.exception, contained) << "a copy cut short is never dropped unseen";
+    EXPECT_FALSE(page.slot(2).member(1).dropped) << "equal lengths: the better header";
+    EXPECT_TRUE(page.slot(2).member(2).dropped);
+    EXPECT_FALSE(page.slot(2).exception);
+    EXPECT_EQ(state.interactive, contained) << "automatic accepting stops at the group";
+    // The two copies cut short show "?" and beep.
+    const std::string& t = f.console.transcript();
+    EXPECT_EQ(std::count(t.begin(), t.end(), '?'), contained ? 2 : 0);
+  }
+}
+
 // Lays out and shows the first page of a table, with output on standard
 // error for the death tests; `last_group` above 0 overrides the page's.
 void ShowFirstPage(IndexTable& index, int last_group = 0) {

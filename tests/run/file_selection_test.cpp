@@ -180,7 +180,7 @@ TEST_F(FileSelectionTest, HelpTextThenTheQuestionAgain) {
   std::string transcript = Choose({"h", "", "", ""});
   const std::string help =
       "\n Sorting and deduping:\n\n"
-      " The maximum sized file is 4000 games. Input can be written back to\n"
+      " A file may hold any number of games. Input can be written back to\n"
       " output but the option should only be taken if you have backup.\n\n"
       " Help for sorting and macros is available once a file has been opened.\n"
       " If you are already familiar with the Macros A, B, C, & D, your choice\n"

@@ -61,6 +61,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
     std::vector<std::string> files;
     bool moves_only;
     bool merge = false;
+    bool contained = false;
   };
   const Case cases[] = {
       {{"/usr/bin/quillon", "games.pgn"}, {"/usr/bin/quillon", "games.pgn"}, false},
@@ -70,6 +71,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
       // --merge joins copies whose moves agree: it reads the moves alone.
       {{"quillon", "--merge", "g.pgn"}, {"quillon", "g.pgn"}, true, true},
       {{"quillon", "--moves-only", "--merge"}, {"quillon"}, true, true},
+      {{"quillon", "--contained", "g.pgn"}, {"quillon", "g.pgn"}, true, false, true},
       // After "--" every word is a file argument; so is a lone "-".
       {{"quillon", "--", "--other"}, {"quillon", "--other"}, false},
       {{"quillon", "-"}, {"quillon", "-"}, false},
@@ -82,6 +84,7 @@ TEST_F(RunStepsTest, OptionsAreTakenOutOfTheFileArguments) {
     EXPECT_EQ(run.arguments, c.files) << c.argv[1];
     EXPECT_EQ(run.options.moves_only, c.moves_only) << c.argv[1];
     EXPECT_EQ(run.options.merge, c.merge) << c.argv[1];
+    EXPECT_EQ(run.options.contained, c.contained) << c.argv[1];
     EXPECT_EQ(console.transcript(), "");
   }
   // Two file arguments still stop, options or not.

@@ -119,22 +119,24 @@ TEST(GameFileBytesTest, MatchesThePlainConversion) {
   }
 }
 
+// An output file that keeps what it is given.
+struct Recorder : OutputFile {
+  bool Write(std::string_view bytes, int& error) override {
+    error = 0;
+    file.append(bytes);
+    return true;
+  }
+  bool Commit(int& error) override {
+    error = 0;
+    return true;
+  }
+  std::string file;
+};
+
 // The games a writer is given reach the file whole and in order, whatever
 // their sizes: a game longer than the writer's block arriving while bytes
 // are held makes it grow with those bytes kept.
 TEST(GameWriterTest, EveryGameReachesTheFileInOrder) {
-  struct Recorder : OutputFile {
-    bool Write(std::string_view bytes, int& error) override {
-      error = 0;
-      file.append(bytes);
-      return true;
-    }
-    bool Commit(int& error) override {
-      error = 0;
-      return true;
-    }
-    std::string file;
-  };
   std::mt19937 random(7);
   std::vector<std::string> texts = {"[White \"a\"]\r1.e4 *", std::string(600000, '\r'),
                                     "[Black \"b\"]\r1.d4 *", std::string(300000, 'x') + "\r*"};
@@ -153,6 +155,56 @@ TEST(GameWriterTest, EveryGameReachesTheFileInOrder) {
   EXPECT_TRUE(recorder.file == expected);
   ASSERT_EQ(writer.Flush(), 0);
   EXPECT_EQ(recorder.file.size(), expected.size()) << "nothing is held twice";
+}
+
+// The bytes made by several threads at once are those of one thread: every
+// worker count, texts on both sides of the 4 MiB below which one thread
+// works alone, and texts of every shape, joined in their order.
+TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
+  std::mt19937 random(22);
+  const std::vector<std::string> pieces = {"]\r1", "\r", "[Event \"x\"]", "e4 ", "\xFF",
+                                           std::string(40, 'm')};
+  std::vector<std::string> texts;
+  for (int i = 0; i < 5000; ++i) texts.push_back(testing::RandomPieces(random, pieces, 10));
+  // Long texts, so that the last counts pass the 4 MiB.
+  for (int i = 0; i < 3000; ++i) texts[2000 + i] += std::string(1600, 'x') + "\r*";
+
+  std::vector<GameEntry> entries;
+  for (const std::string& text : texts) entries.push_back(GameEntry{.text = text});
+  // Some games that do not start at move 1: the empty line after their
+  // header's first CR.
+  for (std::size_t i = 0; i < entries.size(); i += 50) {
+    const std::size_t cr = entries[i].text.find('\r');
+    if (cr == std::string::npos) continue;
+    entries[i].starts_at_move_one = false;
+    entries[i].header_length = static_cast<std::int32_t>(cr + 1);
+  }
+  std::vector<const GameEntry*> views;
+  for (const GameEntry& entry : entries) views.push_back(&entry);
+  std::vector<GameBytesPiece> made;
+  for (const std::size_t count : {0u, 1u, 2000u, 4000u, 4999u, 5000u}) {
+    const std::span<const GameEntry* const> some(views.data(), count);
+    std::string expected;
+    for (std::size_t i = 0; i < count; ++i) expected += GameFileBytes(entries[i]);
+    // The same pieces serve every count in turn, as a writer's do.
+    for (const int workers : {0, 1, 2, 3, 4, 7, 2}) {
+      ManyGameFileBytes(some, workers, made);
+      std::string joined;
+      for (const GameBytesPiece& piece : made) joined += piece.bytes();
+      ASSERT_TRUE(joined == expected) << count << " texts, " << workers << " workers";
+    }
+  }
+  // A writer given some games alone and then many at once keeps the order.
+  std::string expected_all;
+  for (const GameEntry& entry : entries) expected_all += GameFileBytes(entry);
+  for (const int workers : {1, 4}) {
+    Recorder recorder;
+    GameWriter writer(recorder);
+    for (std::size_t i = 0; i < 10; ++i) ASSERT_EQ(writer.Write(entries[i]), 0);
+    ASSERT_EQ(writer.WriteMany(std::span(views).subspan(10), workers), 0);
+    ASSERT_EQ(writer.Flush(), 0);
+    EXPECT_TRUE(recorder.file == expected_all) << workers << " workers";
+  }
 }
 
 class WriterTest : public ::testing::Test {
@@ -259,6 +311,30 @@ TEST_F(WriterTest, GamesForResolutionGoToTheResolveFile) {
             "\n Resolve file > Resolve.txt\n              > \n"
             "\n File Resolve.txt written with 2 games for resolution\n"
             "\n File out.txt written with 1 games (2 dups dropped)\n");
+}
+
+// Far more games than one batch of the threads that make the output's
+// bytes: the output and the resolve file get them in the order of the index,
+// a game for resolution in the middle of a batch included.
+TEST_F(WriterTest, ManyGamesKeepTheirOrderAcrossBatches) {
+  const std::string long_game = "[Event \"Long\"]\r1.e4 {" + std::string(6000, 'c') + "\r} *";
+  games_.entries.push_back(GameEntry{.text = long_game});
+  std::vector<std::pair<int, int>> order;
+  std::string output;
+  std::string resolve;
+  const std::string bytes[] = {Bytes1(), Bytes2(), Bytes3(), GameFileBytes(long_game)};
+  for (int i = 0; i < 30000; ++i) {
+    const int game = i % 7 % 4 + 1;
+    int disposition = i % 11 == 0 ? kDeleted : kToOutput;
+    if (i == 12345 || (i > 20000 && i % 97 == 0)) disposition = kToResolve;
+    order.emplace_back(game, disposition);
+    if (disposition == kToOutput) output += bytes[game - 1];
+    if (disposition == kToResolve) resolve += bytes[game - 1];
+  }
+  Order(order);
+  EXPECT_TRUE(Write({""}));
+  EXPECT_TRUE(Out() == output);
+  EXPECT_TRUE(ReadFileBytes(dir_.File("Resolve.txt")) == resolve);
 }
 
 TEST_F(WriterTest, ResolveFileCanBeAppendedTo) {

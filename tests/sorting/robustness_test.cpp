@@ -100,7 +100,10 @@ TEST(SortingRobustnessTest, DamagedFilesAndOddKeys) {
       AllocateIndexTable(index, games.count());
       // Keys typed at the dialogue never make an impossible range.
       InternalError error;
-      BuildIndexRecords(games, table, random, work, index, error);
+      // Every other round as --contained runs it: moves alone, copies cut
+      // short joined.
+      const bool contained = round % 2 == 1;
+      BuildIndexRecords(games, table, random, work, index, error, contained);
       ASSERT_FALSE(error) << name << ": " << error.message;
       for (int i = 1; i <= index.count(); ++i) {
         for (int k = 1; k <= table.key_count; ++k) {
@@ -115,8 +118,16 @@ TEST(SortingRobustnessTest, DamagedFilesAndOddKeys) {
         ASSERT_TRUE(Precedes(table, &index.at(i), &index.at(i + 1), error)) << name << " " << i;
       }
 
-      const int groups = MarkDuplicates(console, games, table, index, error);
+      const int groups = MarkDuplicates(console, games, table, index, error, contained);
       ASSERT_FALSE(error) << name << ": " << error.message;
+      // Joining moves records, never loses or repeats one.
+      std::vector<bool> present(static_cast<std::size_t>(games.count()) + 1, false);
+      for (int i = 1; i <= index.count(); ++i) {
+        const int game = index.at(i).game_number;
+        ASSERT_TRUE(game >= 1 && game <= games.count() && !present[static_cast<std::size_t>(game)])
+            << name << " " << i;
+        present[static_cast<std::size_t>(game)] = true;
+      }
       int seen = 0;
       for (int i = 1; i <= index.count(); ++i) {
         const int group = index.at(i).group_number;
