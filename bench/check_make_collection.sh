@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Smoke check of bench/make_collection.py, small enough for every test run:
 # the file it writes does not depend on the number of processes, holds the
 # games it was asked for, and holds every kind of game it promises.

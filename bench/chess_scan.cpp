@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays every corpus game with the move text scanner as the comparison
 // bars use it ("AnnHsh", a 9000-byte working buffer, a hash per ply).
 // Figure: plies replayed per second; the signature is the plies per pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presenting fuzzy sets: every neighbouring pair replayed on the board and
 // drawn as bars, then the combination rule evaluated, over 100 sets made of
 // a real game and two altered copies. The signature counter (the sum of the

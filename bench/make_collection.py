@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a collection of GAMES chess games (10,000 to a few million) to
 standard output, built the way large files of today are built:
 

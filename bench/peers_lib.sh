@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What bench/compare-peers and bench/scale-fit share: the release build,
 # the working folder with its settings file, one timed run, the replies of
 # the macro and typed-key runs, and the generated collections. Sourced

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a full 4000-game file into the game table. The figures that matter
 // are bytes per second and the time per file; the game count is printed as a
 // signature, so a change that reads the file differently shows at once.

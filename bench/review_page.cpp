@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing one full review page: seven duplicate pairs of real games, every
 // copy scored against its partner, preselected and written as a game line.
 // The signature counter (the page's score total) makes a change in the

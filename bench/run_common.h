@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole runs of the real program for the run benchmarks: a 4000-game file in
 // a working folder, replies in a file on standard input, and the child's

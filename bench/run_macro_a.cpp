@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole run of macro A on a 4000-game file assembled from real games, the
 // page review put on automatic accepting to the end. The figure is the time
 // of one run of the program; the games written are the signature, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole run of macro C on a 4000-game file assembled from real games, every
 // fuzzy set resolved by the random rule in automatic mode. The figure is the
 // time of one run of the program (the random source fixed, so every run

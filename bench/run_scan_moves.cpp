@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replaying the move text of every game of a 4000-game file assembled from
 // real games, set up as the comparison bars set up the scanner: comments and
 // variations blanked, a position hash after each ply, at most 400 plies. The

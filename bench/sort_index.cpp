@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the index records and sorting them for a full game table (4000
 // real games), with the keys of macro A (whole move texts first), of macro C
 // (an eight-ply window first) and the typed keys White, Date. Prints the groups found as a

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a worst-case game file to standard output: 4000 legal games of
 about 8,900 characters each (close to the 9000-character limit of one game),
 every one replayed in full by the comparison of fuzzy duplicates.

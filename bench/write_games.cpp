@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing 4000 games to the output file: the per-game copy, the header gap
 // and the line-end conversion, plus the temporary file and its rename; in
 // file order and in the scattered order a sort leaves.

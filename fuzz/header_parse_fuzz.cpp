@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Header parsing on arbitrary header texts: every field stays within its
 // capacity, and a header found standard keeps only its seven roster values.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joins the games read from arbitrary bytes as copies of one game (--merge).
 // A join takes no value that its copy lacks, keeps the kept copy's moves
 // and result, reads back as the one game it stores, and leaves the kept

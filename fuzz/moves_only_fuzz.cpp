@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The moves-only reading on arbitrary text. Its result must be plain moves
 // separated by single blanks, no longer than the text, and read the same
 // when read again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the game file reader, once from memory and once
 // through a real file, and checks that both give the same table and the same
 // dialogue, and that every stored game has the form the later steps rely on.

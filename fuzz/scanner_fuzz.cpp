@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The move text scanner on arbitrary text, set up as the comparison bars set
 // it up (and, by the first byte, with the other clean-up options). A scan
 // must return on its own, leave the text as it was, and record no more plies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings line and the settings image on arbitrary bytes. An accepted
 // line must give a record that packs into a line that reads back as the same
 // record; any 296 bytes must give a record whose image is stable.

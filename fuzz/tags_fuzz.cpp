@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tag lookup and tag replacement on arbitrary headers. The input is a tag
 // name line, a new-value line and then a game file; every stored game's
 // header is searched for the tag, and the first game's value is replaced.

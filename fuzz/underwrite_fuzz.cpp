@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The underwrite editor on scripted correction lines. The input is a label
 // line, a value line and then one correction a line; when they run out the
 // editor gets Enter, which must end it.

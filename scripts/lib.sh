@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by scripts/demo and scripts/test: make sure the build tools and the
 # libraries every build links (utf8proc, for character widths) are here.
 # As root, missing packages are installed with apt-get; otherwise the script

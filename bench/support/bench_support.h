@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared inputs for the benchmarks: the real game files, and a 4000-game file
 // assembled from them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A console for fuzz targets. It answers from a script and, once the script
 // is used up, with Enter for ever: a fuzz target must never reach the end of

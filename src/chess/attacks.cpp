@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a king is attacked, and the estimate of whether it is mated.
 
 #include <cstdlib>

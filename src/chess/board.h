@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One chess position and the move record through which a move written in
 // algebraic notation is read, resolved and played. The position is 64 flat

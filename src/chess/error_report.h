@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graded report through which the board and move code tell their caller
 // about an inconsistency that no position reached by legal moves can produce.

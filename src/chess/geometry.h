@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Constant tables of the squares a line, a knight jump or a king step
 // reaches from each square, built at compile time, so the attack test and

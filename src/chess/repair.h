@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Playing a move text with the repairs that loosely written game files need:
 // missing "x" or "+", a single "+" on a mate, needless origins, castling in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the square a parsed move comes from.
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replays the move text of one game on the board, ply by ply from the initial
 // position, recording a position hash or a copy of the cells after each ply.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small set of console exchanges every dialogue is built from. Each read
 // ends the program like QuitProgram when the input has ended, so a script
@@ -57,10 +58,10 @@ void Pause(Clock& clock, std::int16_t tenths);
 
 // The exit statuses of the program, which scripts read.
 enum ExitStatus : int {
-  kExitDone = 0,        // the run ended as planned, a quit included
-  kExitStopped = 1,     // a terminating or fatal error stopped it
+  kExitDone = 0,     // the run ended as planned, a quit included
+  kExitStopped = 1,  // a terminating or fatal error stopped it
   kExitWrongOptions = 2,
-  kExitNoGames = 3,     // the input could not be read or held no game
+  kExitNoGames = 3,  // the input could not be read or held no game
 };
 
 // Closes the console and ends the program with `status`; nothing saved.

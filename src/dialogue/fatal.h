@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three ways the program stops on an internal inconsistency or a failed
 // file operation. All of them end the process; nothing is saved.

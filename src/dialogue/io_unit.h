@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File-name helpers every file operation of the program goes through: the
 // folder that names without a path are taken from, existence and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Editing a short text on a line-reading console: the current value is shown
 // and the user types a correction line right under it. A character replaces

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The automatic resolution of fuzzy sets: the record that exists while a rule
 // is installed, the menu that installs one, and the banner that names it.

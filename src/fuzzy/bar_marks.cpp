@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fuzzy/bar_marks.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@
 
 namespace quillon {
 namespace {
-
-// Ticks stand on White's 10th, 20th, 30th ... move.
-constexpr int kFirstTick = 19;
-constexpr int kTickSpacing = 20;
 
 // Puts `mark` at a 1-based column; a column past the bar's current length
 // belongs to the shorter game and is not shown.

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic of the comparison bars: how long a game is, where a ply
 // falls on the common scale, and which marks each of the two bars carries.
 // Nothing here touches the console or the board.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +20,17 @@ constexpr int kBarWidth = 71;
 constexpr int kComparedPlies = 400;
 // The longest move text the limit of kComparedPlies applies to.
 constexpr std::size_t kOldGameText = 8999;
+// The plies the pairs of a game may compare, for a move text of
+// `text_size` characters whose last ply is `last_ply`: its own length, but
+// at most kComparedPlies for a game of the size the comparison was first
+// made for, so such pairs keep their bars.
+constexpr int ComparedPlies(std::size_t text_size, int last_ply) {
+  return text_size <= kOldGameText ? (last_ply < kComparedPlies ? last_ply : kComparedPlies)
+                                   : last_ply;
+}
+// Ticks stand on White's 10th, 20th, 30th ... move.
+constexpr int kFirstTick = 19;
+constexpr int kTickSpacing = 20;
 
 // The game's last ply from its last numbered token: Black's move when
 // another token follows it, else White's ("40.Kf2 Kg7" 80, "40.Kf2" 79);

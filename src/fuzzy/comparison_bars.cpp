@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fuzzy/comparison_bars.h"
 
 #include <algorithm>
@@ -18,12 +19,8 @@ bool SameGame(const GameReplay& replay, int place, const KeyString& key) {
   return replay.place == place && replay.key == &key;
 }
 
-// The plies the pairs of a game may compare: its own length, but at most
-// kComparedPlies for a game of the size the comparison was first made for,
-// so such pairs keep their bars.
 int ComparedPlies(const GameReplay& replay) {
-  return replay.text.size() <= kOldGameText ? std::min(replay.last_ply, kComparedPlies)
-                                            : replay.last_ply;
+  return quillon::ComparedPlies(replay.text.size(), replay.last_ply);
 }
 
 // Replays the game of `replay` once over as many plies as any of its pairs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the pair of comparison bars of two neighbouring games of a fuzzy set:
 // both games are replayed on the board and their positions compared after

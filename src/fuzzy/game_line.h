@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pieces a fuzzy set is shown with: one summary line per game and short
 // excerpts of the move text where neighbouring games part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows one duplicate group before the dialogue asks what to keep: a fuzzy
 // set in full (game lines, move excerpts where neighbours part, comparison

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialogue that resolves the duplicate groups of every run that is not a
 // full-duplicate run: each group is shown and the user keeps all, some or

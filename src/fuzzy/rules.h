@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four rules that propose which game of a fuzzy set to keep, and the
 // tests that make a set too doubtful for an automatic decision.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state one fuzzy resolution dialogue shares with the presentation of its
 // sets and the comparison bars.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fuzzy/unattended.h"
 
 #include <memory>
@@ -41,8 +42,8 @@ std::function<void(const IndexRec&, const std::string&)> GameNotes(Console& cons
 }
 
 void ResolveGroupsUnattended(Console& console, IndexTable& index, int game_count,
-                             const SortKeyTable& keys, const RunOptions& options,
-                             RunRec& settings, std::mt19937& random, int rule, RunReport* report) {
+                             const SortKeyTable& keys, const RunOptions& options, RunRec& settings,
+                             std::mt19937& random, int rule, RunReport* report) {
   const MacroEntry* macro = MacroEntryOf(options.macro);
   const bool range = macro != nullptr && macro->partial();
   // Without a rule nothing is decided: every game stays where it is.

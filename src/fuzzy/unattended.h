@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The resolution of the duplicate groups without a dialogue: the choices a
 // person makes by installing a rule and letting it decide.
@@ -30,7 +31,7 @@ std::function<void(const IndexRec&, const std::string&)> GameNotes(Console& cons
 // `console` (an unattended run mutes it); the rule is installed in
 // `settings`. Fills each group's reason into `report` when it is not null.
 void ResolveGroupsUnattended(Console& console, IndexTable& index, int game_count,
-                             const SortKeyTable& keys, const RunOptions& options,
-                             RunRec& settings, std::mt19937& random, int rule, RunReport* report);
+                             const SortKeyTable& keys, const RunOptions& options, RunRec& settings,
+                             std::mt19937& random, int rule, RunReport* report);
 
 }  // namespace quillon

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How much annotation a move text carries beyond its moves: what is lost
 // when one copy of a game is kept and another, with the same moves, goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gametext/game_bounds.h"
 
 #include <string>
@@ -70,6 +71,66 @@ std::size_t HeaderLinesLength(std::string_view text) {
     length = cr + 1;
   }
   return length;
+}
+
+namespace {
+
+bool IsTagLine(std::string_view line) {
+  return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+// The name of a tag line's tag: what follows its "[" up to a blank, a
+// quote or the "]".
+std::string_view TagNameOf(std::string_view tag_line) {
+  const std::size_t end = tag_line.find_first_of(" \"]", 1);
+  return tag_line.substr(1, end - 1);
+}
+
+// Calls `each` with every line of `text`, a text of lines each ended by a
+// CR, while it returns true; false when one did not.
+template <class Each>
+bool EveryLine(std::string_view text, Each each) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t cr = text.find('\r', start);
+    if (cr == std::string_view::npos) return false;
+    if (!each(text.substr(start, cr - start))) return false;
+    start = cr + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsTagLines(std::string_view text) {
+  return !text.empty() && EveryLine(text, [](std::string_view line) { return IsTagLine(line); });
+}
+
+bool OpensHeaderBlock(std::string_view before, std::string_view line, bool after_empty_line) {
+  const bool event = line.starts_with(kEventTagStart);
+  if ((!event && !after_empty_line) || !IsTagLine(line) || !IsTagLines(before)) return false;
+  const std::string_view name = TagNameOf(line);
+  bool seen = false;
+  EveryLine(before, [&](std::string_view tag) {
+    seen = TagNameOf(tag) == name;
+    return !seen;
+  });
+  return seen || (event && after_empty_line);
+}
+
+const Terminator& HeaderBlockResult(std::string_view header) {
+  constexpr std::string_view kResultTag = "[Result \"";
+  std::string_view value;
+  EveryLine(header, [&](std::string_view tag) {
+    if (!tag.starts_with(kResultTag) || !tag.ends_with("\"]")) return true;
+    value = tag.substr(kResultTag.size(), tag.size() - kResultTag.size() - 2);
+    return false;
+  });
+  for (const Terminator& t : kTerminators) {
+    if (t.word == value) return t;
+  }
+  static constexpr Terminator kUnfinished{"*", kResultUnfinished};
+  return kUnfinished;
 }
 
 void RecomputeGameLengths(const TextProblemSink& report, GameTable& games, int game_number) {

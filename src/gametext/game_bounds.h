@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a game ends and where its moves start: the result words that end a
 // game, the "1" of move 1, and the lengths a game's text gives its entry.
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "gametext/game_table.h"
@@ -112,6 +114,56 @@ inline bool FindTerminator(std::string_view line, std::int16_t& result_code,
   }
   return false;
 }
+
+// --- Header blocks without moves -------------------------------------------
+//
+// A run of tag lines (kept lines that start with "[" and end with "]") may
+// stand alone: the header of a game whose moves were left out. Where nothing
+// but the next game's header follows it, it is a game of its own with no
+// moves, not the first part of the next game's header. Three signs tell that
+// a tag line opens the next header after a game text of tag lines only:
+//  - an empty line stands between them (it ends a game's tag lines);
+//  - the line is an Event tag (`[Event "`): exporting programs open every
+//    header with it;
+//  - its tag name is one the tag lines so far hold already.
+// Two of them open a new header block; one alone does not: an empty line
+// inside a header, a tag written twice within one game or a header that
+// does not open with its Event tag is likelier than a header block whose
+// next game shows only one sign, and taking one game for two is the worse
+// misreading, as the sort would part its header from its moves. So a
+// second Event tag opens one, empty line or not, and so does any tag seen
+// before when it follows an empty line.
+// A line that ends in "]" never holds a result word, so such a line is
+// never a game's last line.
+
+// The first bytes of an Event tag line.
+inline constexpr std::string_view kEventTagStart = "[Event \"";
+
+// Whether the eight bytes at `line` (readable, also past a shorter line)
+// start an Event tag: the cheap look the reader's line loop takes at a tag
+// line.
+inline bool StartsWithEventTag(const char* line) {
+  return std::memcmp(line, kEventTagStart.data(), kEventTagStart.size()) == 0;
+}
+
+// Whether a line may start with "[" once squeezed, judged by its first
+// byte: the look the reader's line loop takes after an empty line.
+inline bool MayStartTagLine(char first) {
+  return first == '[' || first == ' ' || first == '\t' || first == '\r' || first == '\n';
+}
+
+// Whether the kept line `line` opens a new header block after `before`, the
+// text of the game so far (its lines each ended by a CR), by the rule above;
+// `after_empty_line` tells whether an empty line stands between them.
+bool OpensHeaderBlock(std::string_view before, std::string_view line, bool after_empty_line);
+
+// Whether `text` is one or more tag lines, each ended by a CR.
+bool IsTagLines(std::string_view text);
+
+// The result word a header block without moves is stored and written with,
+// so that its written form reads back as the same game: its Result tag's
+// value when that is a result word, else "*".
+const Terminator& HeaderBlockResult(std::string_view header);
 
 // Offset of the "1" that starts move 1 of a game text, or -1.
 int FindMoveOne(std::string_view text);

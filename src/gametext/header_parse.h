@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Parsing one game's header into its seven roster values in a clean,
 // comparable form, and telling whether the header follows the usual rules

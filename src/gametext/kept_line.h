@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kept form of one input line of a game file: the line squeezed and the
 // blanks next to its periods removed, written block by block in one pass.

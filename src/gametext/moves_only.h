@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The moves alone of a move text: what two copies of one game share when one
 // of them comes from an online export with clocks, evaluations and black move

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gametext/reader.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "gametext/game_bounds.h"
@@ -35,6 +37,11 @@ constexpr std::size_t kGameTextRoom = kGameTextLimit + kLineRoom;
 // Why a text could not be stored as a game.
 enum class GameError { kNone, kBlankEnd, kTrailingText, kNoMoveOne };
 
+// Where a run of lines taken for a game stopped: before more lines, at the
+// game's result word, or before a tag line that opens the next game's header
+// (the game so far is a header block without moves, see OpensHeaderBlock).
+enum class LinesEnd { kReadOn, kResult, kNextHeader };
+
 class GameReader {
  public:
   GameReader(const TextProblemSink& report, LineSource& source, BlockForm form)
@@ -52,7 +59,8 @@ class GameReader {
     games.entries.clear();
     bool at_end = source_.AtEnd();
     buffered_ = source_.Buffered();
-    while (!at_end) {
+    // A line carried over to the next game may be the input's last.
+    while (!at_end || carried_.has_value()) {
       if (progress != nullptr) progress->Tick(static_cast<std::uint64_t>(games.count()));
       GameEntry entry;
       GameError error = ReadOneGame(entry, at_end);
@@ -76,22 +84,29 @@ class GameReader {
   }
 
  private:
-  GameError ReadOneGame(GameEntry& entry, bool& at_end) {
+  // Inlined into ReadGames: the compiler would otherwise call it once a
+  // game, and the reader's time shows the call.
+  [[gnu::always_inline]] GameError ReadOneGame(GameEntry& entry, bool& at_end) {
     char* end = game_text_.get();
     game_line_ = 0;
     game_offset_ = 0;
-    bool found = false;
+    after_empty_line_ = false;
+    LinesEnd lines_end = LinesEnd::kReadOn;
     std::int16_t result = kResultUnfinished;
     int terminator_length = 0;
     SqueezedLine line;
-    for (;;) {
+    if (carried_.has_value()) end = TakeCarriedLine();
+    while (!at_end) {
       if (game_line_ == 0) FindGameStart();
-      found = TakeSimpleLines(end, result, terminator_length);
-      if (found) break;
+      if (TakeSimpleLines(end, result, terminator_length)) {
+        lines_end = LinesEnd::kResult;
+        break;
+      }
       bool truncated = false;
       // The usual line lies wholly in the source's chunk and is squeezed
       // where it lies; the view is cut so such a line is never too long.
       end = Room(end, kLineRoom);
+      const auto kept_at = static_cast<std::size_t>(end - game_text_.get());
       LineInChunk in_chunk;
       const bool from_chunk = KeepLineInChunk(
           std::string_view(buffered_.data(), std::min(buffered_.size(), kLineBufferLength + 1)),
@@ -108,10 +123,12 @@ class GameReader {
         end = FinishKeptLine(std::string_view(line_start, in_chunk.length), in_chunk.handed_over,
                              end, line);
       } else {
+        // Where this line starts, should it open the next game's header.
+        line_offset = BufferedOffset();
         SyncSource();
         // A line feed of a CR LF split by the chunk's end is passed only
         // when the source looks at the next chunk.
-        if (game_line_ == 0 && !source_.AtEnd()) line_offset = source_.Offset();
+        if (!source_.AtEnd()) line_offset = source_.Offset();
         // Read whole, however long: memory is the only limit of a game.
         const std::string_view line_text =
             source_.ReadLineView(line_, std::string::npos, truncated);
@@ -119,30 +136,52 @@ class GameReader {
         end = Room(end, line_text.size() + kLineRoom - kLineBufferLength);
         end = AppendKeptLine(line_text, end, line);
       }
+      const std::string_view kept(game_text_.get() + kept_at,
+                                  static_cast<std::size_t>(end - game_text_.get()) - kept_at);
+      if (line.squeezed_length != 0 && kept.back() == ']' &&
+          OpensNextHeader(std::string_view(game_text_.get(), kept_at), kept, after_empty_line_)) {
+        // The game so far is a header block alone. A line still in the chunk
+        // is left there for the next game; one the source handed out whole
+        // is carried over to it.
+        end = game_text_.get() + kept_at;
+        if (!from_chunk) CarryLine(kept, line_offset, at_end);
+        lines_end = LinesEnd::kNextHeader;
+        break;
+      }
       ++line_counter_;
       // The tail may lie in the line: look at it before the source reads on.
       // Most lines are ruled out without the call.
-      found = line.squeezed_length != 0 && MayEndInTerminator(line.tail) &&
-              FindTerminator(line.tail, result, terminator_length);
+      if (line.squeezed_length != 0 && MayEndInTerminator(line.tail) &&
+          FindTerminator(line.tail, result, terminator_length)) {
+        lines_end = LinesEnd::kResult;
+      }
       // Only now: looking for the end may read on, over the line's bytes.
       if (from_chunk) PassLineInChunk(in_chunk.length);
       at_end = buffered_.empty() && source_.AtEnd();
       if (buffered_.empty() && !at_end) buffered_ = source_.Buffered();
-      if (line.squeezed_length == 0 && !at_end) continue;
+      if (line.squeezed_length == 0) {
+        after_empty_line_ = true;
+        if (!at_end) continue;
+      } else {
+        after_empty_line_ = false;
+      }
       if (game_line_ == 0 && line.squeezed_length != 0) {
         game_line_ = line_counter_;
         game_offset_ = line_offset;
       }
-      if (!found) *end++ = '\r';
-      if (at_end || found) break;
+      if (lines_end == LinesEnd::kResult) break;
+      *end++ = '\r';
     }
     const char* const text = game_text_.get();
-    const std::string_view game(text, static_cast<std::size_t>(end - text));
+    std::string_view game(text, static_cast<std::size_t>(end - text));
     // What a text that is no game held, for the problem that names it.
     failed_text_ = game;
-    if (!found) {
-      if (game.empty() || game[0] == '\r') return GameError::kBlankEnd;
-      return GameError::kTrailingText;
+    if (lines_end != LinesEnd::kResult) {
+      if (lines_end == LinesEnd::kReadOn && (game.empty() || game[0] == '\r')) {
+        return GameError::kBlankEnd;
+      }
+      game = HeaderBlockGame(game, lines_end == LinesEnd::kReadOn, result, terminator_length);
+      if (game.empty()) return GameError::kTrailingText;
     }
     int header = FindMoveOne(game);
     // A header and a result without move 1 (a forfeit, a game from a set-up
@@ -170,6 +209,63 @@ class GameReader {
     return GameError::kNone;
   }
 
+  // The rare steps of a header block without moves stay out of line, so
+  // that the usual game's steps are not spread over more code.
+
+  // Puts the carried line in the game text as the game's first line and
+  // returns the text's end.
+  [[gnu::noinline]] char* TakeCarriedLine() {
+    char* end = Room(game_text_.get(), carried_->text.size() + 1);
+    end = std::copy(carried_->text.begin(), carried_->text.end(), end);
+    *end++ = '\r';
+    game_line_ = carried_->line;
+    game_offset_ = carried_->offset;
+    carried_.reset();
+    return end;
+  }
+
+  // Keeps `kept`, the kept form of a line the source handed out whole that
+  // opens the next game's header, and where it started, for that game.
+  [[gnu::noinline]] void CarryLine(std::string_view kept, std::int64_t offset, bool& at_end) {
+    ++line_counter_;
+    carried_.emplace(CarriedLine{std::string(kept), line_counter_, offset});
+    at_end = source_.AtEnd();
+    if (!at_end) buffered_ = source_.Buffered();
+  }
+
+  // `game`, the text of a game that ended before the next game's header or
+  // at the input's end (`at_input_end`) without a result word, made a game
+  // when it is a header block without moves: with the result word its
+  // written form is to end in (HeaderBlockResult) after its header lines,
+  // as a forfeit's text stands, so that it is written, and read back, as
+  // one. Empty when it is no header block.
+  [[gnu::noinline]] std::string_view HeaderBlockGame(std::string_view game, bool at_input_end,
+                                                     std::int16_t& result,
+                                                     int& terminator_length) {
+    // Tag lines at the input's end are one, however many empty lines
+    // follow them.
+    if (at_input_end) {
+      while (game.size() >= 2 && game[game.size() - 2] == '\r') game.remove_suffix(1);
+      if (!IsTagLines(game)) return {};
+    }
+    const Terminator& word = HeaderBlockResult(game);
+    char* end = Room(game_text_.get() + game.size(), word.word.size());
+    end = std::copy(word.word.begin(), word.word.end(), end);
+    result = word.result;
+    terminator_length = static_cast<int>(word.word.size());
+    return std::string_view(game_text_.get(), static_cast<std::size_t>(end - game_text_.get()));
+  }
+
+  // Whether the kept line `line`, a line that ends in "]", opens the next
+  // game's header after `before`, the game's text so far, and
+  // `after_empty_line`: the cheap looks first, as this runs for every tag
+  // line.
+  static bool OpensNextHeader(std::string_view before, std::string_view line,
+                              bool after_empty_line) {
+    return !before.empty() && (after_empty_line || line.starts_with(kEventTagStart)) &&
+           OpensHeaderBlock(before, line, after_empty_line);
+  }
+
   // `end` after making sure that `room` bytes may be stored from it on: the
   // game text buffer grows, keeping what it holds, for a long game.
   char* Room(char* end, std::size_t room) {
@@ -188,7 +284,13 @@ class GameReader {
   // squeezed form is their kept form, and they need no call on the
   // source. Stops before any other line and before the chunk's last line,
   // whose line end the source passes; true at the game's terminator line.
+  // A line that may open the next game's header (see OpensHeaderBlock) is
+  // left to the general step, which decides: an Event tag that is not the
+  // game's first line, and the line after an empty line that follows a
+  // line ending in "]", unless its first byte rules out a tag line. The
+  // looks cost a compare a tag line and one an empty line.
   bool TakeSimpleLines(char*& end, std::int16_t& result, int& terminator_length) {
+    if (after_empty_line_) return false;
 #if defined(QUILLON_WIDE_BLOCKS)
     if (wide_) return TakeSimpleLinesWide(end, result, terminator_length);
 #endif
@@ -236,12 +338,28 @@ class GameReader {
       const char* next = line + length + 1;
       if (line[length] == '\r' && next < limit && *next == '\n') ++next;
       if (next >= limit) break;
+      if (kept == 0) {
+        ++lines;
+        line = next;
+        // The next line starts in the chunk (`next` < limit).
+        if (out != game_text_.get() && out[-2] == ']' && MayStartTagLine(*next)) {
+          after_empty_line_ = true;
+          break;
+        }
+        continue;
+      }
+      const std::string_view kept_line(out, kept);
+      if (kept_line.back() == ']') {
+        // Never a result word's line. SimpleLineLength stored at least 16
+        // bytes at `out`, so its first eight may be looked at whole.
+        if (StartsWithEventTag(out) && out != game_text_.get()) break;
+      } else {
+        // FindTerminator looks at the line's last nine bytes, as at a tail.
+        found =
+            MayEndInTerminator(kept_line) && FindTerminator(kept_line, result, terminator_length);
+      }
       ++lines;
       line = next;
-      if (kept == 0) continue;
-      // FindTerminator looks at the line's last nine bytes, as at a tail.
-      const std::string_view kept_line(out, kept);
-      found = MayEndInTerminator(kept_line) && FindTerminator(kept_line, result, terminator_length);
       out += kept;
       if (found) break;
       *out++ = '\r';
@@ -336,6 +454,16 @@ class GameReader {
   std::int64_t game_line_ = 0;
   std::int64_t game_offset_ = 0;
   std::string_view failed_text_;
+  // Whether an empty line came after the last line kept for the game.
+  bool after_empty_line_ = false;
+  // A tag line read by a game that it did not belong to: the first line of
+  // the next game, which opened that game's header.
+  struct CarriedLine {
+    std::string text;
+    std::int64_t line;
+    std::int64_t offset;
+  };
+  std::optional<CarriedLine> carried_;
   // Whether the simple lines are scanned 32 bytes at a time.
   const bool wide_;
 };

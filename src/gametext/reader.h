@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a game file into the game table. The file is split into games at
 // their result words; every line is blank-squeezed, empty lines are dropped,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and replacing header tag values, and converting between plies and
 // move labels such as "17w" and "20b".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gametext/writer.h"
 
 #include <algorithm>
@@ -196,8 +197,7 @@ void ManyGameFileBytes(std::span<const GameEntry* const> games, int workers,
   }
   std::vector<std::thread> threads;
   for (std::size_t k = 1; k < count; ++k) {
-    threads.emplace_back(
-        [&, k] { PieceBytes(games, bound(k), bound(k + 1), form, pieces[k]); });
+    threads.emplace_back([&, k] { PieceBytes(games, bound(k), bound(k + 1), form, pieces[k]); });
   }
   PieceBytes(games, 0, bound(1), form, pieces[0]);
   for (std::thread& thread : threads) thread.join();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text console the whole dialogue runs on. Everything the program says
 // and reads passes through this interface, so a test can script the replies

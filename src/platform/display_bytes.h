@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bytes of a game text as characters: what old files meant by the bytes
 // that are not UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file operations the program needs, behind an interface so tests can
 // inject failures. Every operation reports the system's error number of its

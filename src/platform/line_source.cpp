@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/line_source.h"
 
 #include <unistd.h>
@@ -61,9 +62,7 @@ class ChunkLineSource : public LineSource {
   // is decided here, the rest in Fill and SpareLineView out of line.
   bool AtEnd() override { return Ready() ? false : !Fill(); }
   int ReadError() const override { return error_; }
-  std::int64_t Offset() const override {
-    return chunk_start_ + static_cast<std::int64_t>(pos_);
-  }
+  std::int64_t Offset() const override { return chunk_start_ + static_cast<std::int64_t>(pos_); }
 
   std::string_view Buffered() override {
     return Ready() ? std::string_view(buffer_.data() + pos_, len_ - pos_) : std::string_view();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Line sources over an open file and over bytes held in memory; both split
 // and clean the bytes the same way (see LineSource).

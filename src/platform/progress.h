@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How far a long step has got, shown as one line that is rewritten in place
 // and cleared when the step ends. Only a console that can show such a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary output files: the unnamed file an output is written to where
 // the file system offers one, and the table of named temporaries that a
 // quit, a fatal stop or a catchable signal removes.

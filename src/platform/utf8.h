@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding UTF-8 where a game text may hold anything: bytes of old files
 // that are not UTF-8 are told apart from well-formed sequences one byte at a

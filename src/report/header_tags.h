@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tag pairs of a game's header as the report shows them, and the
 // changes between two forms of one header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report as JSON Lines: one line describing the run, then one line per
 // text of the input in input order (run_report.h names every field;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record of a run's decisions, game by game, kept while the run goes on
 // and written at its end as the report (report_json.h; an HTML form may be

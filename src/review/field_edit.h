@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Repairing the header of the copy a group keeps: a field is underwritten,
 // retyped, fetched from another copy of the group, or the longest player

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Joining the copies of one game into the game that is kept: the kept
 // copy's header with what the others add to it (review/header_merge.h),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialogue on one duplicate group of the review page: lists every copy
 // with its header and score, and takes the commands that change which copies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exception check of a group of copies: copies whose results, dates or
 // player initials disagree are never dropped unseen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --merge on the review page: which groups are joined, what the group
 // listing says of a join, and the joined games put in place of the kept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Joining the headers of copies of one game: the kept copy's header, with
 // every tag it lacks or leaves vaguer taken from the other copies. A value

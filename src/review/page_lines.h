@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines of a review page: the 76-column game line of each copy (names,
 // site and event, date, round, result and the selection mark) and the line

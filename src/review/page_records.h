@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records of the page review of duplicate groups: the pages laid out so
 // far, one slot per group on a page and one member entry per game of a group.

@@ -1,5 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "review/page_review.h"
-#include "review/unattended_review.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +15,7 @@
 #include "review/page_lines.h"
 #include "review/rule_settings.h"
 #include "review/scoring.h"
+#include "review/unattended_review.h"
 #include "sorting/contained.h"
 #include "text/strings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page review of full-duplicate groups: pages of whole groups, each game
 // scored and the best copy preselected, the user's page commands, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two settings dialogues of the header scoring: the rule table, where the
 // points of the nine selection rule items are changed (always rebalanced to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Header scoring of full duplicates: each copy of a group is rated against
 // one other copy with the nine selection rule items, whose points (in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page review of a macro A run without a dialogue: the choices a person
 // makes by accepting every page.

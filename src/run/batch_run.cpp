@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/batch_run.h"
 
 #include "dialogue/dialogue.h"
@@ -64,6 +65,8 @@ void ChooseBatchFiles(Run& run) {
   run.settings.resolve_file_name = resolve;
   CheckSideFile(run, io, "--dropped", line.dropped, {input, output, resolve}, true);
   CheckSideFile(run, io, "--report", line.report, {input, output, resolve, line.dropped}, false);
+  CheckSideFile(run, io, "--report-html", line.report_html,
+                {input, output, resolve, line.dropped, line.report}, false);
 }
 
 void SortBatchGames(Run& run) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The unattended run (--batch): every choice from the command line, no
 // dialogue, no settings file, messages on standard error.

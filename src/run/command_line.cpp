@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/command_line.h"
 
 #include <string_view>
@@ -42,6 +43,7 @@ constexpr Option kOptions[] = {
     {"--dropped", Takes::kValue, false},
     {"--merge", Takes::kNothing, false},
     {"--contained", Takes::kNothing, false},
+    {"--report-html", Takes::kValue, false},
 };
 
 const Option* FindOption(std::string_view name) {
@@ -118,6 +120,8 @@ void Apply(std::string_view name, const std::string& value, CommandLine& line) {
     line.resolve = value;
   } else if (name == "--report") {
     line.report = value;
+  } else if (name == "--report-html") {
+    line.report_html = value;
   } else if (name == "--dropped") {
     line.dropped = value;
   } else if (name == "--write-back") {
@@ -253,6 +257,8 @@ std::string UsageText() {
          "                the start of a longer game's (same players, 20 plies or\n"
          "                more) joins that game's group\n"
          "  --report FILE write a JSON Lines report of every game and its fate\n"
+         "  --report-html FILE  write the run as one page for a browser: every group\n"
+         "                with its copies side by side, what was kept and why\n"
          "  --dropped FILE  write every game the run drops to FILE as well\n"
          "\n"
          "Unattended runs (nothing is asked, nothing is read from the terminal, no\n"

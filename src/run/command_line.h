@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line: the options, wherever they stand, apart from the file
 // arguments. Options never count as input parameters. An unattended run
@@ -32,6 +33,8 @@ struct CommandLine {
   std::string output;
   std::string resolve;
   std::string report;
+  // --report-html: the page of the run for a browser.
+  std::string report_html;
   std::string dropped;
   bool write_back = false;
   ExistingFile existing = ExistingFile::kAsk;

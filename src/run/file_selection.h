@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialogue that picks the input file (the games to sort) and the output
 // file, with defaults that follow the last run: the newer of the two files

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/report_steps.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "dialogue/dialogue.h"
 #include "report/header_tags.h"
 #include "report/report_json.h"
+#include "run/html_run_report.h"
 #include "sorting/contained.h"
 #include "sorting/macros.h"
 
@@ -56,9 +59,29 @@ void NoteCopiesCutShort(Run& run) {
   }
 }
 
+// "1.25 s" from `start` to `end` on the clock (a run past midnight too).
+std::string TimeTaken(const TimeOfDay& start, const TimeOfDay& end) {
+  auto hundredths = [](const TimeOfDay& t) {
+    return ((t.hour * 60L + t.minute) * 60L + t.second) * 100L + t.hundredths;
+  };
+  constexpr long kDay = 24L * 60 * 60 * 100;
+  const long taken = (hundredths(end) - hundredths(start) + kDay) % kDay;
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld.%02ld s", taken / 100, taken % 100);
+  return text;
+}
+
+void StopForReport(Run& run, const std::string& name, int error) {
+  run.console.WriteMessageWindow("quillon: the report " + name + " could not be written (" +
+                                 std::to_string(error) + ")\n");
+  EndProgram(run.console, kExitStopped);
+}
+
 }  // namespace
 
-bool WantsReport(const Run& run) { return !run.command_line.report.empty(); }
+bool WantsReport(const Run& run) {
+  return !run.command_line.report.empty() || !run.command_line.report_html.empty();
+}
 
 TextProblemSink ReaderProblems(Run& run) {
   TextProblemSink shown;
@@ -100,6 +123,8 @@ void PrepareReport(Run& run) {
   if (!WantsReport(run)) return;
   const CommandLine& line = run.command_line;
   RunReport& report = run.report;
+  run.report_started = run.clock.Now();
+  run.report_date = run.clock.LocalDateTime();
   report.batch = line.batch;
   report.input_name = run.input_file_name;
   std::string ignored;
@@ -170,10 +195,15 @@ void WriteReport(Run& run, int status) {
   run.report.status = status;
   int error = 0;
   const std::string& name = run.command_line.report;
-  if (!WriteReportFile(run.files, name, run.report, run.games, error)) {
-    run.console.WriteMessageWindow("quillon: the report " + name + " could not be written (" +
-                                   std::to_string(error) + ")\n");
-    EndProgram(run.console, kExitStopped);
+  if (!name.empty() && !WriteReportFile(run.files, name, run.report, run.games, error)) {
+    StopForReport(run, name, error);
+  }
+  const std::string& page = run.command_line.report_html;
+  const HtmlRunFacts facts{.macro = run.options.macro,
+                           .date = run.report_date,
+                           .time_taken = TimeTaken(run.report_started, run.clock.Now())};
+  if (!page.empty() && !WriteHtmlReportFile(run.files, page, run.report, run.games, facts, error)) {
+    StopForReport(run, page, error);
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run's report: made ready before the games are read, the groups taken
 // from the index after duplicate marking, the decisions from the index
@@ -9,7 +10,7 @@
 
 namespace quillon {
 
-// True when the run writes a report (--report).
+// True when the run writes a report (--report or --report-html).
 bool WantsReport(const Run& run);
 
 // Before reading: the input's name and size, the options, and the game
@@ -31,9 +32,10 @@ void CollectGroups(Run& run);
 // writer's counts.
 void CollectDecisions(Run& run, const WriteCounts& counts);
 
-// Writes the report file with the exit status `status` in its first line.
-// A report that cannot be written is said in one line and ends the run
-// with status 1 (the output is written by then).
+// Writes the report files: the JSON Lines report with the exit status
+// `status` in its first line, and the HTML report. A report that cannot be
+// written is said in one line and ends the run with status 1 (the output
+// is written by then).
 void WriteReport(Run& run, int status);
 
 }  // namespace quillon

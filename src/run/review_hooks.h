@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hooks the run hands to the page review: the group dialogue, and saving
 // the settings when the user changes a rule on a page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run: one start of the program, from the settings to the final wait.
 // The Run object owns every table that more than one step uses; each step
@@ -55,9 +56,13 @@ struct Run {
   IndexTable index;
   std::string key_work_buffer;
   bool scoring_trace = false;
-  // What the run decided, game by game, for --report; filled only when a
-  // report is wanted.
+  // What the run decided, game by game, for --report and --report-html;
+  // filled only when a report is wanted.
   RunReport report;
+  // When the report's record was begun: the HTML report shows the date and
+  // the time the run took from there.
+  TimeOfDay report_started;
+  std::string report_date;
 };
 
 // Performs the whole run and ends the process: status 0 on a normal end, 3

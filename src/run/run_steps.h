@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The steps of the run that frame the sorting: settings and file selection
 // before it, writing, the final wait and the last save after it. Each takes

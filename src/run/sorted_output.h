@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing the games back to disk in sorted order: kept games to the output
 // file, games set aside for resolution to the resolve file, deleted

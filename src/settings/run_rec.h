@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings kept between runs. In memory a plain record; in the settings
 // file a 296-byte image with fixed offsets (see settings_file.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file: RunRec as a 296-byte image with fixed offsets, packed
 // into one line by a run-length code that keeps zero bytes out of the file.

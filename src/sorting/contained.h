@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Games cut short: a copy saved before the game ended, a feed that added a
 // move after publishing, a file that stopped at move 40. Under macro A with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbering the groups of duplicate games that stand together after sorting,
 // and, for partial-duplicate runs started with B, C or D, writing where each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One index record per game: what sorting orders, duplicate marking groups,
 // the reviews decide on and the writer obeys.

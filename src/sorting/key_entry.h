@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sort key dialogue: the user types up to eight sort keys or gives one of
 // the macro letters A to D, then says how many leading keys define a

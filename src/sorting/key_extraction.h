@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Building the index records: one per game, holding the game's number and
 // one key string per sort key, so sorting and duplicate marking never look

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key string of an index record. It holds its own characters, views
 // characters an index table keeps for it (see KeyArena), or refers to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four macros of the key dialogue in one table: the letter the user
 // types, the keys each installs, and for the partial-duplicate macros the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A key string read seven characters at a time as 64-bit words whose
 // unsigned order is the order of CompareKeyStrings, so a sort can settle most

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ordering the index records by their key strings, major key first. Only the
 // references in the index table move; no game text is looked at.

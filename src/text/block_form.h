@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The choice between the narrow (16-byte) and the wide (32-byte) form of the
 // block-wise scans that have both. The wide form uses AVX2, built with the

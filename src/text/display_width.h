@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Characters and display width of texts shown on the screen. Game texts are
 // bytes: a well-formed UTF-8 sequence, together with the combining marks that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How computing code hands an impossible state to the dialogue or run code
 // that called it: computing code never stops the program itself, its caller

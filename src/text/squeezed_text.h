@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text squeezed while it is written (tabs read as blanks, no blank at
 // either end, no two in a row), the same text Squeeze makes of the bytes

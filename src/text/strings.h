@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers on short strings (replies, tag values, keys, file names: at most
 // 255 characters, positions counted from 1) and on texts (whole games,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How code that takes no console reports a bad game or game text it met and
 // went on past: it hands each one, as it is met, to a sink the dialogue or

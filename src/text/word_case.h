@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Upper-casing eight ASCII letters at once in a 64-bit word, for the scans
 // that compare names and keys case-blind a word at a time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Failures and misuses of the files the program reads and writes, each made
 # for real: a full disk, folders and files the program may not write to, an
 # output file that disappears while the program waits at its question, a

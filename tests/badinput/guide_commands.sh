@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The unattended runs that README.md shows, run as written on the sample
 # games: each block must end with status 0 and write its output file.
 #   guide_commands.sh QUILLON_BINARY README SAMPLE_FILE

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes one broken game file, by name, to standard output. Real games come
 # from the corpus folder given as the second argument. Everything is made
 # the same way on every run (fixed seeds), so a failure can be repeated.

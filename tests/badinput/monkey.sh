@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Random replies, drawn from the words the dialogues understand and some they
 # do not, typed into whole runs of the real program on the sample games and
 # on a file with many duplicates. No reply is "q", so every run ends when its

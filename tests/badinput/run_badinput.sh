@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the real program on one broken game file with every reply script in
 # replies/ and checks that each run ends by itself at " Done. Press Enter to
 # exit... " with exit status 0 (3 when it read no game, and then wrote no

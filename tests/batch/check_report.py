@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks a report written with --report: every line holds the schema, the
 first line is the run and every further line one text of the input, each
 number 1, 2, ... exactly once; its counts agree with its game lines and with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An unattended run makes the choices of a person who accepts every
 # default: each case runs the real program twice on the corpus file of the
 # golden runs, once with --batch and once answering the dialogue with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The report of unattended and interactive runs on the corpus file of the
 # golden runs: every report holds the schema, names every text of the input
 # once and agrees with the end line (check_report.py); and what each option

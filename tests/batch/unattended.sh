@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unattended runs through the real binary on the sample file: every exit
 # status, wrong and conflicting options (one line on standard error naming
 # the option, status 2, nothing read or written), a closed standard input
@@ -58,6 +59,10 @@ wrong "--output games.pgn is the input: use --write-back to write over it" \
   --batch --macro A --output games.pgn games.pgn
 wrong "--report old.pgn names a file the run reads or writes already" \
   --batch --macro A --output old.pgn --replace --report old.pgn games.pgn
+wrong "--report-html games.pgn names a file the run reads or writes already" \
+  --batch --macro A --report-html games.pgn games.pgn
+wrong "--report-html r.out names a file the run reads or writes already" \
+  --batch --macro A --report r.out --report-html r.out games.pgn
 wrong "output sub/out.pgn has bad path" --batch --macro A --output sub/out.pgn games.pgn
 wrong "--resolve TrialOut.txt names a file the run reads or writes already" \
   --batch --macro A --resolve TrialOut.txt games.pgn

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared set-up for the chess tests: a board with its error report, positions reached by playing
 // short move sequences, and a few ways of trying one move on them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays every game of the real game files, as the comparison bars take
 // their move text (line breaks as blanks), and again after the move texts
 // are written the sloppy ways hand-made files use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inconsistencies that positions reached by legal moves cannot produce are
 // raised in the error report and refused, never a stop of the program: the
 // caller decides (the comparison bars stop the run with the report's line).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broken move texts of every kind are scanned without harm: the scan either
 // plays a prefix of legal moves or reports a bad move, and never loses a
 // king or stops the run.

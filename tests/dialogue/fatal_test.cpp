@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogue/fatal.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,8 @@ TEST(TerminateTest, UnattendedSaysTheLineAndEndsWithStatusOneWithoutReading) {
         ShowMessageWindow(console, "An I/O error has occurred at 614. The result code is 28");
       },
       ::testing::ExitedWithCode(999 % 256),
-      "^\n\\+-+\\+\n\\|  An I/O error has occurred at 614. The result code is 28  \\|\n\\+-+\\+\n$");
+      "^\n\\+-+\\+\n\\|  An I/O error has occurred at 614. The result code is 28  "
+      "\\|\n\\+-+\\+\n$");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the golden files of a scenario run on UTF-8 game files and checks
 what a UTF-8 terminal and the written files need, measured with Python's own
 Unicode tables (independent of the program's):

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one scenario folder against the real binary:
 #   description.txt   one line: what the scenario checks
 #   inputs.txt        optional; shared inputs copied into a fresh working

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds the per-set table of the auto-mode record from short game
 // descriptions, as the presentation and the bars would have filled it.

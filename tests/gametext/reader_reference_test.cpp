@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader keeps games line by line in one pass for speed. This test holds
 // it against a plain version that follows the reading rules step by step
 // (squeeze each line, join, then replace " ." and ". " until none is left)
@@ -64,6 +65,80 @@ std::vector<PlainLine> PlainLines(std::string content) {
   return lines;
 }
 
+// The lines of a text whose lines each end with a CR, when it has only
+// such lines.
+std::vector<std::string> PlainLinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : text) {
+    if (c != '\r') {
+      line += c;
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) return {};
+  return lines;
+}
+
+// One or more lines, each starting with "[" and ending with "]".
+bool PlainTagLines(const std::string& text) {
+  const std::vector<std::string> lines = PlainLinesOf(text);
+  return !lines.empty() && std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+  });
+}
+
+// A squeezed text with every blank next to a period gone.
+std::string PlainKept(std::string text) {
+  std::string work;
+  InternalError no_error;  // a work area is given
+  while (ReplaceFirstInText(".", " .", text, &work, no_error)) {
+  }
+  while (ReplaceFirstInText(".", ". ", text, &work, no_error)) {
+  }
+  return text;
+}
+
+// The name of a tag line's tag: up to a blank, a quote or the "]".
+std::string PlainTagName(const std::string& line) {
+  std::string name;
+  for (std::size_t i = 1; i < line.size() && line[i] != ' ' && line[i] != '"' && line[i] != ']';
+       ++i) {
+    name += line[i];
+  }
+  return name;
+}
+
+// Whether the squeezed `line` opens the next game's header after `text`,
+// the game so far: both are tag lines, and two of three signs hold: an
+// empty line between them, the line an Event tag, its tag name in the text.
+bool PlainOpensHeader(const std::string& text, const std::string& line, bool after_empty_line) {
+  if (!PlainTagLines(text) || !PlainTagLines(line + '\r')) return false;
+  const std::vector<std::string> lines = PlainLinesOf(PlainKept(text));
+  const std::string kept = PlainKept(line);
+  const bool event = kept.starts_with("[Event \"");
+  const bool seen = std::any_of(lines.begin(), lines.end(), [&](const std::string& tag) {
+    return PlainTagName(tag) == PlainTagName(kept);
+  });
+  return static_cast<int>(after_empty_line) + static_cast<int>(event) + static_cast<int>(seen) >= 2;
+}
+
+// The result word a header block is given: its Result tag's value when
+// that is a result word, else "*".
+Terminator PlainBlockResult(const std::string& header) {
+  for (const std::string& tag : PlainLinesOf(header)) {
+    if (!tag.starts_with("[Result \"") || !tag.ends_with("\"]")) continue;
+    const std::string value = tag.substr(9, tag.size() - 11);
+    for (const Terminator& t : kTerminators) {
+      if (t.word == value) return t;
+    }
+    break;
+  }
+  return {"*", kResultUnfinished};
+}
+
 PlainResult PlainRead(const std::string& content, const std::string& name) {
   PlainResult r;
   const std::vector<PlainLine> lines = PlainLines(content);
@@ -86,24 +161,52 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
     std::int16_t result = 0;
     int terminator_length = 0;
     int error = 0;
+    bool header_block = false;
+    bool after_empty_line = false;
     for (;;) {
       PlainLine line = lines[next++];
       ++line_counter;
       SqueezeText(line.text);
       at_end = next == lines.size();
-      if (line.text.empty() && !at_end) continue;
+      if (line.text.empty() && !at_end) {
+        after_empty_line = true;
+        continue;
+      }
+      // A tag line that opens the next header stays for the next game.
+      if (!text.empty() && PlainOpensHeader(text, line.text, after_empty_line)) {
+        --next;
+        --line_counter;
+        at_end = false;
+        header_block = true;
+        break;
+      }
+      after_empty_line = line.text.empty();
       found = FindTerminator(line.text, result, terminator_length);
       text += line.text;
       if (!found) text += '\r';
       if (at_end || found) break;
     }
-    if (error == 0 && !found) error = text.empty() || text[0] == '\r' ? 1 : 3;
-    if (error == 0) {
-      std::string work;
-      InternalError no_error;  // a work area is given
-      while (ReplaceFirstInText(".", " .", text, &work, no_error)) {
+    if (error == 0 && !found && !header_block) error = text.empty() || text[0] == '\r' ? 1 : 3;
+    if (error == 0 || error == 3) {
+      text = PlainKept(text);
+      // Tag lines alone, before the next header or at the input's end
+      // (empty lines after them left out), are a game with the result word
+      // their Result tag gives after their header lines.
+      if (error == 3) {
+        std::string lines_only = text;
+        while (!lines_only.empty() && lines_only.back() == '\r') lines_only.pop_back();
+        lines_only += '\r';
+        if (PlainTagLines(lines_only)) {
+          text = lines_only;
+          header_block = true;
+          error = 0;
+        }
       }
-      while (ReplaceFirstInText(".", ". ", text, &work, no_error)) {
+      if (header_block) {
+        const Terminator word = PlainBlockResult(text);
+        text += word.word;
+        result = word.result;
+        terminator_length = static_cast<int>(word.word.size());
       }
       // Without move 1, the header lines (the leading lines that start
       // with "[", the last line never) end where the moves would start.
@@ -112,7 +215,7 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
              text.find('\r', header_lines) != std::string::npos) {
         header_lines = text.find('\r', header_lines) + 1;
       }
-      if (FindMoveOne(text) < 0 && header_lines == 0) error = 4;
+      if (error == 0 && FindMoveOne(text) < 0 && header_lines == 0) error = 4;
     }
     switch (error) {
       case 0: {
@@ -273,6 +376,50 @@ TEST(ReaderAgainstPlainRulesTest, GamesWithoutMoveOne) {
   ExpectSameAsPlain("[FEN \"x\"]\n\n23. Nf3 Nf6 1/2-1/2\n", "a set-up position");
   ExpectSameAsPlain("[A \"b\"] {x}\n{a comment} 0-1\n", "a comment only");
   ExpectSameAsPlain("no header 1-0\n\n[W \"x\"]\n1. e4 1-0\n", "no header");
+}
+
+// Header blocks without moves: tag lines followed by the next header, with
+// or without an empty line, or by the input's end, among games, with lines
+// that look like tags and are none, blanks and repeated tags.
+TEST(ReaderAgainstPlainRulesTest, HeaderBlocksWithoutMoves) {
+  ExpectSameAsPlain("[Event \"A\"]\n[Result \"1-0\"]\n\n[Event \"B\"]\n\n1. e4 0-1\n", "blank");
+  ExpectSameAsPlain("[Event \"A\"]\n[Result \"0 .5\"]\n[Event \"B\"]\n\n1. e4 *\n", "no blank");
+  ExpectSameAsPlain("1. e4 1-0\n\n[Event \"A\"]\n[White \"x\"]\n\n\n", "at the end");
+  const std::vector<std::string> lines = {
+      "[Event \"A\"]",   "[Event  \"B\"]",  "  [Event \"C\"]\t", "[Event\t\"D\"]",
+      "[Result \"1-0\"]", "[Result \"*\"]",  "[Result \"?\"]",    "[Result \"Draw\"]",
+      "[White \"W\"]",    "[Site \"S\"]",    "[Site \"S\"] 1-0", "[a]",
+      "[",                "]",               "[x",                "",
+      "",                 "  ",              "\t",                "1. e4 e5",
+      "Nf3 1-0",          "{[%clk 0:01]}",   "1/2-1/2",           "xyz",
+      "[Event \".\"]",     "[Site .S]",       "[Event .\"E\"]"};
+  const std::string ends[] = {"\n", "\r\n", "\r"};
+  std::mt19937 random(22);
+  for (int round = 0; round < 300; ++round) {
+    std::string content;
+    const int count = 5 + static_cast<int>(random() % 60);
+    const std::string& end = ends[random() % 3];
+    for (int i = 0; i < count; ++i) content += lines[random() % lines.size()] + end;
+    ExpectSameAsPlain(content, "round " + std::to_string(round));
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// The same where the next header's first line, or the empty line before
+// it, lies across the end of the source's 64 KiB chunk: the line is then
+// read whole by the general step, and carried over to the next game.
+TEST(ReaderAgainstPlainRulesTest, HeaderBlocksAtEveryPlaceOfABlockEdge) {
+  const std::string blocks[] = {
+      "[Event \"A\"]\n[Result \"1-0\"]\n\n[Event \"B\"]\n[White \"w\"]\n\n1. e4 0-1\n\n",
+      "[Event \"A\"]\n[Result \"0-1\"]\n[Event \"B\"]\n\n1. e4 *\n\n"};
+  for (const std::string& block : blocks) {
+    for (std::size_t shift = 0; shift <= block.size(); ++shift) {
+      std::string content(shift, ' ');
+      while (content.size() < 66000) content += block;
+      ExpectSameAsPlain(content, "shift " + std::to_string(shift));
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 TEST(ReaderAgainstPlainRulesTest, LineEndsAtEveryPlaceOfABlockEdge) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bundled sample file must read cleanly: later runs of every macro use it
 // as their walkthrough input, so its games and its duplicates are pinned here.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gametext/reader.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <random>
 
 #include "dialogue/dialogue.h"
+#include "gametext/writer.h"
 #include "support/test_support.h"
 
 namespace quillon {
@@ -309,6 +311,93 @@ TEST_F(ReaderTest, GamesWithoutMoveOne) {
   EXPECT_EQ(console_->transcript(),
             "\nError in game text at or about Line 8, Game 2 or 3\n\nMove 1 not found"
             "\n\n Press Enter to continue... \n");
+}
+
+// A header block followed by nothing but the next header, with or without
+// an empty line, or by the input's end, is a game without moves: its text
+// ends with the result word of its Result tag, or "*", after its header
+// lines, as a forfeit's does. Tag lines that go on one header stay one
+// game. Nothing is reported either way.
+TEST_F(ReaderTest, HeaderBlocksWithoutMoves) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> texts;
+  };
+  const std::string next = "[Event \"B\"]\n\n1. e4 0-1\n";
+  const Case cases[] = {
+      {"an empty line, no Result tag", "[Event \"A\"]\n[White \"x\"]\n\n" + next,
+       {"[Event \"A\"]\r[White \"x\"]\r*", "[Event \"B\"]\r1.e4 0-1"}},
+      {"no empty line, a repeated Event tag", "[Event \"A\"]\n[Result \"1-0\"]\n" + next,
+       {"[Event \"A\"]\r[Result \"1-0\"]\r1-0", "[Event \"B\"]\r1.e4 0-1"}},
+      {"several empty and blank lines", "[Event \"A\"]\r\n[Result \"1/2-1/2\"]\r\n\r\n \t\r\n" + next,
+       {"[Event \"A\"]\r[Result \"1/2-1/2\"]\r1/2-1/2", "[Event \"B\"]\r1.e4 0-1"}},
+      {"a Result tag that holds no result word", "[Event \"A\"]\n[Result \"?\"]\n\n" + next,
+       {"[Event \"A\"]\r[Result \"?\"]\r*", "[Event \"B\"]\r1.e4 0-1"}},
+      {"a blank before the next header", "[Event \"A\"]\n\n   [Event \"B\"]\n1. d4 1-0\n",
+       {"[Event \"A\"]\r*", "[Event \"B\"]\r1.d4 1-0"}},
+      {"an empty line, a tag seen before", "[White \"x\"]\n\n[White \"y\"]\n1. d4 1-0\n",
+       {"[White \"x\"]\r*", "[White \"y\"]\r1.d4 1-0"}},
+      {"at the input's end", "1. d4 1-0\n[Event \"A\"]\n[Result \"0-1\"]\n\n\n",
+       {"1.d4 1-0", "[Event \"A\"]\r[Result \"0-1\"]\r0-1"}},
+      {"at the input's end, no line end", "[Event \"A\"]",
+       {"[Event \"A\"]\r*"}},
+      // One sign alone opens no header: a tag other than Event seen twice,
+      // an Event tag that no Event tag came before, a new tag after an
+      // empty line.
+      {"a repeated Site tag", "[Event \"A\"]\n[Site \"s\"]\n[Site \"t\"]\n\n1. c4 *\n",
+       {"[Event \"A\"]\r[Site \"s\"]\r[Site \"t\"]\r1.c4 *"}},
+      {"an Event tag after the first line", "[Site \"s\"]\n[Event \"A\"]\n\n1. c4 *\n",
+       {"[Site \"s\"]\r[Event \"A\"]\r1.c4 *"}},
+      {"an empty line inside a header", "[Event \"A\"]\n\n[Site \"s\"]\n\n1. c4 *\n",
+       {"[Event \"A\"]\r[Site \"s\"]\r1.c4 *"}},
+      {"a line after it that ends in the result", "[Event \"A\"]\n\n[Event \"B\"] 1-0\n",
+       {"[Event \"A\"]\r[Event \"B\"] 1-0"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Read(c.content)) << c.name;
+    ASSERT_EQ(games_.count(), static_cast<int>(c.texts.size())) << c.name;
+    for (int n = 1; n <= games_.count(); ++n) {
+      EXPECT_EQ(games_.game(n).text, c.texts[static_cast<std::size_t>(n - 1)]) << c.name;
+    }
+    EXPECT_EQ(console_->transcript(), "") << c.name;
+  }
+}
+
+// A game made of a header block has the lengths, result and start of a
+// forfeit read back from its written form.
+TEST(ReaderProblemsTest, HeaderBlockGamesAreForfeitsAndKnowWhereTheyStart) {
+  const std::string content =
+      "[Event \"A\"]\r\n[Result \"1-0\"]\r\n"      // game 1 at line 1, byte 0
+      "[Event \"B\"]\r\n[Result \"0-1\"]\r\n\r\n"  // game 2 at line 3, byte 29
+      "[Event \"C\"]\r\n\r\n1. e4 *\r\n";          // game 3 at line 6, byte 60
+  for (BlockForm form : {BlockForm::kNarrow, BlockForm::kBest}) {
+    GameTable games;
+    std::string message;
+    bool reached_end = false;
+    ASSERT_TRUE(ReadGameText(nullptr, content, "t", games, message, reached_end, form));
+    ASSERT_EQ(games.count(), 3);
+    const std::int64_t lines[] = {1, 3, 6};
+    const std::int64_t offsets[] = {0, 29, 60};
+    for (int n = 1; n <= 3; ++n) {
+      EXPECT_EQ(games.game(n).source_line, lines[n - 1]) << n;
+      EXPECT_EQ(games.game(n).source_offset, offsets[n - 1]) << n;
+    }
+    const GameEntry& block = games.game(2);
+    EXPECT_EQ(block.text, "[Event \"B\"]\r[Result \"0-1\"]\r0-1");
+    EXPECT_FALSE(block.starts_at_move_one);
+    EXPECT_EQ(block.header_length, 27);
+    EXPECT_EQ(block.move_text_length, 0);
+    EXPECT_EQ(block.result_code, kResultBlackWon);
+    GameTable again;
+    ASSERT_TRUE(ReadGameText(nullptr, GameFileBytes(block), "t", again, message));
+    ASSERT_EQ(again.count(), 1);
+    EXPECT_EQ(again.game(1).text, block.text);
+    EXPECT_EQ(again.game(1).header_length, block.header_length);
+    EXPECT_EQ(again.game(1).move_text_length, block.move_text_length);
+    EXPECT_EQ(again.game(1).result_code, block.result_code);
+    EXPECT_EQ(again.game(1).starts_at_move_one, block.starts_at_move_one);
+  }
 }
 
 TEST_F(ReaderTest, EmptyInputsFail) {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the game file of the corpus runs to standard output: the four
 # corpus files as they are, then a second copy of every Capablanca game whose
 # header is changed the way copies from other sources differ (initials for

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One whole run of the real program on the game file that make_input.sh
 # builds from the corpus, compared with the run as it was recorded: the
 # screens (stdout.txt), the output, the resolve file and the settings file.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and builds the Debian package from
 # it: the program, its compressed manual page, the copyright file and the
 # changelog must land where Debian expects them, lintian must report no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every project include in src/ points down a floor or stays in
 # its own folder, that the folders of computing code include no console,
 # and that the folders form no include loop. Prints each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/header_tags.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ TEST(HeaderTagsTest, PairsAreTheTagLinesOfTheHeader) {
 
 TEST(HeaderTagsTest, ChangesNameEveryTagThatDiffers) {
   const auto before = HeaderTagPairs("[Site \"?\"]\r[Result \"1-0\"]\r[Annotator \"X\"]");
-  const auto after = HeaderTagPairs(
-      "[Site \"Vienna AUT\"]\r[Result \"1-0\"]\r[Error \"conflict at move 34\"]");
+  const auto after =
+      HeaderTagPairs("[Site \"Vienna AUT\"]\r[Result \"1-0\"]\r[Error \"conflict at move 34\"]");
   const std::vector<HeaderChange> changes = HeaderChanges(before, after);
   ASSERT_EQ(changes.size(), 3u);
   EXPECT_EQ(changes[0].tag, "Site");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A duplicate group on slot 1 of a review page, made from copies of one real
 // game (the first game of Capablanca.pgn) with the headers a test gives, so

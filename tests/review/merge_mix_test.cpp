@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --merge on a generated mix: the real games of the corpus, and online
 // copies of some of them made here (clocks, evaluations, black move numbers,
 // NAGs, a variation; headers poorer or richer than the plain copy's), run

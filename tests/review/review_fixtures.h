@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small index tables of macro A runs for the review tests: one record per
 // game with its header keys, grouped as duplicate marking would group them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/command_line.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ TEST(CommandLineTest, BatchOptionsAreRead) {
   EXPECT_TRUE(line.moves_only);
   EXPECT_EQ(line.files, (std::vector<std::string>{"quillon", "games.pgn"}));
 
-  line = Parse({"--batch", "--keys", "White, Date 1-4 ,Notation 24b-27w", "--dup-keys", "2",
-                "--", "-odd.pgn"});
+  line = Parse({"--batch", "--keys", "White, Date 1-4 ,Notation 24b-27w", "--dup-keys", "2", "--",
+                "-odd.pgn"});
   EXPECT_EQ(line.error, "");
   EXPECT_EQ(line.keys, (std::vector<std::string>{"White", " Date 1-4 ", "Notation 24b-27w"}));
   EXPECT_EQ(line.dup_keys, 2);
@@ -47,10 +48,11 @@ TEST(CommandLineTest, BatchOptionsAreRead) {
   EXPECT_EQ(Parse({"--batch", "--keys", "Notation 24-27,A", "--merge", "g"}).error, "");
   EXPECT_EQ(Parse({"--merge", "g"}).error, "");
 
-  // The report and the dropped games are for interactive runs too.
-  line = Parse({"--report", "r.jsonl", "--dropped=gone.pgn"});
+  // The reports and the dropped games are for interactive runs too.
+  line = Parse({"--report", "r.jsonl", "--dropped=gone.pgn", "--report-html", "r.html"});
   EXPECT_EQ(line.error, "");
   EXPECT_FALSE(line.batch);
+  EXPECT_EQ(line.report_html, "r.html");
 }
 
 TEST(CommandLineTest, WrongAndConflictingOptionsSayWhich) {
@@ -62,6 +64,8 @@ TEST(CommandLineTest, WrongAndConflictingOptionsSayWhich) {
       {{"--bogus"}, "unknown option --bogus"},
       {{"-x", "g.pgn"}, "unknown option -x"},
       {{"--batch", "--macro"}, "--macro needs a value"},
+      {{"--report-html"}, "--report-html needs a value"},
+      {{"--report-html="}, "--report-html needs a value"},
       {{"--batch", "--macro="}, "--macro needs a value"},
       {{"--batch=yes"}, "--batch takes no value"},
       {{"--batch", "--macro", "E", "g"}, "--macro takes A, B, C or D, not \"E\""},
@@ -71,7 +75,8 @@ TEST(CommandLineTest, WrongAndConflictingOptionsSayWhich) {
       {{"--batch", "g"}, "--batch needs --macro or --keys"},
       {{"--macro", "A", "g"}, "--macro needs --batch"},
       {{"--output", "o", "g"}, "--output needs --batch"},
-      {{"--batch", "--macro", "A", "--keys", "White", "g"}, "--macro and --keys do not go together"},
+      {{"--batch", "--macro", "A", "--keys", "White", "g"},
+       "--macro and --keys do not go together"},
       {{"--batch", "--macro", "A"}, "--batch needs the input file"},
       {{"--batch", "--macro", "A", "a", "b"}, "--batch takes one input file, not 2"},
       {{"--batch", "--macro", "A", "--append", "--replace", "g"},
@@ -90,7 +95,8 @@ TEST(CommandLineTest, WrongAndConflictingOptionsSayWhich) {
       {{"--batch", "--keys", "White", "--rule", "1", "g"},
        "--rule is for macros B, C and D (use --accept for A)"},
       {{"--batch", "--keys", "White,,Date", "g"}, "--keys: an empty key in \"White,,Date\""},
-      {{"--batch", "--keys", "h", "g"}, "--keys: \"H\" asks for help at the key prompt and is no key"},
+      {{"--batch", "--keys", "h", "g"},
+       "--keys: \"H\" asks for help at the key prompt and is no key"},
       {{"--batch", "--keys", "C,White", "g"}, "--keys: nothing may follow the macro letter C"},
       {{"--batch", "--keys", "k1,k2,k3,k4,k5,k6,k7,k8,k9", "g"}, "--keys: at most 8 keys, not 9"},
       {{"--batch", "--keys", "White", "--dup-keys", "2", "g"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/sorted_output.h"
 
 #include <dirent.h>
@@ -162,8 +163,8 @@ TEST(GameWriterTest, EveryGameReachesTheFileInOrder) {
 // works alone, and texts of every shape, joined in their order.
 TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
   std::mt19937 random(22);
-  const std::vector<std::string> pieces = {"]\r1", "\r", "[Event \"x\"]", "e4 ", "\xFF",
-                                           std::string(40, 'm')};
+  const std::vector<std::string> pieces = {"]\r1", "\r",   "[Event \"x\"]",
+                                           "e4 ",  "\xFF", std::string(40, 'm')};
   std::vector<std::string> texts;
   for (int i = 0; i < 5000; ++i) texts.push_back(testing::RandomPieces(random, pieces, 10));
   // Long texts, so that the last counts pass the 4 MiB.

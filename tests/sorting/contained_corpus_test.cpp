@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies cut short planted in the real game files, and an opening file
 // whose lines are the starts of those games by made-up players: the run's
 // own steps (reading, moves-only keys, sort, marking) must join every copy
@@ -38,7 +39,8 @@ std::vector<CorpusGame> ReadCorpus() {
     GameTable games;
     std::string message;
     const std::string path = std::string(QUILLON_SHARED_DIR) + "/corpus/" + name;
-    EXPECT_TRUE(ReadGameFile(ShowingTextProblems(console), files, path, games, message)) << path << ": " << message;
+    EXPECT_TRUE(ReadGameFile(ShowingTextProblems(console), files, path, games, message))
+        << path << ": " << message;
     for (const GameEntry& game : games.entries) {
       CorpusGame entry;
       entry.header = game.text.substr(0, static_cast<std::size_t>(game.header_length));
@@ -133,7 +135,8 @@ TEST(ContainedCorpusTest, EveryPlantedCopyJoinsAndNoOpeningLine) {
   ScriptedConsole console(std::vector<std::string>(50, ""));
   GameTable table;
   std::string message;
-  ASSERT_TRUE(ReadGameText(ShowingTextProblems(console), file, "generated", table, message)) << message;
+  ASSERT_TRUE(ReadGameText(ShowingTextProblems(console), file, "generated", table, message))
+      << message;
   ASSERT_EQ(table.count(), games);
   SortKeyTable keys;
   keys.start_macro_letter = 'A';

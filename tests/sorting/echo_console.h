@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted console that also copies everything written to standard error,
 // so a death test can match what the dialogue said before the program ended.

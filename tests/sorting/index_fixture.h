@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Index records built straight from key strings, for tests of the order and
 // of duplicate marking.

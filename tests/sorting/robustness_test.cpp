@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broken game files and odd typed keys must never stop a run: the keys come
 // out well formed, the order is the order of Precedes and the groups are
 // numbered without gaps. Runs under the sanitizers like every test.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test program as the unprivileged user nobody when the suite runs
 # as root, for the tests of permission bits, which root ignores (they skip
 # in the root run). As any other user those tests have run already, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real file system with failures that a test switches on, for the
 // faults a test process cannot provoke honestly (tests run as root, where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A console whose output goes to standard error and whose input has ended,
 // so a death test can match what a fatal stop wrote.

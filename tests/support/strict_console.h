@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted console for tests that must not run out of replies: a dialogue
 // that asks more than the test expected would otherwise end the test

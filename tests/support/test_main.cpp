@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main: runs every test, and fails a test that ends the process by
 // itself. The program's stops (a quit, the end of scripted replies) call
 // exit(0); without this check ctest would count such a cut-short test as
 // passed.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace {
 

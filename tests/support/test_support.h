@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared helpers for the unit tests: where the real game files are, small
 // file utilities and a temporary folder that removes itself.

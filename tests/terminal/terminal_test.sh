@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program in a real terminal (tmux): prompts leave the cursor where the
 # reply is typed, the bell reaches the terminal, a clear leaves only what
 # follows it on the screen, and bytes of old files (the mark "´", code 180)
@@ -190,10 +191,27 @@ term_stop
 #    line, an erase to its end) and taken away when the step ends, so the
 #    screen at the end holds only the dialogue. Piped runs never get it
 #    (the scenarios compare their standard error).
+#    How long a step takes depends on the build and the machine, so the file
+#    is first timed in an unattended run and made larger until the whole run
+#    takes some five seconds: then reading alone passes the second.
 mkdir "$work/progress"
-awk 'BEGIN {
-  for (i = 0; i < 600000; i++) printf "[White \"W%06d\"]\n1.e4 e5 %d.Nf3 1-0\n", (i * 7919) % 600000, i % 50 + 2
-}' > "$work/progress/Trial.txt"
+progress_games=600000
+make_progress_file() {
+  awk -v n="$progress_games" 'BEGIN {
+    for (i = 0; i < n; i++) printf "[White \"W%07d\"]\n1.e4 e5 %d.Nf3 1-0\n", (i * 7919) % n, i % 50 + 2
+  }' > "$work/progress/Trial.txt"
+}
+make_progress_file
+while [ "$progress_games" -lt 9600000 ]; do
+  started=$(date +%s%N)
+  "$binary" --batch --keys White --replace --output "$work/progress-timing.txt" \
+    "$work/progress/Trial.txt" >/dev/null 2>&1 </dev/null || term_fail "the timing run failed"
+  taken_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+  [ "$taken_ms" -ge 5000 ] && break
+  progress_games=$((progress_games * 2))
+  make_progress_file
+done
+rm -f "$work/progress-timing.txt"
 start_to_macro "$work/progress"
 : > "$work/progress/.raw"
 term_type Enter
@@ -210,7 +228,7 @@ LC_ALL=C grep -a -q -E $'\r (Reading games|Building indexes|Sorting|Writing sort
   "$work/progress/.raw" || term_fail "no progress line was written in place"
 LC_ALL=C grep -a -q -F $'\r\x1b[K' "$work/progress/.raw" || term_fail "the progress line was not cleared"
 term_screen | grep -q -E ': [0-9]+( of [0-9]+)? games' && term_fail "a progress line stayed on the screen"
-term_screen | grep -q -F " File TrialOut.txt written with 600000 games (0 dups dropped)" ||
+term_screen | grep -q -F " File TrialOut.txt written with $progress_games games (0 dups dropped)" ||
   term_fail "the run did not write every game"
 term_cursor_after "$done_prompt"
 term_type Enter

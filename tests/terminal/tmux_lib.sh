@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for driving the real program in a tmux terminal. Each test gets its
 # own tmux server (a private socket), so nothing touches a user's sessions.
 #   term_start WORKDIR CMD...   start CMD in a 100x40 UTF-8 terminal; every
