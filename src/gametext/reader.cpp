@@ -240,8 +240,7 @@ class GameReader {
   // as a forfeit's text stands, so that it is written, and read back, as
   // one. Empty when it is no header block.
   [[gnu::noinline]] std::string_view HeaderBlockGame(std::string_view game, bool at_input_end,
-                                                     std::int16_t& result,
-                                                     int& terminator_length) {
+                                                     std::int16_t& result, int& terminator_length) {
     // Tag lines at the input's end are one, however many empty lines
     // follow them.
     if (at_input_end) {
