@@ -54,17 +54,17 @@ const Option* FindOption(std::string_view name) {
 }
 
 // The typed keys of --keys: one reply of the key prompt between commas.
-std::vector<std::string> SplitKeys(const std::string& spec, std::string& error) {
+std::vector<std::string> SplitKeys(const std::string& list, std::string& error) {
   std::vector<std::string> keys;
   std::size_t start = 0;
   for (;;) {
-    const std::size_t comma = spec.find(',', start);
+    const std::size_t comma = list.find(',', start);
     std::string key =
-        spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     std::string cleaned = key;
     CleanReply(cleaned);
     if (cleaned.empty()) {
-      error = "--keys: an empty key in \"" + spec + "\"";
+      error = "--keys: an empty key in \"" + list + "\"";
     } else if (cleaned == "H") {
       error = "--keys: \"H\" asks for help at the key prompt and is no key";
     } else if (!keys.empty() && IsMacroLetterReply(keys.back())) {
@@ -235,7 +235,7 @@ CommandLine SeparateOptions(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
   return "Usage: quillon [options] [file]\n"
-         "       quillon --batch (--macro A|B|C|D | --keys SPEC) [options] file\n"
+         "       quillon --batch (--macro A|B|C|D | --keys LIST) [options] file\n"
          "\n"
          "Sorts a file of chess games (PGN, or text of the same shape, any number of\n"
          "games) and helps you keep one copy of each duplicate, in a dialogue on the\n"
@@ -265,7 +265,7 @@ std::string UsageText() {
          "settings file is read or written; messages go to standard error):\n"
          "  --batch       run without a dialogue; needs --macro or --keys\n"
          "  --macro L     macro A, B, C or D\n"
-         "  --keys SPEC   typed sort keys, comma-separated as at the key prompt,\n"
+         "  --keys LIST   typed sort keys, comma-separated as at the key prompt,\n"
          "                e.g. \"White,Date 1-4\"\n"
          "  --dup-keys N  with --keys: the leading keys that make a duplicate\n"
          "  --output FILE the sorted games (default TrialOut.txt)\n"
