@@ -104,10 +104,14 @@ std::string RunLine(const RunReport& report, const GameTable& games) {
   return line;
 }
 
-// The header of a game text: everything before move 1.
+// The header of a game text: everything before move 1, or, for a game
+// without move 1 (a forfeit, a header block alone, a set-up position), its
+// tag lines, as the reader takes them.
 std::string_view HeaderOf(const std::string& text) {
   const int header = FindMoveOne(text);
-  return std::string_view(text).substr(0, header < 0 ? 0 : static_cast<std::size_t>(header));
+  const std::size_t length =
+      header < 0 ? HeaderLinesLength(text) : static_cast<std::size_t>(header);
+  return std::string_view(text).substr(0, length);
 }
 
 std::string WhyObject(const GroupRecord& group) {

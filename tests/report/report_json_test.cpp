@@ -98,6 +98,32 @@ TEST(ReportJsonTest, TheRunThenEveryTextInInputOrder) {
 
 // A game that --merge joined says what it took, from which copies, and
 // what it left alone.
+// Games without move 1 have no "1" that ends their header: the players and
+// the event still come from their tag lines.
+TEST(ReportJsonTest, GamesWithoutMoveOneNameTheirPlayers) {
+  const std::string tags = "[Event \"Open\"]\r[White \"Giri\"]\r[Black \"Dubov\"]\r";
+  const std::string cases[] = {
+      tags + "[Result \"1-0\"]\r1-0",                    // a forfeit
+      tags + "*",                                           // a header block alone
+      tags + "[FEN \"8/8/8/8/8/8/8/K6k w - - 0 23\"]\r23.Ka2 *",  // a set-up position
+  };
+  for (const std::string& text : cases) {
+    GameTable games;
+    GameEntry entry;
+    entry.text = text;
+    games.entries.push_back(entry);
+    RunReport report;
+    report.games.resize(1);
+    report.game(1).line = 1;
+    const std::vector<std::string> lines = Lines(ReportJsonLines(report, games));
+    ASSERT_EQ(lines.size(), 2u) << text;
+    EXPECT_NE(lines[1].find("\"white\":\"Giri\",\"black\":\"Dubov\",\"date\":null,"
+                            "\"event\":\"Open\""),
+              std::string::npos)
+        << text << "\n" << lines[1];
+  }
+}
+
 TEST(ReportJsonTest, AJoinedGameSaysWhatItTookAndWhatItLeftAlone) {
   GameTable games;
   games.entries.push_back(Game("[Round \"?\"]\r[Result \"1-0\"]", "1.e4 1-0"));
