@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/command_line.h"
 
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "text/strings.h"
@@ -163,6 +165,7 @@ std::string Conflict(const CommandLine& line) {
   }
   if (line.accept && macro != 'A') return "--accept is for macro A (use --rule for B, C and D)";
   if (line.merge && macro != 'A') return "--merge joins the copies of macro A only";
+  if (line.contained && macro != 'A') return "--contained joins the copies of macro A only";
   if (line.accept_doubtful && !line.accept) return "--accept-doubtful needs --accept";
   if (line.rule != 0 && (macro < 'B' || macro > 'D')) {
     return "--rule is for macros B, C and D (use --accept for A)";
@@ -188,6 +191,7 @@ bool IsMacroLetterReply(const std::string& key) {
 
 CommandLine SeparateOptions(const std::vector<std::string>& arguments) {
   CommandLine line;
+  std::set<std::string_view> given;
   bool options_end = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
@@ -220,6 +224,12 @@ CommandLine SeparateOptions(const std::vector<std::string>& arguments) {
     } else if (equals != std::string::npos) {
       if (line.error.empty()) line.error = name + " takes no value";
       continue;
+    }
+    // A second value would silently win over the first: a script that
+    // builds its command line from pieces is told instead.
+    if (option->takes == Takes::kValue && !given.insert(option->name).second &&
+        line.error.empty()) {
+      line.error = std::string(option->name) + " is given twice";
     }
     if (option->batch_only) line.uses_batch_option = name;
     std::string before = line.error;
