@@ -478,15 +478,18 @@ TEST(ShowPageTest, CopiesThatAgreeOnlyInTheirMoves) {
       {{Header(), plain}, {Header(), "1.e4 e5\r2.Nf3 Nc6"}},
       {{no_round, clocks}, {Header(), plain}},
   };
-  for (const bool moves_only : {false, true}) {
-    Fixture f;
-    f.context.moves_only = moves_only;
+  const auto add_groups = [&groups](Fixture& f) {
     for (std::size_t g = 0; g < groups.size(); ++g) {
       for (const Copy& copy : groups[g]) {
         AddGame(f.index, copy.header, static_cast<int>(g) + 1);
         AddGameText(f.games, copy.moves);
       }
     }
+  };
+  for (const bool moves_only : {false, true}) {
+    Fixture f;
+    f.context.moves_only = moves_only;
+    add_groups(f);
     PageReviewState state = ShowAutoPage(f);
     const PageRecord& page = state.current();
     ASSERT_EQ(page.group_count, 3);
@@ -511,12 +514,7 @@ TEST(ShowPageTest, CopiesThatAgreeOnlyInTheirMoves) {
   Fixture f;
   f.context.moves_only = true;
   f.context.merge = true;
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    for (const Copy& copy : groups[g]) {
-      AddGame(f.index, copy.header, static_cast<int>(g) + 1);
-      AddGameText(f.games, copy.moves);
-    }
-  }
+  add_groups(f);
   PageReviewState state = ShowAutoPage(f);
   const PageRecord& page = state.current();
   EXPECT_EQ(page.slot(1).merge_member, 1);
