@@ -79,7 +79,7 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
   }
   int both_absent = 0;
   // The keys the sort already found equal for this very pair.
-  const unsigned known_equal = a->sorted_next == b ? a->keys_equal_to_next : 0;
+  const unsigned known_equal = a->SortedRightBefore(*b) ? a->keys_equal_to_next : 0;
   for (int k = 1; k <= table.dup_key_count; ++k) {
     const KeyString& x = a->key(k);
     const KeyString& y = b->key(k);
@@ -111,7 +111,7 @@ int MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table
     if (same && keys_on_moves && (WithoutMoves(games, *a) || WithoutMoves(games, *b))) same = false;
     // Keys may change once the groups are made (edited tags): what the sort
     // found out holds no longer.
-    a->sorted_next = nullptr;
+    a->NoteSortedAt(0);
     if (!same) {
       previous_pair = false;
       continue;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "gametext/moves_only.h"
 #include "gametext/tags.h"
@@ -322,24 +324,158 @@ std::string_view TagKeyValue(const TagSlots& slots, const std::string_view* valu
                                : values[slots.slot];
 }
 
-// What a key table looks up in every header: the names of its tag keys,
-// each tag key's slots among them, all found in one walk per game.
+// What a key table looks up in every header: the names of the tag keys
+// among keys first..last, each such key's slots among them, all found in one
+// walk per game.
 struct TagPlan {
   TagNames names;
   std::array<KeyKind, kMaxSortKeys> kinds{};
   std::array<TagSlots, kMaxSortKeys> tags{};
 
-  explicit TagPlan(const SortKeyTable& table) {
+  TagPlan(const SortKeyTable& table, int first, int last) {
     for (int k = 1; k <= table.key_count; ++k) {
       const auto at = static_cast<std::size_t>(k - 1);
       const SortKey& key = table.key(k);
       kinds[at] = KindOf(key);
-      if (kinds[at] == KeyKind::kTag) tags[at] = AddTagNames(names, table, key);
+      if (kinds[at] == KeyKind::kTag && k >= first && k <= last) {
+        tags[at] = AddTagNames(names, table, key);
+      }
     }
   }
 };
 
+// A key of a game of its own characters, kept in `arena`: as the game's
+// record holds it.
+inline KeyString KeptKey(KeyString found, KeyArena& arena) {
+  return found.breaks_are_blanks() ? Kept(found.str(), &arena) : found;
+}
+
+// Builds keys first..last of index records, one game after another: the
+// plan of tags to look up and the buffers, shared by every game of a build.
+class KeyBuilder {
+ public:
+  KeyBuilder(const SortKeyTable& table, int first, int last, bool moves_only)
+      : table_(table),
+        first_(first),
+        last_(last),
+        moves_only_(moves_only),
+        plan_(table, first, last) {
+    header_buffer_.reserve(kIndexHeaderLength);
+  }
+
+  // True when the keys read tags, so the headers are walked.
+  bool reads_headers() const { return plan_.names.size() != 0; }
+
+  // The keys of `record`, from `game`, their own characters in `arena`.
+  void Build(IndexRec& record, const GameEntry& game, std::mt19937& random, std::string& work,
+             KeyArena& arena, InternalError& error) {
+    // Every tag the keys need, found in one walk over the header.
+    if (reads_headers()) {
+      TagValuesOfSqueezed(plan_.names, IndexHeaderView(game, header_buffer_), values_.data());
+    }
+    bool moves_read = false;
+    for (int k = first_; k <= last_; ++k) {
+      const auto at = static_cast<std::size_t>(k - 1);
+      const SortKey& key = table_.key(k);
+      const KeyKind kind = plan_.kinds[at];
+      KeyString& found = record.key(k);
+      if (kind == KeyKind::kTag) {
+        found = TagKey(TagKeyValue(plan_.tags[at], values_.data(), work), key, error, &arena);
+      } else if (moves_only_ && kind == KeyKind::kMoveText) {
+        if (!moves_read) MovesOnlyGameInto(game, moves_);
+        moves_read = true;
+        // The reading is rebuilt for the next game, so a key in its text
+        // is copied.
+        found = KeptKey(UntaggedKey(kind, moves_, key, random, work, error, &arena), arena);
+      } else {
+        found = UntaggedKey(kind, game, key, random, work, error, &arena);
+      }
+      if (error) return;
+    }
+  }
+
+ private:
+  const SortKeyTable& table_;
+  const int first_;
+  const int last_;
+  const bool moves_only_;
+  const TagPlan plan_;
+  // One buffer for the header texts that cannot be read in place.
+  std::string header_buffer_;
+  std::array<std::string_view, TagNames::kMost> values_{};
+  // The moves-only reading has the shape of a stored game, so move-text keys
+  // and move searches work on it unchanged; one entry serves every game.
+  GameEntry moves_;
+};
+
+// The reading left most game texts out of the nearer caches, and a header
+// is read as soon as its game's turn comes: its first lines are asked for a
+// few games ahead, so the wait overlaps the work on the games between.
+constexpr int kHeaderPrefetchDistance = 4;
+
+void PrefetchHeader(const GameEntry& game) {
+  constexpr std::size_t kLine = 64;
+  const std::size_t end = std::min<std::size_t>(game.text.size(), kIndexHeaderLength);
+  for (std::size_t i = 0; i < end; i += kLine) __builtin_prefetch(game.text.data() + i);
+}
+
+// The keys after the first of a table whose first key seldom ties, built by
+// the sort for the records that tie on it.
+class TiedLaterKeys : public LaterKeys {
+ public:
+  TiedLaterKeys(const GameTable& games, const SortKeyTable& table, bool moves_only)
+      : games_(games), table_(table), builder_(table_, 2, table_.key_count, moves_only) {}
+
+  void Build(IndexTable& index, std::span<IndexRec* const> records, InternalError& error) override {
+    std::vector<IndexRec*> pending;
+    for (IndexRec* record : records) {
+      if (record->LaterKeysPending()) pending.push_back(record);
+    }
+    if (pending.empty()) return;
+    // In file order: the headers are read in the order they lie in memory.
+    std::sort(pending.begin(), pending.end(),
+              [](const IndexRec* a, const IndexRec* b) { return a->game_number < b->game_number; });
+    const auto keys = static_cast<std::size_t>(table_.key_count);
+    index.later_slots.push_back(std::make_unique<KeySlot[]>(pending.size() * keys));
+    KeySlot* slots = index.later_slots.back().get();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      if (i + kHeaderPrefetchDistance < pending.size()) {
+        PrefetchHeader(games_.game(pending[i + kHeaderPrefetchDistance]->game_number));
+      }
+      IndexRec& record = *pending[i];
+      KeySlot* own = slots + i * keys;
+      own[0].key = std::move(record.key(1));
+      record.UsePoolSlots(own, table_.key_count);
+      builder_.Build(record, games_.game(record.game_number), random_, work_, index.key_bytes,
+                     error);
+      if (error) return;
+    }
+  }
+
+ private:
+  const GameTable& games_;
+  const SortKeyTable table_;
+  KeyBuilder builder_;
+  // Never drawn from: later keys wait only in tables without RAND keys.
+  std::mt19937 random_;
+  std::string work_;
+};
+
 }  // namespace
+
+bool LaterKeysWaitForTies(const SortKeyTable& table) {
+  if (table.key_count < 2) return false;
+  const SortKey& first = table.key(1);
+  if (KindOf(first) != KeyKind::kMoveText || first.ply_range) return false;
+  for (int k = 2; k <= table.key_count; ++k) {
+    const SortKey& key = table.key(k);
+    const KeyKind kind = KindOf(key);
+    // A draw, a move-text window or a range that runs backwards could tell
+    // in another order, or for other games, than building every key does.
+    if (kind == KeyKind::kRandom || kind == KeyKind::kMoveText || key.from > key.to) return false;
+  }
+  return true;
+}
 
 void AllocateIndexTable(IndexTable& index, int game_count) {
   index.Clear();
@@ -347,8 +483,9 @@ void AllocateIndexTable(IndexTable& index, int game_count) {
   if (count == 0) return;
   index.pool = std::make_unique<IndexRec[]>(count);
   index.refs.reserve(count);
+  // The key slots come with the keys, when the table's keys are known.
   for (std::size_t i = 0; i < count; ++i) {
-    index.pool[i].pool_mark.pooled = true;
+    index.pool[i].UsePoolSlots(nullptr, 0);
     index.refs.emplace_back(&index.pool[i]);
   }
 }
@@ -401,37 +538,26 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
   return static_cast<int>(black_move);
 }
 
-namespace {
-
-// The reading left most game texts out of the nearer caches, and a header
-// is read as soon as its game's turn comes: its first lines are asked for a
-// few games ahead, so the wait overlaps the work on the games between.
-constexpr int kHeaderPrefetchDistance = 4;
-
-void PrefetchHeader(const GameEntry& game) {
-  constexpr std::size_t kLine = 64;
-  const std::size_t end = std::min<std::size_t>(game.text.size(), kIndexHeaderLength);
-  for (std::size_t i = 0; i < end; i += kLine) __builtin_prefetch(game.text.data() + i);
-}
-
-}  // namespace
-
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
                        std::string& work, IndexTable& index, InternalError& error, bool moves_only,
-                       Progress* progress) {
+                       Progress* progress, KeyBuilding building) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
-  // One buffer for the header texts that cannot be read in place.
-  std::string header_buffer;
-  header_buffer.reserve(kIndexHeaderLength);
-  const TagPlan plan(table);
-  std::array<std::string_view, TagNames::kMost> values;
-  // The moves-only reading has the shape of a stored game, so move-text keys
-  // and move searches work on it unchanged; one entry serves every game.
-  GameEntry moves;
+  const bool later_wait = building == KeyBuilding::kLaterWhereTied && LaterKeysWaitForTies(table);
+  const int built = later_wait ? 1 : table.key_count;
+  index.later_keys.reset();
+  if (later_wait) index.later_keys = std::make_unique<TiedLaterKeys>(games, table, moves_only);
+  // The pool's records get just the slots of the keys built now.
+  const auto slot_count = static_cast<std::size_t>(built);
+  // Records left over beyond the games keep the slots they have.
+  if (index.slots != nullptr) index.later_slots.push_back(std::move(index.slots));
+  index.slots = index.pool == nullptr || slot_count == 0
+                    ? nullptr
+                    : std::make_unique<KeySlot[]>(static_cast<std::size_t>(count) * slot_count);
+  KeyBuilder builder(table, 1, built, moves_only);
   for (int i = 1; i <= count; ++i) {
     if (progress != nullptr) progress->Tick(static_cast<std::uint64_t>(i));
-    if (i + kHeaderPrefetchDistance <= count)
+    if (i + kHeaderPrefetchDistance <= count && builder.reads_headers())
       PrefetchHeader(games.game(i + kHeaderPrefetchDistance));
     RecordRef& ref = index.refs[static_cast<std::size_t>(i - 1)];
     if (!ref) ref = std::make_unique<IndexRec>();
@@ -441,28 +567,19 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     record.group_number = 0;
     record.disposition = kToOutput;
     // The keys change, so what an earlier sort found about them is void.
-    record.sorted_next = nullptr;
-    // Every tag the keys need, found in one walk over the header.
-    if (plan.names.size() != 0) {
-      TagValuesOfSqueezed(plan.names, IndexHeaderView(game, header_buffer), values.data());
+    record.NoteSortedAt(0);
+    if (record.pooled()) {
+      KeySlot* slots = index.slots == nullptr
+                           ? nullptr
+                           : index.slots.get() + static_cast<std::size_t>(i - 1) * slot_count;
+      record.UsePoolSlots(slots, built, later_wait);
     }
-    if (moves_only) MovesOnlyGameInto(game, moves);
-    for (int k = 1; k <= table.key_count; ++k) {
-      const auto at = static_cast<std::size_t>(k - 1);
-      const SortKey& key = table.key(k);
-      const KeyKind kind = plan.kinds[at];
-      KeyString& found = record.key(k);
-      if (kind == KeyKind::kTag) {
-        found =
-            TagKey(TagKeyValue(plan.tags[at], values.data(), work), key, error, &index.key_bytes);
-      } else if (moves_only && kind == KeyKind::kMoveText) {
-        found = UntaggedKey(kind, moves, key, random, work, error, &index.key_bytes);
-        // The reading is rebuilt for the next game, so a key in its text
-        // is copied.
-        if (found.breaks_are_blanks()) found = Kept(found.str(), &index.key_bytes);
-      } else {
-        found = UntaggedKey(kind, game, key, random, work, error, &index.key_bytes);
-      }
+    builder.Build(record, game, random, work, index.key_bytes, error);
+    if (error) return;
+    // A record made alone has room for every key: it gets them all now.
+    if (later_wait && !record.pooled()) {
+      KeyBuilder(table, 2, table.key_count, moves_only)
+          .Build(record, game, random, work, index.key_bytes, error);
       if (error) return;
     }
   }

@@ -58,54 +58,67 @@ struct Group {
 
 class RecordSorter {
  public:
-  RecordSorter(const SortKeyTable& table, const std::vector<const IndexRec*>& records,
-               Progress* progress)
+  // Sorts the `count` records `refs` points at, of `index`; with `later`,
+  // their keys after the first are built where key 1 ties.
+  RecordSorter(const SortKeyTable& table, IndexTable& index, const RecordRef* refs,
+               std::uint32_t count, LaterKeys* later, Progress* progress)
       : table_(table),
-        records_(records),
+        index_(index),
+        refs_(refs),
+        later_(table.key_count > 1 ? later : nullptr),
         flip_(table.invert ? ~std::uint64_t{0} : 0),
         progress_(progress) {
     // In file order, so the records and their game texts are read in the
     // order they lie in memory.
-    entries_.resize(records.size());
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    entries_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
       entries_[i].at = i;
-      entries_[i].game_number = records[i]->game_number;
+      entries_[i].game_number = refs_[i]->game_number;
       Keep(entries_[i], 1);
     }
   }
 
-  // The records' positions in the order of Precedes; records equal on every
-  // key and in game number keep their order. Entry i of `equal_to_next`
-  // tells the keys on which the records at sorted positions i and i + 1
-  // compare equal (bit k - 1 for duplicate key k), as far as the sort found out.
-  std::vector<std::uint32_t> Order(std::vector<std::uint8_t>& equal_to_next) {
+  // Orders the entries as Precedes orders their records; records equal on
+  // every key and in game number keep their order. Then at(i) tells where
+  // the record of sorted position i stood, and bit k - 1 of
+  // equal_to_next(i) whether the records at sorted positions i and i + 1
+  // compare equal on key k (a duplicate key) and the keys before it, as far
+  // as the sort found out. False, with `error` set, when later keys could
+  // not be built.
+  bool Order(InternalError& error) {
     equal_to_next_.assign(entries_.size(), 0);
     groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false, true});
-    while (!groups_.empty()) {
-      const Group group = groups_.back();
-      groups_.pop_back();
-      // Groups are split into runs pushed left to right and so taken right
-      // to left: every entry after this group has its place already.
-      if (progress_ != nullptr) progress_->Tick(entries_.size() - group.end);
-      if (group.end - group.begin < 2) continue;
-      if (group.key > table_.key_count) {
-        OrderByGameNumber(group);
-      } else {
-        Split(group);
+    for (;;) {
+      while (!groups_.empty()) {
+        const Group group = groups_.back();
+        groups_.pop_back();
+        if (progress_ != nullptr) progress_->Tick(placed_);
+        if (group.end - group.begin < 2) {
+          placed_ += group.end - group.begin;
+          continue;
+        }
+        if (group.key > table_.key_count) {
+          OrderByGameNumber(group);
+        } else {
+          Split(group);
+        }
       }
+      if (waiting_.empty()) break;
+      if (!BuildWaitingKeys(error)) return false;
     }
-    std::vector<std::uint32_t> order;
-    order.reserve(entries_.size());
-    for (const Entry& entry : entries_) order.push_back(entry.at);
-    equal_to_next.swap(equal_to_next_);
-    return order;
+    return true;
   }
 
+  std::uint32_t at(std::uint32_t i) const { return entries_[i].at; }
+  std::uint8_t equal_to_next(std::uint32_t i) const { return equal_to_next_[i]; }
+
  private:
+  const IndexRec& Record(std::uint32_t at) const { return *refs_[at]; }
+
   // Keeps where the bytes of the entry's key `key` lie.
   void Keep(Entry& entry, int key) const {
     if (entry.key == key) return;
-    const KeyString& kept = records_[entry.at]->key(key);
+    const KeyString& kept = Record(entry.at).key(key);
     const std::string_view bytes = kept.bytes();
     entry.bytes = bytes.data();
     entry.size = static_cast<std::uint32_t>(bytes.size());
@@ -189,6 +202,8 @@ class RecordSorter {
       if (run_end - run > 1) {
         PushNext(group.key, depth, static_cast<std::uint32_t>(run - entries_.begin()),
                  static_cast<std::uint32_t>(run_end - entries_.begin()), run->word, true);
+      } else {
+        ++placed_;
       }
       run = run_end;
     }
@@ -211,13 +226,37 @@ class RecordSorter {
   // Queues entries begin..end, equal on `key`, for the key after it. They
   // stay together whatever the later keys do, so every two of them that end
   // up side by side compare equal on `key`. Only the keys duplicate
-  // marking looks at are noted.
+  // marking looks at are noted. Where the later keys are still to be
+  // built, the group waits for them.
   void PushNextKey(std::uint32_t begin, std::uint32_t end, int key) {
     if (key <= table_.dup_key_count) {
       const auto bit = static_cast<std::uint8_t>(1u << (key - 1));
       for (std::uint32_t i = begin; i + 1 < end; ++i) equal_to_next_[i] |= bit;
     }
-    groups_.push_back({begin, end, key + 1, 0, false, false});
+    const Group next{begin, end, key + 1, 0, false, false};
+    if (key == 1 && later_ != nullptr) {
+      waiting_.push_back(next);
+    } else {
+      groups_.push_back(next);
+    }
+  }
+
+  // Builds the later keys of the records of every waiting group, all in one
+  // go, and queues the groups again, to be taken in the order they would
+  // have been. The groups are apart, so the order they are taken in
+  // changes nothing but the progress shown.
+  bool BuildWaitingKeys(InternalError& error) {
+    std::vector<IndexRec*> records;
+    for (const Group& group : waiting_) {
+      for (std::uint32_t i = group.begin; i < group.end; ++i) {
+        records.push_back(refs_[entries_[i].at].get());
+      }
+    }
+    later_->Build(index_, records, error);
+    if (error) return false;
+    groups_.assign(waiting_.rbegin(), waiting_.rend());
+    waiting_.clear();
+    return true;
   }
 
   // Full ties: file order, never reversed.
@@ -229,24 +268,25 @@ class RecordSorter {
       entry->word = (std::uint64_t{number} << 32) | entry->at;
     }
     std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
+    placed_ += group.end - group.begin;
   }
 
   const SortKeyTable& table_;
-  const std::vector<const IndexRec*>& records_;
+  IndexTable& index_;
+  const RecordRef* const refs_;
+  LaterKeys* const later_;
   // Reverses every word's order when the keys are inverted.
   const std::uint64_t flip_;
   std::vector<Entry> entries_;
   std::vector<Group> groups_;
+  // Groups equal on key 1 whose later keys are still to be built, in the
+  // order they were queued.
+  std::vector<Group> waiting_;
   std::vector<std::uint8_t> equal_to_next_;
+  // Entries whose place is settled.
+  std::uint64_t placed_ = 0;
   Progress* const progress_;
 };
-
-std::vector<std::uint32_t> SortedOrder(const SortKeyTable& table,
-                                       const std::vector<const IndexRec*>& records,
-                                       std::vector<std::uint8_t>& equal_to_next,
-                                       Progress* progress) {
-  return RecordSorter(table, records, progress).Order(equal_to_next);
-}
 
 }  // namespace
 
@@ -327,21 +367,37 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
     error.Set("Nil sort structure");
     return;
   }
-  std::vector<const IndexRec*> records;
-  records.reserve(static_cast<std::size_t>(end - begin));
-  for (auto ref = begin; ref != end; ++ref) records.push_back(ref->get());
-  std::vector<std::uint8_t> equal_to_next;
-  const std::vector<std::uint32_t> order = SortedOrder(table, records, equal_to_next, progress);
-  std::vector<RecordRef> sorted;
-  sorted.reserve(order.size());
-  for (const std::uint32_t at : order) sorted.push_back(std::move(begin[at]));
-  // Told to each record for duplicate marking, when there is any.
-  for (std::size_t i = 0; table.dup_key_count > 0 && i < sorted.size(); ++i) {
-    IndexRec& record = *sorted[i];
-    record.sorted_next = i + 1 < sorted.size() ? sorted[i + 1].get() : nullptr;
-    record.keys_equal_to_next = equal_to_next[i];
+  const auto count = static_cast<std::uint32_t>(end - begin);
+  RecordSorter sorter(table, index, &*begin, count, index.later_keys.get(), progress);
+  if (!sorter.Order(error)) return;
+  // The references go to their sorted places in place, cycle by cycle:
+  // sorted position i takes the reference from where sorter.at(i) says,
+  // with no second table of references.
+  std::vector<bool> done(count, false);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (done[i]) continue;
+    RecordRef held = std::move(begin[i]);
+    for (std::uint32_t to = i;;) {
+      done[to] = true;
+      const std::uint32_t from = sorter.at(to);
+      if (from == i) {
+        begin[to] = std::move(held);
+        break;
+      }
+      begin[to] = std::move(begin[from]);
+      to = from;
+    }
   }
-  std::move(sorted.begin(), sorted.end(), begin);
+  // Told to each record for duplicate marking, when there is any.
+  if (table.dup_key_count <= 0) return;
+  // The record just before the stretch was sorted next to another one, if
+  // at all: what it knows of its next record holds no longer.
+  if (first > 1) index.at(first - 1).NoteSortedAt(0);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    IndexRec& record = *begin[i];
+    record.NoteSortedAt(static_cast<std::uint32_t>(first) + i);
+    record.keys_equal_to_next = sorter.equal_to_next(i);
+  }
 }
 
 }  // namespace quillon
