@@ -23,21 +23,25 @@ constexpr unsigned char Fold(char c) {
 // key by key and word by word (a most-significant-first radix sort on words),
 // so the long common openings of move texts are read once per record instead
 // of once per comparison. Each entry also keeps where the bytes of the key
-// being looked at lie and the record's game number: after the first pass a
-// pass reads the key text straight away instead of chasing record, key and
-// game text for every entry in an order that leaps about in memory.
+// being looked at lie: after the first pass a pass reads the key text
+// straight away instead of chasing record, key and game text for every entry
+// in an order that leaps about in memory. 24 bytes: a million games sort in
+// 24 MB besides their records.
 struct Entry {
   std::uint64_t word = 0;
   const char* bytes = nullptr;
   std::uint32_t size = 0;
-  std::uint32_t at = 0;
-  std::int32_t game_number = 0;
-  // The key whose bytes are kept (0: none yet).
-  std::uint8_t key = 0;
-  bool breaks_are_blanks = false;
+  // Where the record stood (below 2^31, as a table's count is) and, in the
+  // top bit, whether the key's bytes are a game text's, whose CRs read as
+  // blanks.
+  std::uint32_t place = 0;
 
+  static constexpr std::uint32_t kBreaksBit = std::uint32_t{1} << 31;
+  std::uint32_t at() const { return place & ~kBreaksBit; }
+  bool breaks_are_blanks() const { return (place & kBreaksBit) != 0; }
   std::string_view view() const { return {bytes, size}; }
 };
+static_assert(sizeof(Entry) == 24);
 
 // Entries this far ahead have their key text fetched while the current one
 // is read.
@@ -72,15 +76,13 @@ class RecordSorter {
     // order they lie in memory.
     entries_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-      entries_[i].at = i;
-      entries_[i].game_number = refs_[i]->game_number;
+      entries_[i].place = i;
       Keep(entries_[i], 1);
     }
   }
 
   // Orders the entries as Precedes orders their records; records equal on
-  // every key and in game number keep their order. Then at(i) tells where
-  // the record of sorted position i stood, and bit k - 1 of
+  // every key and in game number keep their order. Then bit k - 1 of
   // equal_to_next(i) whether the records at sorted positions i and i + 1
   // compare equal on key k (a duplicate key) and the keys before it, as far
   // as the sort found out. False, with `error` set, when later keys could
@@ -109,21 +111,39 @@ class RecordSorter {
     return true;
   }
 
-  std::uint32_t at(std::uint32_t i) const { return entries_[i].at; }
+  // Puts the references (those the sorter was made with) in the order found
+  // and, with `noted`, tells each record its position (counted from
+  // `first`) and what the sort found out about it and the next. The
+  // entries' words are spent, so they hold the records in between: no
+  // second table of references, and the records are looked up all at once
+  // rather than one after the other along the cycles of the order.
+  void PutInOrder(RecordRef* refs, std::uint32_t first, bool noted) {
+    for (Entry& entry : entries_) {
+      entry.word = reinterpret_cast<std::uintptr_t>(refs[entry.at()].get());
+    }
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      auto* record = reinterpret_cast<IndexRec*>(entries_[i].word);
+      // Every record is in one reference again once the loop ends.
+      static_cast<void>(refs[i].release());
+      refs[i].reset(record);
+      if (!noted) continue;
+      record->NoteSortedAt(first + i);
+      record->keys_equal_to_next = equal_to_next_[i];
+    }
+  }
   std::uint8_t equal_to_next(std::uint32_t i) const { return equal_to_next_[i]; }
 
  private:
   const IndexRec& Record(std::uint32_t at) const { return *refs_[at]; }
 
-  // Keeps where the bytes of the entry's key `key` lie.
+  // Keeps where the bytes of the entry's key `key` lie: once per entry and
+  // key, as the entry's group moves on to the key.
   void Keep(Entry& entry, int key) const {
-    if (entry.key == key) return;
-    const KeyString& kept = Record(entry.at).key(key);
+    const KeyString& kept = Record(entry.at()).key(key);
     const std::string_view bytes = kept.bytes();
     entry.bytes = bytes.data();
     entry.size = static_cast<std::uint32_t>(bytes.size());
-    entry.breaks_are_blanks = kept.breaks_are_blanks();
-    entry.key = static_cast<std::uint8_t>(key);
+    entry.place = entry.at() | (kept.breaks_are_blanks() ? Entry::kBreaksBit : 0);
   }
 
   // Asks for the key text of the entry kPrefetchAhead past `i` at `depth`.
@@ -154,13 +174,13 @@ class RecordSorter {
       same_size = same_size && bytes.size() == lead_bytes.size();
       // Mostly the whole stretch is byte for byte the same.
       const bool same_bytes =
-          other.breaks_are_blanks == lead.breaks_are_blanks && bytes.size() >= agreed &&
+          other.breaks_are_blanks() == lead.breaks_are_blanks() && bytes.size() >= agreed &&
           agreed >= group.depth &&
           std::memcmp(bytes.data() + group.depth, lead_bytes.data() + group.depth,
                       agreed - group.depth) == 0;
       if (!same_bytes) {
-        agreed = CommonLength(lead_bytes, lead.breaks_are_blanks, bytes, other.breaks_are_blanks,
-                              group.depth, agreed);
+        agreed = CommonLength(lead_bytes, lead.breaks_are_blanks(), bytes,
+                              other.breaks_are_blanks(), group.depth, agreed);
       }
       if (agreed < lead_bytes.size() && agreed < group.depth + kWorthJumping) return group.depth;
     }
@@ -188,7 +208,7 @@ class RecordSorter {
     for (std::uint32_t i = group.begin; i < group.end; ++i) {
       Prefetch(i, group.end, depth);
       Entry& entry = entries_[i];
-      entry.word = OrderWord(entry.view(), entry.breaks_are_blanks, depth) ^ flip_;
+      entry.word = OrderWord(entry.view(), entry.breaks_are_blanks(), depth) ^ flip_;
     }
     const std::uint64_t lead = first->word;
     if (std::all_of(first, last, [lead](const Entry& e) { return e.word == lead; })) {
@@ -249,7 +269,7 @@ class RecordSorter {
     std::vector<IndexRec*> records;
     for (const Group& group : waiting_) {
       for (std::uint32_t i = group.begin; i < group.end; ++i) {
-        records.push_back(refs_[entries_[i].at].get());
+        records.push_back(refs_[entries_[i].at()].get());
       }
     }
     later_->Build(index_, records, error);
@@ -264,8 +284,8 @@ class RecordSorter {
     const auto first = entries_.begin() + group.begin;
     const auto last = entries_.begin() + group.end;
     for (auto entry = first; entry != last; ++entry) {
-      const auto number = static_cast<std::uint32_t>(entry->game_number) ^ 0x80000000u;
-      entry->word = (std::uint64_t{number} << 32) | entry->at;
+      const auto number = static_cast<std::uint32_t>(Record(entry->at()).game_number) ^ 0x80000000u;
+      entry->word = (std::uint64_t{number} << 32) | entry->at();
     }
     std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
     placed_ += group.end - group.begin;
@@ -370,34 +390,12 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
   const auto count = static_cast<std::uint32_t>(end - begin);
   RecordSorter sorter(table, index, &*begin, count, index.later_keys.get(), progress);
   if (!sorter.Order(error)) return;
-  // The references go to their sorted places in place, cycle by cycle:
-  // sorted position i takes the reference from where sorter.at(i) says,
-  // with no second table of references.
-  std::vector<bool> done(count, false);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (done[i]) continue;
-    RecordRef held = std::move(begin[i]);
-    for (std::uint32_t to = i;;) {
-      done[to] = true;
-      const std::uint32_t from = sorter.at(to);
-      if (from == i) {
-        begin[to] = std::move(held);
-        break;
-      }
-      begin[to] = std::move(begin[from]);
-      to = from;
-    }
-  }
   // Told to each record for duplicate marking, when there is any.
-  if (table.dup_key_count <= 0) return;
+  const bool noted = table.dup_key_count > 0;
   // The record just before the stretch was sorted next to another one, if
   // at all: what it knows of its next record holds no longer.
-  if (first > 1) index.at(first - 1).NoteSortedAt(0);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    IndexRec& record = *begin[i];
-    record.NoteSortedAt(static_cast<std::uint32_t>(first) + i);
-    record.keys_equal_to_next = sorter.equal_to_next(i);
-  }
+  if (noted && first > 1) index.at(first - 1).NoteSortedAt(0);
+  sorter.PutInOrder(&*begin, static_cast<std::uint32_t>(first), noted);
 }
 
 }  // namespace quillon
