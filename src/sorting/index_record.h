@@ -54,8 +54,8 @@ class IndexRec {
   // right after it (see SortedRightBefore): bit k - 1 set when key k (a
   // duplicate key) of both compares equal (or is absent in both). Duplicate
   // marking then need not compare those keys again, long move texts above
-  // all. Only a sort on a table with duplicate keys sets it; building the
-  // keys clears it.
+  // all; bit 0 clear tells that key 1 differs. Only a sort on a table with
+  // duplicate keys sets it; building the keys clears it.
   std::uint8_t keys_equal_to_next = 0;
 
   IndexRec() = default;
@@ -162,7 +162,8 @@ class LaterKeys {
  public:
   virtual ~LaterKeys() = default;
   // Builds keys 2 to the key count of every record given (of `index`) whose
-  // later keys are pending. Sets `error` as the index build would.
+  // later keys are pending, best given in the order of their games, as
+  // their headers lie in memory. Sets `error` as the index build would.
   virtual void Build(IndexTable& index, std::span<IndexRec* const> records,
                      InternalError& error) = 0;
 };
@@ -173,8 +174,10 @@ class LaterKeys {
 // characters kept in `key_bytes`: a few allocations instead of several per
 // game.
 struct IndexTable {
-  // Declared first, so it goes last: keys view it up to their end.
+  // Declared first, so they go last: keys view them up to their end. The
+  // keys built on more threads than one keep theirs in the others.
   KeyArena key_bytes;
+  std::vector<KeyArena> more_key_bytes;
   std::unique_ptr<KeySlot[]> slots;
   // Slots of records whose later keys were built after the others'.
   std::vector<std::unique_ptr<KeySlot[]>> later_slots;
@@ -194,6 +197,7 @@ struct IndexTable {
     pool.reset();
     later_slots.clear();
     slots.reset();
+    more_key_bytes.clear();
     key_bytes.Clear();
   }
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "gametext/moves_only.h"
@@ -419,12 +420,62 @@ void PrefetchHeader(const GameEntry& game) {
   for (std::size_t i = 0; i < end; i += kLine) __builtin_prefetch(game.text.data() + i);
 }
 
+// How many threads build the keys of `count` records: one for a small
+// table, or for keys that draw random numbers (drawn in game order, as the
+// user's seed gives them), otherwise up to four.
+int KeyWorkers(std::size_t count, bool draws) {
+  constexpr std::size_t kWorthAThread = 50000;
+  constexpr std::size_t kMostWorkers = 4;
+  if (draws || count < 2 * kWorthAThread) return 1;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<int>(std::min({count / kWorthAThread, cores, kMostWorkers}));
+}
+
+// True when one of keys first..last draws a random number.
+bool DrawsAmong(const SortKeyTable& table, int first, int last) {
+  for (int k = first; k <= last; ++k) {
+    if (KindOf(table.key(k)) == KeyKind::kRandom) return true;
+  }
+  return false;
+}
+
+// Runs work(begin, end, arena, error) on `workers` consecutive stretches of
+// 0..count - 1, the first on this thread with the table's own arena, each
+// other on a thread of its own with an arena of its own that the table
+// keeps. The error is the first stretch's that has one. Records of
+// different stretches share nothing but the games they read.
+template <typename Work>
+void InStretches(std::size_t count, int workers, IndexTable& index, InternalError& error,
+                 const Work& work) {
+  if (workers <= 1) {
+    work(std::size_t{0}, count, index.key_bytes, error);
+    return;
+  }
+  const std::size_t arenas = index.more_key_bytes.size();
+  index.more_key_bytes.resize(arenas + static_cast<std::size_t>(workers) - 1);
+  std::vector<InternalError> errors(static_cast<std::size_t>(workers));
+  const auto bound = [&](std::size_t k) { return k * count / static_cast<std::size_t>(workers); };
+  std::vector<std::thread> threads;
+  for (std::size_t k = 1; k < static_cast<std::size_t>(workers); ++k) {
+    threads.emplace_back(
+        [&, k] { work(bound(k), bound(k + 1), index.more_key_bytes[arenas + k - 1], errors[k]); });
+  }
+  work(std::size_t{0}, bound(1), index.key_bytes, errors[0]);
+  for (std::thread& thread : threads) thread.join();
+  for (const InternalError& stretch : errors) {
+    if (stretch) {
+      error.Set(stretch.message);
+      break;
+    }
+  }
+}
+
 // The keys after the first of a table whose first key seldom ties, built by
 // the sort for the records that tie on it.
 class TiedLaterKeys : public LaterKeys {
  public:
   TiedLaterKeys(const GameTable& games, const SortKeyTable& table, bool moves_only)
-      : games_(games), table_(table), builder_(table_, 2, table_.key_count, moves_only) {}
+      : games_(games), table_(table), moves_only_(moves_only) {}
 
   void Build(IndexTable& index, std::span<IndexRec* const> records, InternalError& error) override {
     std::vector<IndexRec*> pending;
@@ -432,33 +483,33 @@ class TiedLaterKeys : public LaterKeys {
       if (record->LaterKeysPending()) pending.push_back(record);
     }
     if (pending.empty()) return;
-    // In file order: the headers are read in the order they lie in memory.
-    std::sort(pending.begin(), pending.end(),
-              [](const IndexRec* a, const IndexRec* b) { return a->game_number < b->game_number; });
     const auto keys = static_cast<std::size_t>(table_.key_count);
     index.later_slots.push_back(std::make_unique<KeySlot[]>(pending.size() * keys));
     KeySlot* slots = index.later_slots.back().get();
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-      if (i + kHeaderPrefetchDistance < pending.size()) {
-        PrefetchHeader(games_.game(pending[i + kHeaderPrefetchDistance]->game_number));
+    const auto build = [&](std::size_t begin, std::size_t end, KeyArena& arena,
+                           InternalError& stretch_error) {
+      KeyBuilder builder(table_, 2, table_.key_count, moves_only_);
+      std::mt19937 unused;  // later keys draw no random numbers
+      std::string work;
+      for (std::size_t i = begin; i < end; ++i) {
+        if (i + kHeaderPrefetchDistance < end) {
+          PrefetchHeader(games_.game(pending[i + kHeaderPrefetchDistance]->game_number));
+        }
+        IndexRec& record = *pending[i];
+        KeySlot* own = slots + i * keys;
+        own[0].key = std::move(record.key(1));
+        record.UsePoolSlots(own, table_.key_count);
+        builder.Build(record, games_.game(record.game_number), unused, work, arena, stretch_error);
+        if (stretch_error) return;
       }
-      IndexRec& record = *pending[i];
-      KeySlot* own = slots + i * keys;
-      own[0].key = std::move(record.key(1));
-      record.UsePoolSlots(own, table_.key_count);
-      builder_.Build(record, games_.game(record.game_number), random_, work_, index.key_bytes,
-                     error);
-      if (error) return;
-    }
+    };
+    InStretches(pending.size(), KeyWorkers(pending.size(), false), index, error, build);
   }
 
  private:
   const GameTable& games_;
   const SortKeyTable table_;
-  KeyBuilder builder_;
-  // Never drawn from: later keys wait only in tables without RAND keys.
-  std::mt19937 random_;
-  std::string work_;
+  const bool moves_only_;
 };
 
 }  // namespace
@@ -554,35 +605,50 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
   index.slots = index.pool == nullptr || slot_count == 0
                     ? nullptr
                     : std::make_unique<KeySlot[]>(static_cast<std::size_t>(count) * slot_count);
-  KeyBuilder builder(table, 1, built, moves_only);
-  for (int i = 1; i <= count; ++i) {
-    if (progress != nullptr) progress->Tick(static_cast<std::uint64_t>(i));
-    if (i + kHeaderPrefetchDistance <= count && builder.reads_headers())
-      PrefetchHeader(games.game(i + kHeaderPrefetchDistance));
-    RecordRef& ref = index.refs[static_cast<std::size_t>(i - 1)];
+  for (int i = 0; i < count; ++i) {
+    RecordRef& ref = index.refs[static_cast<std::size_t>(i)];
     if (!ref) ref = std::make_unique<IndexRec>();
-    IndexRec& record = *ref;
-    const GameEntry& game = games.game(i);
-    record.game_number = i;
-    record.group_number = 0;
-    record.disposition = kToOutput;
-    // The keys change, so what an earlier sort found about them is void.
-    record.NoteSortedAt(0);
-    if (record.pooled()) {
-      KeySlot* slots = index.slots == nullptr
-                           ? nullptr
-                           : index.slots.get() + static_cast<std::size_t>(i - 1) * slot_count;
-      record.UsePoolSlots(slots, built, later_wait);
-    }
-    builder.Build(record, game, random, work, index.key_bytes, error);
-    if (error) return;
-    // A record made alone has room for every key: it gets them all now.
-    if (later_wait && !record.pooled()) {
-      KeyBuilder(table, 2, table.key_count, moves_only)
-          .Build(record, game, random, work, index.key_bytes, error);
-      if (error) return;
-    }
   }
+  const int workers = KeyWorkers(static_cast<std::size_t>(count), DrawsAmong(table, 1, built));
+  const auto build = [&](std::size_t begin, std::size_t end, KeyArena& arena,
+                         InternalError& stretch_error) {
+    KeyBuilder builder(table, 1, built, moves_only);
+    // Random numbers are drawn on this thread alone (KeyWorkers).
+    std::mt19937 unused;
+    std::mt19937& draws = begin == 0 ? random : unused;
+    std::string own_work;
+    std::string& keys_work = begin == 0 ? work : own_work;
+    for (int i = static_cast<int>(begin) + 1; i <= static_cast<int>(end); ++i) {
+      // The first stretch tells the progress of them all.
+      if (progress != nullptr && begin == 0) {
+        progress->Tick(static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(workers));
+      }
+      if (i + kHeaderPrefetchDistance <= static_cast<int>(end) && builder.reads_headers())
+        PrefetchHeader(games.game(i + kHeaderPrefetchDistance));
+      IndexRec& record = *index.refs[static_cast<std::size_t>(i - 1)];
+      const GameEntry& game = games.game(i);
+      record.game_number = i;
+      record.group_number = 0;
+      record.disposition = kToOutput;
+      // The keys change, so what an earlier sort found about them is void.
+      record.NoteSortedAt(0);
+      if (record.pooled()) {
+        KeySlot* slots = index.slots == nullptr
+                             ? nullptr
+                             : index.slots.get() + static_cast<std::size_t>(i - 1) * slot_count;
+        record.UsePoolSlots(slots, built, later_wait);
+      }
+      builder.Build(record, game, draws, keys_work, arena, stretch_error);
+      if (stretch_error) return;
+      // A record made alone has room for every key: it gets them all now.
+      if (later_wait && !record.pooled()) {
+        KeyBuilder(table, 2, table.key_count, moves_only)
+            .Build(record, game, draws, keys_work, arena, stretch_error);
+        if (stretch_error) return;
+      }
+    }
+  };
+  InStretches(static_cast<std::size_t>(count), workers, index, error, build);
 }
 
 }  // namespace quillon

@@ -45,7 +45,7 @@ static_assert(sizeof(Entry) == 24);
 
 // Entries this far ahead have their key text fetched while the current one
 // is read.
-constexpr std::uint32_t kPrefetchAhead = 8;
+constexpr std::uint32_t kPrefetchAhead = 24;
 
 // Entries begin..end agree on the keys before `key` and on the first `depth`
 // characters of `key`. Unless `measured`, the sort first looks how far
@@ -266,12 +266,17 @@ class RecordSorter {
   // have been. The groups are apart, so the order they are taken in
   // changes nothing but the progress shown.
   bool BuildWaitingKeys(InternalError& error) {
-    std::vector<IndexRec*> records;
+    // In file order, where the references still stand: the games' headers
+    // are then read in the order they lie in memory.
+    std::vector<std::uint32_t> places;
     for (const Group& group : waiting_) {
-      for (std::uint32_t i = group.begin; i < group.end; ++i) {
-        records.push_back(refs_[entries_[i].at()].get());
-      }
+      for (std::uint32_t i = group.begin; i < group.end; ++i) places.push_back(entries_[i].at());
     }
+    std::sort(places.begin(), places.end());
+    std::vector<IndexRec*> records;
+    records.reserve(places.size());
+    for (const std::uint32_t at : places) records.push_back(refs_[at].get());
+    places = {};
     later_->Build(index_, records, error);
     if (error) return false;
     groups_.assign(waiting_.rbegin(), waiting_.rend());

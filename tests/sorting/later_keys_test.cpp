@@ -203,5 +203,50 @@ TEST(LaterKeysTest, RecordsMadeAloneGetEveryKey) {
   }
 }
 
+// A table large enough for the keys to be built on several threads: every
+// key of every record is the one ExtractKey gives, and the records waiting
+// for their later keys are exactly those without a tie on key 1.
+TEST(LaterKeysTest, KeysBuiltOnSeveralThreadsAreThoseOfThePlainRule) {
+  constexpr int kGames = 120000;
+  std::string file;
+  file.reserve(static_cast<std::size_t>(kGames) * 64);
+  for (int i = 0; i < kGames; ++i) {
+    // Every seventh game has moves of its own; the rest share theirs with
+    // others, enough of them for their later keys to be built on several
+    // threads too.
+    const std::string moves =
+        i % 7 != 0 ? "1.e4 e5 2.Nf3 " + std::to_string(i % 5) : "1.d4 d5 " + std::to_string(i);
+    file += "[White \"P" + std::to_string(i % 97) + "\"]\n[Date \"" +
+            std::to_string(1900 + i % 99) + "\"]\n\n" + moves + " 1-0\n\n";
+  }
+  GameTable games = ReadGames(file);
+  ASSERT_EQ(games.count(), kGames);
+  SortKeyTable a;
+  RunOptions options;
+  InstallMacro('A', a, options);
+  a.dup_key_count = 1;
+  for (const KeyBuilding building : {KeyBuilding::kEvery, KeyBuilding::kLaterWhereTied}) {
+    Sorted sorted = BuildSortAndMark(games, a, false, building);
+    InternalError error;
+    std::mt19937 random(1);
+    std::string work;
+    int waiting = 0;
+    for (int p = 1; p <= sorted.index.count(); ++p) {
+      const IndexRec& record = sorted.index.at(p);
+      const GameEntry& game = games.game(record.game_number);
+      const std::string header = IndexHeaderText(game);
+      const int keys = record.LaterKeysPending() ? 1 : kMaxSortKeys;
+      waiting += record.LaterKeysPending() ? 1 : 0;
+      for (int k = 1; k <= keys; ++k) {
+        ASSERT_EQ(record.key(k), ExtractKey(game, header, a.key(k), a, random, work, error))
+            << "game " << record.game_number << ", key " << k;
+      }
+      ASSERT_EQ(record.LaterKeysPending(),
+                building == KeyBuilding::kLaterWhereTied && record.game_number % 7 == 1)
+          << "game " << record.game_number;
+    }
+    EXPECT_EQ(waiting, building == KeyBuilding::kEvery ? 0 : (kGames + 6) / 7);
+  }
+}
 }  // namespace
 }  // namespace quillon
