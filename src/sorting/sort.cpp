@@ -397,9 +397,15 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
   if (!sorter.Order(error)) return;
   // Told to each record for duplicate marking, when there is any.
   const bool noted = table.dup_key_count > 0;
-  // The record just before the stretch was sorted next to another one, if
-  // at all: what it knows of its next record holds no longer.
-  if (noted && first > 1) index.at(first - 1).NoteSortedAt(0);
+  // Only this sort's positions may stand in the table, or a record outside
+  // the stretch could pass for the next of one inside.
+  const auto forget = [](RecordRef& ref) {
+    if (ref) ref->NoteSortedAt(0);
+  };
+  if (noted) {
+    std::for_each(index.refs.begin(), begin, forget);
+    std::for_each(end, index.refs.end(), forget);
+  }
   sorter.PutInOrder(&*begin, static_cast<std::uint32_t>(first), noted);
 }
 

@@ -333,6 +333,27 @@ TEST(SortIndexTableTest, SortsOnlyTheGivenStretch) {
   EXPECT_EQ(order, (std::vector<int>{1, 4, 3, 2, 5}));
 }
 
+// After a stretch is sorted, a record outside it never passes for the one
+// sorted right before a record inside, whatever an earlier sort noted: the
+// duplicate test then compares their keys.
+TEST(SortIndexTableTest, NotesOfAnEarlierSortDoNotReachIntoTheStretch) {
+  IndexTable index = MakeIndex({{"x"}, {"a"}, {"b"}, {"a"}});
+  SortKeyTable table;
+  table.key_count = 1;
+  table.dup_key_count = 1;
+  // As an earlier sort would have left it: at position 2, parted from its
+  // next on key 1.
+  index.at(2).NoteSortedAt(2);
+  index.at(2).keys_equal_to_next = 0;
+  InternalError error;
+  SortIndexTable(table, index, 3, 4, error);
+  ASSERT_EQ(index.at(3).key(1), "a");
+  EXPECT_FALSE(index.at(2).SortedRightBefore(index.at(3)));
+  EXPECT_TRUE(SameDuplicate(table, &index.at(2), &index.at(3), error));
+  EXPECT_TRUE(index.at(3).SortedRightBefore(index.at(4)));
+  EXPECT_FALSE(SameDuplicate(table, &index.at(3), &index.at(4), error));
+}
+
 // Each look at the time is a second later, so every look shows a line.
 Progress::Clock::time_point SecondsApart() {
   static Progress::Clock::time_point now{};
