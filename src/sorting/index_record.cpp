@@ -5,7 +5,7 @@
 
 namespace quillon {
 
-const KeyString IndexRec::kAbsent;
+const KeyString IndexRec::kAbsent{};
 
 IndexRec& IndexRec::operator=(const IndexRec& other) {
   if (this == &other) return *this;
