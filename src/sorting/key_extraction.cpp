@@ -516,14 +516,18 @@ class TiedLaterKeys : public LaterKeys {
 
 bool LaterKeysWaitForTies(const SortKeyTable& table) {
   if (table.key_count < 2) return false;
-  const SortKey& first = table.key(1);
-  if (KindOf(first) != KeyKind::kMoveText || first.ply_range) return false;
+  // The whole move text, which copies alone share, or the eight-ply window
+  // of a partial macro, which a few games share and the games too short for
+  // it lack together: either way only some records need the keys after it.
+  if (KindOf(table.key(1)) != KeyKind::kMoveText) return false;
   for (int k = 2; k <= table.key_count; ++k) {
     const SortKey& key = table.key(k);
     const KeyKind kind = KindOf(key);
-    // A draw, a move-text window or a range that runs backwards could tell
-    // in another order, or for other games, than building every key does.
-    if (kind == KeyKind::kRandom || kind == KeyKind::kMoveText || key.from > key.to) return false;
+    // A draw would take another number from the user's seed than building
+    // every key does, and a range that runs backwards (or lies before the
+    // first column) sets its error for other games. A move text over
+    // columns or over plies, or a tag, with a sound range, never fails.
+    if (kind == KeyKind::kRandom || key.from > key.to || key.from < 1) return false;
   }
   return true;
 }

@@ -55,9 +55,9 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
                        KeyBuilding building = KeyBuilding::kEvery);
 
 // True when a table's keys after the first may wait for ties on the first:
-// the first is a move text over columns (the whole move text of macro A,
-// which copies alone share), and no later key draws a random number or
-// reads the moves.
+// the first is a move text (the whole move text of macro A, which copies
+// alone share, or the window of macros B to D), and no later key draws a
+// random number or has a range that runs backwards.
 bool LaterKeysWaitForTies(const SortKeyTable& table);
 
 // The header text that tag keys are looked up in: the game's first 255

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,24 +22,36 @@ namespace {
 
 using testing::ReadGames;
 
+// Draws for the generated files: a number below n, and a tag line of one of
+// `values`, missing one time in five.
+class Draws {
+ public:
+  explicit Draws(unsigned seed) : random_(seed) {}
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  std::string field(const char* tag, const std::vector<std::string>& values) {
+    if (below(5) == 0) return std::string();
+    return std::string("[") + tag + " \"" +
+           values[static_cast<std::size_t>(below(static_cast<int>(values.size())))] + "\"]\n";
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
 // Games whose move texts come from a few openings, most of them once, some
 // twice, one many times, some differing only in the case of a letter or in
 // where a line breaks, some a move shorter, some with no moves at all; the
 // headers are drawn from short lists, each tag now and then missing.
 std::string TieFile(unsigned seed, int games) {
-  std::mt19937 random(seed);
-  const auto below = [&random](int n) {
-    return std::uniform_int_distribution<int>(0, n - 1)(random);
+  Draws draws(seed);
+  const auto below = [&draws](int n) { return draws.below(n); };
+  const auto field = [&draws](const char* tag, const std::vector<std::string>& values) {
+    return draws.field(tag, values);
   };
   const std::vector<std::string> many = {
       "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6",          "1.E4 e5 2.Nf3 Nc6 3.Bb5 a6",
       "1.e4 e5 2.Nf3 Nc6\n3.Bb5 a6",         "1.e4 e5 2.Nf3 Nc6 3.Bb5",
       "1.d4 d5 2.c4 e6 3.Nc3 Nf6 4.Bg5 Be7", ""};
-  const auto field = [&](const char* tag, const std::vector<std::string>& values) {
-    if (below(5) == 0) return std::string();
-    return std::string("[") + tag + " \"" +
-           values[static_cast<std::size_t>(below(static_cast<int>(values.size())))] + "\"]\n";
-  };
   std::string file;
   for (int i = 0; i < games; ++i) {
     std::string moves;
@@ -56,6 +69,50 @@ std::string TieFile(unsigned seed, int games) {
             field("White", {"Tal", "tal", "Botvinnik", "Tal, M."}) +
             field("Black", {"Smyslov", "Tal", "Petrosian"}) + "[Result \"" + result + "\"]\n\n" +
             moves + (moves.empty() ? "" : " ") + result + "\n\n";
+  }
+  return file;
+}
+
+// Games long enough for the windows of the partial macros (moves 17 to 28):
+// move texts from a few lines of 36 moves, most changed at a move or two (before,
+// inside or after a window) so that some share a window and part elsewhere,
+// some cut short before a window or inside it, some differing in a letter's
+// case or in where a line breaks; headers as in TieFile.
+std::string LongTieFile(unsigned seed, int games) {
+  Draws draws(seed);
+  const auto below = [&draws](int n) { return draws.below(n); };
+  const auto field = [&draws](const char* tag, const std::vector<std::string>& values) {
+    return draws.field(tag, values);
+  };
+  constexpr int kLines = 6;
+  constexpr int kMoves = 36;
+  const std::vector<std::string> pieces = {"Nf3", "e4", "d5", "Bc4", "O-O", "Qe2", "Rd1", "h3"};
+  std::vector<std::vector<std::string>> lines(kLines);
+  for (auto& line : lines) {
+    for (int m = 0; m < 2 * kMoves; ++m) line.push_back(pieces[static_cast<std::size_t>(below(8))]);
+  }
+  std::string file;
+  for (int i = 0; i < games; ++i) {
+    std::vector<std::string> plies = lines[static_cast<std::size_t>(below(kLines))];
+    // One ply changed, anywhere, in two games of three; another in half.
+    if (below(3) != 0) plies[static_cast<std::size_t>(below(2 * kMoves))] = "Kh1";
+    if (below(2) != 0) plies[static_cast<std::size_t>(below(2 * kMoves))] = "Kg2";
+    const int shape = below(8);
+    // Cut short: before every window, inside one, or after them all.
+    const int length = shape == 0 ? 2 * (10 + below(20)) + below(2) : 2 * kMoves;
+    std::string moves;
+    for (int p = 0; p < length; ++p) {
+      if (p > 0) moves += (shape == 1 && p == 45) ? "\n" : " ";
+      if (p % 2 == 0) moves += std::to_string(p / 2 + 1) + ".";
+      std::string ply = plies[static_cast<std::size_t>(p)];
+      if (shape == 2 && p == 42) ply[0] = static_cast<char>(std::tolower(ply[0]));
+      moves += ply;
+    }
+    const std::string result = below(2) == 0 ? "1-0" : "1/2-1/2";
+    file += field("Event", {"Ch", "Open"}) + field("Site", {"Moscow", "Riga"}) +
+            field("Date", {"1960.??.??", "1961.03.01"}) + field("Round", {"1", "2"}) +
+            field("White", {"Tal", "tal", "Botvinnik"}) + field("Black", {"Smyslov", "Tal"}) +
+            "[Result \"" + result + "\"]\n\n" + moves + " " + result + "\n\n";
   }
   return file;
 }
@@ -114,9 +171,31 @@ TEST(LaterKeysTest, SameOrderNotesAndGroupsAsEveryKeyBuilt) {
   columns.key(1).to = 28;
   cases.push_back({"a window of columns", columns, false});
   cases.push_back({"no duplicate keys", Typed({"NOTA", "BLACK 1-3", "SITE"}, 0), false});
+  // The partial macros: a window of plies first, the whole move text second.
+  for (const char letter : {'B', 'C', 'D'}) {
+    SortKeyTable partial;
+    InstallMacro(letter, partial, options);
+    partial.start_macro_letter = letter;
+    partial.dup_key_count = 1;
+    cases.push_back({letter == 'B' ? "macro B" : letter == 'C' ? "macro C" : "macro D", partial,
+                     false});
+  }
+  SortKeyTable c_alone;
+  InstallMacro('C', c_alone, options);
+  c_alone.dup_key_count = 1;
+  cases.push_back({"macro C typed after the first prompt", c_alone, false});
+  cases.push_back({"macro C, moves alone", c_alone, true});
+  SortKeyTable c_noted = c_alone;
+  c_noted.dup_key_count = kMaxSortKeys;
+  c_noted.invert = true;
+  cases.push_back({"macro C inverted, every key a duplicate key", c_noted, false});
   for (unsigned seed = 1; seed <= 12; ++seed) {
-    GameTable games = ReadGames(TieFile(seed, seed % 3 == 0 ? 300 : 40));
+    const int size = seed % 3 == 0 ? 300 : 40;
+    GameTable short_games = ReadGames(TieFile(seed, size));
+    GameTable long_games = ReadGames(LongTieFile(seed, size));
     for (const Case& c : cases) {
+      // The windows lie past the end of the short games.
+      GameTable& games = c.table.key(1).ply_range ? long_games : short_games;
       SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
       ASSERT_TRUE(LaterKeysWaitForTies(c.table));
       Sorted full = BuildSortAndMark(games, c.table, c.moves_only, KeyBuilding::kEvery);
@@ -163,19 +242,27 @@ TEST(LaterKeysTest, SameOrderNotesAndGroupsAsEveryKeyBuilt) {
   }
 }
 
-TEST(LaterKeysTest, WaitOnlyBehindAMoveTextOverColumnsWithNoDrawLater) {
+TEST(LaterKeysTest, WaitOnlyBehindAMoveTextWithNoDrawOrBackwardRangeLater) {
   SortKeyTable a;
   RunOptions options;
   InstallMacro('A', a, options);
   EXPECT_TRUE(LaterKeysWaitForTies(a));
-  SortKeyTable c;
-  InstallMacro('C', c, options);
-  EXPECT_FALSE(LaterKeysWaitForTies(c)) << "an eight-ply window ties too often";
+  for (const char letter : {'B', 'C', 'D'}) {
+    SortKeyTable partial;
+    InstallMacro(letter, partial, options);
+    EXPECT_TRUE(LaterKeysWaitForTies(partial)) << letter;
+  }
   EXPECT_FALSE(LaterKeysWaitForTies(Typed({"WHITE", "DATE"}, 0)));
   EXPECT_FALSE(LaterKeysWaitForTies(Typed({"NOTA"}, 1))) << "no later keys";
   EXPECT_FALSE(LaterKeysWaitForTies(Typed({"NOTA", "RAND"}, 1)));
-  EXPECT_FALSE(LaterKeysWaitForTies(Typed({"NOTA", "WHITE", "NOTA"}, 1)));
+  EXPECT_TRUE(LaterKeysWaitForTies(Typed({"NOTA", "WHITE", "NOTA 5-20"}, 1)));
   EXPECT_TRUE(LaterKeysWaitForTies(Typed({"NOTA", "HEAD 1-40", "INVE"}, 1)));
+  // A range that runs backwards sets its error only for the games it is
+  // built for.
+  SortKeyTable backwards = Typed({"NOTA", "WHITE", "DATE"}, 1);
+  backwards.key(3).from = 9;
+  backwards.key(3).to = 2;
+  EXPECT_FALSE(LaterKeysWaitForTies(backwards));
 }
 
 // A table built with the later keys waiting and never sorted, or sorted
