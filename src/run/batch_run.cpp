@@ -126,6 +126,9 @@ void WriteBatchOutput(Run& run) {
       run.command_line.write_back ? ExistingFile::kReplace : run.command_line.existing;
   choices.resolve_name = run.settings.resolve_file_name;
   choices.dropped_name = run.command_line.dropped;
+  // The writing reads the order and the dispositions alone: the keys'
+  // memory goes back before the output's bytes are made.
+  run.index.DropKeys();
   WriteCounts counts;
   if (!WriteSortedGames(io, run.settings, run.output_file_name, run.games, run.index,
                         {run.input_file_name}, choices, &counts)) {

@@ -35,4 +35,21 @@ void IndexRec::OwnSlots() {
   slots_ = reinterpret_cast<std::uintptr_t>(own) | kOwnTag;
 }
 
+void IndexTable::DropKeys() {
+  later_keys.reset();
+  for (RecordRef& ref : refs) {
+    if (!ref) continue;
+    if (ref->pooled()) {
+      ref->UsePoolSlots(nullptr, 0);
+    } else {
+      // Its own slots may view the arenas freed below.
+      for (int k = 1; k <= ref->key_slots(); ++k) ref->key(k).clear();
+    }
+  }
+  later_slots.clear();
+  slots.reset();
+  more_key_bytes.clear();
+  key_bytes.Clear();
+}
+
 }  // namespace quillon

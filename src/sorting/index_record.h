@@ -190,6 +190,9 @@ struct IndexTable {
   int count() const { return static_cast<int>(refs.size()); }
   IndexRec& at(int position) { return *refs[static_cast<std::size_t>(position - 1)]; }
   const IndexRec& at(int position) const { return *refs[static_cast<std::size_t>(position - 1)]; }
+  // Frees every key once nothing reads them any more (the writing needs
+  // only the order and the dispositions): a record holds none after it.
+  void DropKeys();
   // Drops every record and the key characters, in that order.
   void Clear() {
     later_keys.reset();

@@ -111,5 +111,28 @@ TEST(IndexRecordTest, AKeyNotYetBuiltIsNeverReadAsAbsent) {
   EXPECT_DEBUG_DEATH(record.key(2), "before it was built");
 }
 
+// Before the writing, the keys go and the rest of each record stays, of
+// pooled records (their keys waiting or built) and of one made alone.
+TEST(IndexRecordTest, DroppedKeysLeaveTheRecordsWithoutKeys) {
+  const GameTable games = testing::ReadGames(kGames);
+  for (const KeyBuilding building : {KeyBuilding::kEvery, KeyBuilding::kLaterWhereTied}) {
+    IndexTable index = Pooled(games, {"NOTA", "WHITE"}, building);
+    index.refs.push_back(std::make_unique<IndexRec>());
+    index.refs.back()->key(1) = "Tal";
+    index.at(2).disposition = kDeleted;
+    index.at(2).group_number = 4;
+    index.DropKeys();
+    EXPECT_FALSE(index.later_keys);
+    for (int p = 1; p <= index.count(); ++p) {
+      const IndexRec& record = index.at(p);
+      EXPECT_FALSE(record.LaterKeysPending()) << p;
+      for (int k = 1; k <= kMaxSortKeys; ++k) EXPECT_TRUE(record.key(k).empty()) << p << " " << k;
+    }
+    EXPECT_EQ(index.at(2).game_number, 2);
+    EXPECT_EQ(index.at(2).disposition, kDeleted);
+    EXPECT_EQ(index.at(2).group_number, 4);
+  }
+}
+
 }  // namespace
 }  // namespace quillon
