@@ -3,15 +3,22 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "gametext/game_bounds.h"
+#include "gametext/game_starts.h"
 #include "gametext/kept_line.h"
 #include "text/byte_words.h"
 #include "text/strings.h"
@@ -44,30 +51,42 @@ enum class LinesEnd { kReadOn, kResult, kNextHeader };
 
 class GameReader {
  public:
-  GameReader(const TextProblemSink& report, LineSource& source, BlockForm form)
+  // `lines_before` is the count of the input's lines before the source's
+  // first, from which the lines the problems name are counted on.
+  GameReader(const TextProblemSink& report, LineSource& source, BlockForm form,
+             std::int64_t lines_before = 0)
       : report_(report),
         source_(source),
         game_text_(std::make_unique_for_overwrite<char[]>(kGameTextRoom)),
         capacity_(kGameTextRoom),
+        line_counter_(lines_before),
         wide_(UseWideBlocks(form)) {
     line_.reserve(kLineBufferLength + 1);
   }
 
-  // False when no game could be stored. Every line is read; `progress` is
-  // told the games so far.
-  bool ReadGames(GameTable& games, Progress* progress) {
-    games.entries.clear();
+  // Reads every line, storing the games after those `games` holds; false
+  // when it holds none then. `progress` is told the games so far, and so is
+  // `counted` (read on another thread).
+  bool ReadGames(GameTable& games, Progress* progress,
+                 std::atomic<std::uint64_t>* counted = nullptr) {
     bool at_end = source_.AtEnd();
     buffered_ = source_.Buffered();
     // A line carried over to the next game may be the input's last.
     while (!at_end || carried_.has_value()) {
       if (progress != nullptr) progress->Tick(static_cast<std::uint64_t>(games.count()));
+      if (counted != nullptr) {
+        counted->store(static_cast<std::uint64_t>(games.count()), std::memory_order_relaxed);
+      }
       GameEntry entry;
       GameError error = ReadOneGame(entry, at_end);
       if (error == GameError::kNone) {
         games.entries.push_back(std::move(entry));
+        ended_after_result_ = ended_at_result_;
         continue;
       }
+      // Only blank lines follow the game before: the input's end changed
+      // nothing.
+      if (error != GameError::kBlankEnd) ended_after_result_ = false;
       switch (error) {
         case GameError::kTrailingText:
           ReportText("", "Non-blank text follows last game", games);
@@ -82,6 +101,13 @@ class GameReader {
     SyncSource();
     return games.count() > 0;
   }
+
+  // The lines read, with those before the source's first.
+  std::int64_t lines() const { return line_counter_; }
+  // Whether the input's last game ended at its result word, and only blank
+  // lines, if any, followed it: then the reader was where it is at the start
+  // of a file, had the input gone on, whatever came next.
+  bool ended_after_result() const { return ended_after_result_; }
 
  private:
   // Inlined into ReadGames: the compiler would otherwise call it once a
@@ -172,6 +198,7 @@ class GameReader {
       if (lines_end == LinesEnd::kResult) break;
       *end++ = '\r';
     }
+    ended_at_result_ = lines_end == LinesEnd::kResult;
     const char* const text = game_text_.get();
     std::string_view game(text, static_cast<std::size_t>(end - text));
     // What a text that is no game held, for the problem that names it.
@@ -463,6 +490,10 @@ class GameReader {
     std::int64_t offset;
   };
   std::optional<CarriedLine> carried_;
+  // Whether the last game read ended at its result word, and whether the
+  // last one stored did with nothing but blank lines after it.
+  bool ended_at_result_ = false;
+  bool ended_after_result_ = false;
   // Whether the simple lines are scanned 32 bytes at a time.
   const bool wide_;
 };
@@ -472,17 +503,18 @@ std::string CannotOpenMessage(int error, const std::string& name) {
          " Could not open " + name;
 }
 
-bool ReadFromSource(const TextProblemSink& report, LineSource& source, const std::string& name,
-                    GameTable& games, std::string& message, bool& reached_end, BlockForm form,
-                    Progress* progress) {
-  FreeGameTable(games);
-  const bool empty = source.AtEnd();
-  bool read = false;
+// Reads the games of `source`, the input from the line after its first
+// `lines_before` lines on, after the games `games` holds (those of the
+// lines before).
+bool ReadOnto(const TextProblemSink& report, LineSource& source, const std::string& name,
+              GameTable& games, std::string& message, bool& reached_end, BlockForm form,
+              Progress* progress, std::int64_t lines_before) {
+  const bool empty = source.AtEnd() && games.count() == 0;
   reached_end = true;
-  if (!empty) {
-    games.entries.reserve(256);
-    GameReader reader(report, source, form);
-    read = reader.ReadGames(games, progress);
+  if (!source.AtEnd()) {
+    if (games.entries.capacity() == 0) games.entries.reserve(256);
+    GameReader reader(report, source, form, lines_before);
+    reader.ReadGames(games, progress);
   }
   // A read that failed part way would otherwise look like the end of the
   // file: the games after it would be missing without a word, and an output
@@ -497,22 +529,181 @@ bool ReadFromSource(const TextProblemSink& report, LineSource& source, const std
     message = "File " + name + " does not hold any games";
     return false;
   }
-  if (!read) {
+  if (games.count() == 0) {
     message = "No games to get";
     return false;
   }
   return true;
 }
 
+bool ReadFromSource(const TextProblemSink& report, LineSource& source, const std::string& name,
+                    GameTable& games, std::string& message, bool& reached_end, BlockForm form,
+                    Progress* progress) {
+  FreeGameTable(games);
+  return ReadOnto(report, source, name, games, message, reached_end, form, progress, 0);
+}
+
+// --- Reading on several threads ------------------------------------------
+//
+// A large file is cut into parts at lines where a game most likely starts,
+// each read by a reader of its own into a table of its own, and the tables
+// are joined in order. The one reader of the whole file would read the same
+// games from a cut on when it stood there as at the start of a file: when
+// the part before ended with a game at its result word and nothing but
+// blank lines after it. Each such part is joined; from the first part that
+// did not end so, or that met a text it could not take as a game (whose
+// problem must be shown in its place, with where it stands), or a failed
+// read, the rest of the file is read again by one reader, from where the
+// joined parts end.
+
+// How many threads read a file of `size` bytes, and at what offsets their
+// parts start; a single 0 for one thread.
+std::vector<std::int64_t> PartStarts(RangedFile& file, const ReadSplit& split) {
+  if (!split.cuts.empty()) return split.cuts;
+  constexpr int kMostThreads = 8;
+  const std::int64_t size = file.Size();
+  int threads = split.threads > 0
+                    ? split.threads
+                    : std::min(static_cast<int>(std::thread::hardware_concurrency()), kMostThreads);
+  const std::int64_t least = std::max<std::int64_t>(split.least_part, 1);
+  threads = static_cast<int>(std::min<std::int64_t>(threads, size / least));
+  std::vector<std::int64_t> starts{0};
+  // A cut is looked for in this much of the file after where it would
+  // fall evenly; the bytes just before are looked at for the line there.
+  constexpr std::int64_t kLookAhead = std::int64_t{1} << 20;
+  constexpr std::int64_t kLookBack = 4096;
+  std::string window;
+  for (int k = 1; k < threads; ++k) {
+    const std::int64_t even = size * k / threads;
+    const std::int64_t from = std::max(starts.back() + 1, even);
+    const std::int64_t window_start = std::max<std::int64_t>(from - kLookBack, 0);
+    const std::int64_t window_end =
+        std::min(std::min(size, from + kLookAhead), size * (k + 1) / threads);
+    if (window_end <= from) continue;
+    window.resize(static_cast<std::size_t>(window_end - window_start));
+    std::size_t got = 0;
+    int error = 0;
+    while (got < window.size()) {
+      const long n = file.ReadAt(window_start + static_cast<std::int64_t>(got), window.data() + got,
+                                 window.size() - got, error);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    // A failed read is left to the reader of the part, which reports it.
+    if (error != 0) break;
+    const std::size_t at = LikelyGameStart(std::string_view(window.data(), got),
+                                           static_cast<std::size_t>(from - window_start));
+    if (at != std::string_view::npos)
+      starts.push_back(window_start + static_cast<std::int64_t>(at));
+  }
+  return starts;
+}
+
+// One part of the file and what its reader made of it.
+struct PartRead {
+  std::unique_ptr<LineSource> source;
+  GameTable games;
+  std::int64_t start = 0;
+  std::int64_t lines = 0;
+  // Whether a text in it was not taken as a game.
+  bool problem = false;
+  bool ended_after_result = false;
+  int error = 0;
+  // The games read so far, for the progress line; on a cache line of its
+  // own, as its reader stores it after every game.
+  alignas(64) std::atomic<std::uint64_t> counted{0};
+};
+
+void ReadPart(PartRead& part, BlockForm form) {
+  const TextProblemSink noted = [&part](const TextProblem&) { part.problem = true; };
+  if (!part.source->AtEnd()) {
+    part.games.entries.reserve(256);
+    GameReader reader(noted, *part.source, form);
+    reader.ReadGames(part.games, nullptr, &part.counted);
+    part.lines = reader.lines();
+    part.ended_after_result = reader.ended_after_result();
+  }
+  part.error = part.source->ReadError();
+  part.source.reset();
+}
+
+// Reads the parts of `file` starting at `starts` on a thread each, this
+// thread telling `progress` the games read meanwhile, and joins them.
+bool ReadInParts(const TextProblemSink& report, RangedFile& file,
+                 const std::vector<std::int64_t>& starts, const std::string& name, GameTable& games,
+                 std::string& message, bool& reached_end, BlockForm form, Progress* progress) {
+  FreeGameTable(games);
+  const std::size_t count = starts.size();
+  std::vector<PartRead> parts(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    parts[k].start = starts[k];
+    parts[k].source = file.Lines(starts[k], k + 1 < count ? starts[k + 1] : -1);
+  }
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::size_t done = 0;
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  for (PartRead& part : parts) {
+    threads.emplace_back([&part, form, &mutex, &finished, &done] {
+      ReadPart(part, form);
+      const std::lock_guard<std::mutex> lock(mutex);
+      ++done;
+      finished.notify_one();
+    });
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    constexpr auto kTick = std::chrono::milliseconds(50);
+    while (!finished.wait_for(lock, kTick, [&] { return done == count; })) {
+      if (progress == nullptr) continue;
+      std::uint64_t so_far = 0;
+      for (const PartRead& part : parts) so_far += part.counted.load(std::memory_order_relaxed);
+      progress->Tick(so_far);
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+  // The parts joined as they were read; the last needs no clean end, as the
+  // input ends there for the one reader too.
+  std::size_t joined = 0;
+  while (joined < count && !parts[joined].problem && parts[joined].error == 0 &&
+         (joined + 1 == count || parts[joined].ended_after_result)) {
+    ++joined;
+  }
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < joined; ++k) total += parts[k].games.entries.size();
+  for (std::size_t k = joined; k < count; ++k) FreeGameTable(parts[k].games);
+  games.entries.reserve(total);
+  std::int64_t lines_before = 0;
+  for (std::size_t k = 0; k < joined; ++k) {
+    AppendGames(games, std::move(parts[k].games), lines_before);
+    lines_before += parts[k].lines;
+  }
+  reached_end = true;
+  if (joined == count) return true;
+  std::unique_ptr<LineSource> rest = file.Lines(parts[joined].start, -1);
+  return ReadOnto(report, *rest, name, games, message, reached_end, form, progress, lines_before);
+}
+
 }  // namespace
 
 bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::string& name,
                   GameTable& games, std::string& message, bool& reached_end, BlockForm form,
-                  Progress* progress) {
+                  Progress* progress, const ReadSplit& split) {
   message.clear();
   reached_end = false;
   int error = 0;
-  std::unique_ptr<LineSource> source = files.OpenLines(name, error);
+  std::unique_ptr<RangedFile> file = files.OpenRanges(name, error);
+  if (file != nullptr) {
+    const std::vector<std::int64_t> starts = PartStarts(*file, split);
+    if (starts.size() > 1) {
+      return ReadInParts(report, *file, starts, name, games, message, reached_end, form, progress);
+    }
+    std::unique_ptr<LineSource> source = file->Lines(0, -1);
+    return ReadFromSource(report, *source, name, games, message, reached_end, form, progress);
+  }
+  std::unique_ptr<LineSource> source =
+      error == 0 ? files.OpenLines(name, error) : std::unique_ptr<LineSource>();
   if (source == nullptr) {
     FreeGameTable(games);
     message = CannotOpenMessage(error, name);
