@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -645,12 +646,18 @@ bool ReadInParts(const TextProblemSink& report, RangedFile& file,
   std::vector<std::thread> threads;
   threads.reserve(count);
   for (PartRead& part : parts) {
-    threads.emplace_back([&part, form, &mutex, &finished, &done] {
+    const auto read_part = [&part, form, &mutex, &finished, &done] {
       ReadPart(part, form);
       const std::lock_guard<std::mutex> lock(mutex);
       ++done;
       finished.notify_one();
-    });
+    };
+    try {
+      threads.emplace_back(read_part);
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit of the system): this one reads it.
+      read_part();
+    }
   }
   {
     std::unique_lock<std::mutex> lock(mutex);
