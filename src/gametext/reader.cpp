@@ -659,17 +659,19 @@ bool ReadInParts(const TextProblemSink& report, RangedFile& file,
       read_part();
     }
   }
+  const auto tell_progress = [&parts, progress] {
+    if (progress == nullptr) return;
+    std::uint64_t so_far = 0;
+    for (const PartRead& part : parts) so_far += part.counted.load(std::memory_order_relaxed);
+    progress->Tick(so_far);
+  };
   {
     std::unique_lock<std::mutex> lock(mutex);
     constexpr auto kTick = std::chrono::milliseconds(50);
-    while (!finished.wait_for(lock, kTick, [&] { return done == count; })) {
-      if (progress == nullptr) continue;
-      std::uint64_t so_far = 0;
-      for (const PartRead& part : parts) so_far += part.counted.load(std::memory_order_relaxed);
-      progress->Tick(so_far);
-    }
+    while (!finished.wait_for(lock, kTick, [&] { return done == count; })) tell_progress();
   }
   for (std::thread& thread : threads) thread.join();
+  tell_progress();
   // The parts joined as they were read; the last needs no clean end, as the
   // input ends there for the one reader too.
   std::size_t joined = 0;

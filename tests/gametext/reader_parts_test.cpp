@@ -3,6 +3,7 @@
 // the same games, lines, offsets and problems, wherever the file is cut.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "gametext/game_starts.h"
 #include "gametext/reader.h"
+#include "platform/console.h"
+#include "platform/progress.h"
 #include "support/ranged_files.h"
 #include "support/test_support.h"
 
@@ -323,6 +326,38 @@ TEST(ReadInPartsTest, AReadErrorInALaterPartIsTheFilesReadError) {
     EXPECT_EQ(many.games.count(), 0) << what;
     EXPECT_GE(many.parts.size(), 4u) << what;
   }
+}
+
+// Each look at the time finds two seconds gone, so the progress line shows
+// at every look.
+Progress::Clock::time_point SlowTime() {
+  static Progress::Clock::time_point now{};
+  now += std::chrono::seconds(2);
+  return now;
+}
+
+TEST(ReadInPartsTest, TheProgressLineCountsTheGamesOfEveryPart) {
+  TempDir dir;
+  const std::string path = dir.File("games.pgn");
+  WriteFileBytes(path, ManyGames(2000));
+  ScriptedConsole console;
+  console.SetShowsProgress(true);
+  Progress progress(console, &SlowTime);
+  progress.Start(" Reading games", 0);
+  RangedTestFileSystem files;
+  GameTable games;
+  std::string message;
+  bool reached_end = false;
+  ASSERT_TRUE(ReadGameFile(TextProblemSink(), files, path, games, message, reached_end,
+                           BlockForm::kBest, &progress, Split(4, 1024)));
+  progress.Finish();
+  ASSERT_EQ(files.parts_asked.size(), 4u);
+  // Lines shown while the parts were read, if any, then the count of all,
+  // then the line cleared.
+  const std::vector<std::string>& lines = console.progress_lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], " Reading games: 2000 games");
+  EXPECT_EQ(lines.back(), "");
 }
 
 TEST(LikelyGameStartTest, FindsAnEventTagAfterAResultWord) {
