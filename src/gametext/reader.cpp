@@ -557,29 +557,39 @@ bool ReadFromSource(const TextProblemSink& report, LineSource& source, const std
 // read, the rest of the file is read again by one reader, from where the
 // joined parts end.
 
-// How many threads read a file of `size` bytes, and at what offsets their
-// parts start; a single 0 for one thread.
-std::vector<std::int64_t> PartStarts(RangedFile& file, const ReadSplit& split) {
-  if (!split.cuts.empty()) return split.cuts;
+// The threads that read a file at most, by `split`.
+int ReadThreads(const ReadSplit& split) {
   constexpr int kMostThreads = 8;
+  return split.threads > 0
+             ? split.threads
+             : std::min(static_cast<int>(std::thread::hardware_concurrency()), kMostThreads);
+}
+
+// A thread reads this many parts, one after the other, taking the next part
+// not yet taken: one that read slower (another program took its core) holds
+// the others up less than with one part each.
+constexpr int kPartsPerThread = 2;
+
+// Where the parts of a file read by `threads` threads start: a single 0 for
+// one part.
+std::vector<std::int64_t> PartStarts(RangedFile& file, const ReadSplit& split, int threads) {
+  if (!split.cuts.empty()) return split.cuts;
   const std::int64_t size = file.Size();
-  int threads = split.threads > 0
-                    ? split.threads
-                    : std::min(static_cast<int>(std::thread::hardware_concurrency()), kMostThreads);
   const std::int64_t least = std::max<std::int64_t>(split.least_part, 1);
-  threads = static_cast<int>(std::min<std::int64_t>(threads, size / least));
+  const auto parts = static_cast<int>(
+      std::min<std::int64_t>(std::int64_t{threads} * kPartsPerThread, size / least));
   std::vector<std::int64_t> starts{0};
   // A cut is looked for in this much of the file after where it would
   // fall evenly; the bytes just before are looked at for the line there.
   constexpr std::int64_t kLookAhead = std::int64_t{1} << 20;
   constexpr std::int64_t kLookBack = 4096;
   std::string window;
-  for (int k = 1; k < threads; ++k) {
-    const std::int64_t even = size * k / threads;
+  for (int k = 1; k < parts; ++k) {
+    const std::int64_t even = size * k / parts;
     const std::int64_t from = std::max(starts.back() + 1, even);
     const std::int64_t window_start = std::max<std::int64_t>(from - kLookBack, 0);
     const std::int64_t window_end =
-        std::min(std::min(size, from + kLookAhead), size * (k + 1) / threads);
+        std::min(std::min(size, from + kLookAhead), size * (k + 1) / parts);
     if (window_end <= from) continue;
     window.resize(static_cast<std::size_t>(window_end - window_start));
     std::size_t got = 0;
@@ -594,8 +604,9 @@ std::vector<std::int64_t> PartStarts(RangedFile& file, const ReadSplit& split) {
     if (error != 0) break;
     const std::size_t at = LikelyGameStart(std::string_view(window.data(), got),
                                            static_cast<std::size_t>(from - window_start));
-    if (at != std::string_view::npos)
+    if (at != std::string_view::npos) {
       starts.push_back(window_start + static_cast<std::int64_t>(at));
+    }
   }
   return starts;
 }
@@ -621,6 +632,7 @@ void ReadPart(PartRead& part, BlockForm form) {
     part.games.entries.reserve(256);
     GameReader reader(noted, *part.source, form);
     reader.ReadGames(part.games, nullptr, &part.counted);
+    part.counted.store(part.games.entries.size(), std::memory_order_relaxed);
     part.lines = reader.lines();
     part.ended_after_result = reader.ended_after_result();
   }
@@ -628,11 +640,13 @@ void ReadPart(PartRead& part, BlockForm form) {
   part.source.reset();
 }
 
-// Reads the parts of `file` starting at `starts` on a thread each, this
-// thread telling `progress` the games read meanwhile, and joins them.
+// Reads the parts of `file` starting at `starts` on up to `read_threads`
+// threads, each taking the next part not yet taken, this thread telling
+// `progress` the games read meanwhile, and joins them.
 bool ReadInParts(const TextProblemSink& report, RangedFile& file,
-                 const std::vector<std::int64_t>& starts, const std::string& name, GameTable& games,
-                 std::string& message, bool& reached_end, BlockForm form, Progress* progress) {
+                 const std::vector<std::int64_t>& starts, int read_threads, const std::string& name,
+                 GameTable& games, std::string& message, bool& reached_end, BlockForm form,
+                 Progress* progress) {
   FreeGameTable(games);
   const std::size_t count = starts.size();
   std::vector<PartRead> parts(count);
@@ -643,20 +657,25 @@ bool ReadInParts(const TextProblemSink& report, RangedFile& file,
   std::mutex mutex;
   std::condition_variable finished;
   std::size_t done = 0;
-  std::vector<std::thread> threads;
-  threads.reserve(count);
-  for (PartRead& part : parts) {
-    const auto read_part = [&part, form, &mutex, &finished, &done] {
-      ReadPart(part, form);
+  std::atomic<std::size_t> next{0};
+  const auto read_parts = [&parts, &next, count, form, &mutex, &finished, &done] {
+    for (std::size_t k = next++; k < count; k = next++) {
+      ReadPart(parts[k], form);
       const std::lock_guard<std::mutex> lock(mutex);
       ++done;
       finished.notify_one();
-    };
+    }
+  };
+  std::vector<std::thread> threads;
+  const auto thread_count = std::min(count, static_cast<std::size_t>(std::max(read_threads, 1)));
+  threads.reserve(thread_count);
+  for (std::size_t t = 0; t < thread_count; ++t) {
     try {
-      threads.emplace_back(read_part);
+      threads.emplace_back(read_parts);
     } catch (const std::system_error&) {
-      // No thread to be had (a limit of the system): this one reads it.
-      read_part();
+      // No more threads to be had (a limit of the system): this one reads
+      // the parts left.
+      read_parts();
     }
   }
   const auto tell_progress = [&parts, progress] {
@@ -704,9 +723,13 @@ bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::s
   int error = 0;
   std::unique_ptr<RangedFile> file = files.OpenRanges(name, error);
   if (file != nullptr) {
-    const std::vector<std::int64_t> starts = PartStarts(*file, split);
+    const int threads =
+        split.cuts.empty() ? ReadThreads(split) : static_cast<int>(split.cuts.size());
+    const std::vector<std::int64_t> starts =
+        threads > 1 ? PartStarts(*file, split, threads) : std::vector<std::int64_t>{0};
     if (starts.size() > 1) {
-      return ReadInParts(report, *file, starts, name, games, message, reached_end, form, progress);
+      return ReadInParts(report, *file, starts, threads, name, games, message, reached_end, form,
+                         progress);
     }
     std::unique_ptr<LineSource> source = file->Lines(0, -1);
     return ReadFromSource(report, *source, name, games, message, reached_end, form, progress);

@@ -27,14 +27,15 @@ namespace quillon {
 // start where its header lines end.
 bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::string& name,
                   GameTable& games, std::string& message);
-// How a large file is read on several threads at once, each reading a part
-// of it; the games, their lines and offsets and the problems are those of
-// one thread, whatever the split.
+// How a large file is read on several threads at once, each taking the
+// next of its parts (twice as many as threads) not yet taken; the games,
+// their lines and offsets and the problems are those of one thread,
+// whatever the split.
 struct ReadSplit {
   // The most threads; 0 for the machine's hardware threads (at most 8).
   int threads = 0;
-  // The fewest bytes worth a thread's part: a file of less than two is
-  // read by one thread.
+  // The fewest bytes of a part: a file of less than two is read by one
+  // thread.
   std::int64_t least_part = std::int64_t{16} << 20;
   // Where the parts start, in order, the first at 0, each at a line's
   // start: given by tests that cut a file anywhere. Empty: where a game most

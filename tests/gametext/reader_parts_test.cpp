@@ -248,8 +248,8 @@ TEST(ReadInPartsTest, ALargeFileIsCutWhereGamesStart) {
     std::int64_t least_part;
     std::size_t parts;
   };
-  // The parts are at least `least_part` long, however many threads.
-  const Case cases[] = {{4, 1024, 4}, {8, size / 3, 3}, {8, size / 2 + 1, 1}, {1, 1024, 1}};
+  // Two parts a thread, each at least `least_part` long.
+  const Case cases[] = {{4, 1024, 8}, {8, size / 3, 3}, {8, size / 2 + 1, 1}, {1, 1024, 1}};
   for (const Case& c : cases) {
     const std::string what =
         std::to_string(c.threads) + " threads, parts of " + std::to_string(c.least_part);
@@ -303,8 +303,8 @@ TEST(ReadInPartsTest, ProblemsInEveryPartAreShownInOrderByOneThread) {
   ASSERT_EQ(one.problems.size(), 8u);
   const ReadOutcome many = ReadWith(path, Split(4, 256));
   ExpectSameRead(one, many, "problems everywhere");
-  // Four parts, then the whole file again: the first part met a problem.
-  ASSERT_EQ(many.parts.size(), 5u);
+  // Eight parts, then the whole file again: the first part met a problem.
+  ASSERT_EQ(many.parts.size(), 9u);
   EXPECT_EQ(many.parts.back(), std::make_pair(std::int64_t{0}, std::int64_t{-1}));
 }
 
@@ -351,7 +351,7 @@ TEST(ReadInPartsTest, TheProgressLineCountsTheGamesOfEveryPart) {
   ASSERT_TRUE(ReadGameFile(TextProblemSink(), files, path, games, message, reached_end,
                            BlockForm::kBest, &progress, Split(4, 1024)));
   progress.Finish();
-  ASSERT_EQ(files.parts_asked.size(), 4u);
+  ASSERT_EQ(files.parts_asked.size(), 8u);
   // Lines shown while the parts were read, if any, then the count of all,
   // then the line cleared.
   const std::vector<std::string>& lines = console.progress_lines();
