@@ -155,7 +155,14 @@ class GameReader {
         SyncSource();
         // A line feed of a CR LF split by the chunk's end is passed only
         // when the source looks at the next chunk.
-        if (!source_.AtEnd()) line_offset = source_.Offset();
+        if (source_.AtEnd()) {
+          // No line is left: the empty lines passed before the game's
+          // start were the input's last. Counted as a line, the end would
+          // make a part of the file one line longer than its lines.
+          at_end = true;
+          break;
+        }
+        line_offset = source_.Offset();
         // Read whole, however long: memory is the only limit of a game.
         const std::string_view line_text =
             source_.ReadLineView(line_, std::string::npos, truncated);

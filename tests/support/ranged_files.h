@@ -26,6 +26,7 @@ class RangedTestFileSystem : public RealFileSystem {
     std::unique_ptr<LineSource> real = RealFileSystem::OpenLines(path, error);
     if (real == nullptr) return nullptr;
     parts_asked.emplace_back(0, -1);
+    if (fail_at < 0) return real;
     return std::make_unique<FailingSource>(std::move(real), fail_at);
   }
   std::unique_ptr<RangedFile> OpenRanges(const std::string& path, int& error) override {
@@ -68,7 +69,11 @@ class RangedTestFileSystem : public RealFileSystem {
     }
     std::unique_ptr<LineSource> Lines(std::int64_t from, std::int64_t to) override {
       owner_.parts_asked.emplace_back(from, to);
-      return std::make_unique<FailingSource>(real_->Lines(from, to), owner_.fail_at);
+      std::unique_ptr<LineSource> real = real_->Lines(from, to);
+      // Without a failure the reader takes the bytes as the source holds
+      // them, as it does from the real file system.
+      if (owner_.fail_at < 0) return real;
+      return std::make_unique<FailingSource>(std::move(real), owner_.fail_at);
     }
 
    private:
