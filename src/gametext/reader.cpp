@@ -558,11 +558,12 @@ bool ReadFromSource(const TextProblemSink& report, LineSource& source, const std
 // are joined in order. The one reader of the whole file would read the same
 // games from a cut on when it stood there as at the start of a file: when
 // the part before ended with a game at its result word and nothing but
-// blank lines after it. Each such part is joined; from the first part that
-// did not end so, or that met a text it could not take as a game (whose
-// problem must be shown in its place, with where it stands), or a failed
-// read, the rest of the file is read again by one reader, from where the
-// joined parts end.
+// blank lines after it. Each such part is joined. One that ended so but met
+// a text it could not take as a game, whose problem must be shown in its
+// place with the line and game it stands at, is read again on this thread
+// once the parts before it are joined, and joined then. From the first part
+// that did not end so, or whose read failed, one reader reads the rest of
+// the file, from where the joined parts end.
 
 // The threads that read a file at most, by `split`.
 int ReadThreads(const ReadSplit& split) {
@@ -647,6 +648,38 @@ void ReadPart(PartRead& part, BlockForm form) {
   part.source.reset();
 }
 
+// Reads the part of `file` from `from` to `to` again onto `games`, which
+// holds the games of the lines before it (`lines_before`), on this thread,
+// and tells `report` its problems once the part is read: false when it did
+// not end cleanly this time. A failed read gives the file's message, after
+// the problems met before it, as the one reader would.
+bool ReadAgain(const TextProblemSink& report, RangedFile& file, std::int64_t from, std::int64_t to,
+               const std::string& name, GameTable& games, std::string& message, BlockForm form,
+               Progress* progress, std::int64_t& lines_before) {
+  std::vector<TextProblem> problems;
+  const TextProblemSink kept = [&problems](const TextProblem& p) { problems.push_back(p); };
+  std::unique_ptr<LineSource> source = file.Lines(from, to);
+  const std::size_t before = games.entries.size();
+  GameReader reader(kept, *source, form, lines_before);
+  if (!source->AtEnd()) reader.ReadGames(games, progress);
+  const int error = source->ReadError();
+  if (error == 0 && !reader.ended_after_result()) {
+    games.entries.erase(games.entries.begin() + static_cast<std::ptrdiff_t>(before),
+                        games.entries.end());
+    return false;
+  }
+  if (report) {
+    for (const TextProblem& problem : problems) report(problem);
+  }
+  if (error != 0) {
+    FreeGameTable(games);
+    message = CannotOpenMessage(error, name);
+    return false;
+  }
+  lines_before = reader.lines();
+  return true;
+}
+
 // Reads the parts of `file` starting at `starts` on up to `read_threads`
 // threads, each taking the next part not yet taken, this thread telling
 // `progress` the games read meanwhile, and joins them.
@@ -698,26 +731,41 @@ bool ReadInParts(const TextProblemSink& report, RangedFile& file,
   }
   for (std::thread& thread : threads) thread.join();
   tell_progress();
-  // The parts joined as they were read; the last needs no clean end, as the
-  // input ends there for the one reader too.
-  std::size_t joined = 0;
-  while (joined < count && !parts[joined].problem && parts[joined].error == 0 &&
-         (joined + 1 == count || parts[joined].ended_after_result)) {
-    ++joined;
-  }
   std::size_t total = 0;
-  for (std::size_t k = 0; k < joined; ++k) total += parts[k].games.entries.size();
-  for (std::size_t k = joined; k < count; ++k) FreeGameTable(parts[k].games);
+  for (const PartRead& part : parts) total += part.games.entries.size();
   games.entries.reserve(total);
   std::int64_t lines_before = 0;
-  for (std::size_t k = 0; k < joined; ++k) {
-    AppendGames(games, std::move(parts[k].games), lines_before);
-    lines_before += parts[k].lines;
+  // From part k on, one reader reads the file, as it would on its own.
+  const auto read_on_from = [&](std::size_t k) {
+    for (std::size_t later = k; later < count; ++later) FreeGameTable(parts[later].games);
+    std::unique_ptr<LineSource> rest = file.Lines(parts[k].start, -1);
+    return ReadOnto(report, *rest, name, games, message, reached_end, form, progress, lines_before);
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    PartRead& part = parts[k];
+    // The last part needs no clean end: the input ends there for the one
+    // reader too.
+    const bool last = k + 1 == count;
+    if (part.error == 0 && !part.problem && (last || part.ended_after_result)) {
+      AppendGames(games, std::move(part.games), lines_before);
+      lines_before += part.lines;
+      continue;
+    }
+    if (part.error != 0 || last || !part.ended_after_result) return read_on_from(k);
+    // A part that ended cleanly but holds texts that are no games is read
+    // again here, where the games and lines before it are known, so that
+    // its problems name their lines and games as the one reader's do.
+    FreeGameTable(part.games);
+    if (!ReadAgain(report, file, part.start, parts[k + 1].start, name, games, message, form,
+                   progress, lines_before)) {
+      if (message.empty()) return read_on_from(k);  // it read differently (the file changed)
+      for (std::size_t later = k + 1; later < count; ++later) FreeGameTable(parts[later].games);
+      reached_end = false;
+      return false;
+    }
   }
   reached_end = true;
-  if (joined == count) return true;
-  std::unique_ptr<LineSource> rest = file.Lines(parts[joined].start, -1);
-  return ReadOnto(report, *rest, name, games, message, reached_end, form, progress, lines_before);
+  return true;
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST(ReadInPartsTest, PartsAreJoinedOnlyAfterAGameAndBlankLines) {
   TempDir dir;
   const std::string path = dir.File("games.pgn");
   const std::string game = "[Event \"A\"]\n1.e4 e5 1-0\n";
-  const std::string bytes = game + "\n \n" + game + "[Event \"H\"]\n" + game + "junk 1-0\n" + game;
+  const std::string bytes =
+      game + "\n \n" + game + "[Event \"H\"]\n" + game + "junk 1-0\n" + game + game;
   WriteFileBytes(path, bytes);
   const auto length = static_cast<std::int64_t>(game.size());
   const std::int64_t second = length + 3;
@@ -196,6 +197,17 @@ TEST(ReadInPartsTest, PartsAreJoinedOnlyAfterAGameAndBlankLines) {
        {second, junk},
        {{0, second}, {second, junk}, {junk, -1}, {junk, -1}}},
       {"after a text that is no game", {after_junk}, {{0, after_junk}, {after_junk, -1}, {0, -1}}},
+      // The part is read again where the games and lines before it are
+      // known, and the part after it joined.
+      {"after a game after a text that is no game",
+       {after_junk + length},
+       {{0, after_junk + length}, {after_junk + length, -1}, {0, after_junk + length}}},
+      {"around a text that is no game",
+       {junk, after_junk + length},
+       {{0, junk},
+        {junk, after_junk + length},
+        {after_junk + length, -1},
+        {junk, after_junk + length}}},
   };
   const ReadOutcome one = ReadWith(path, OneThread());
   ASSERT_EQ(one.problems.size(), 1u);
@@ -290,7 +302,7 @@ TEST(ReadInPartsTest, AFileWithoutLikelyCutsIsReadByOneThread) {
   }
 }
 
-TEST(ReadInPartsTest, ProblemsInEveryPartAreShownInOrderByOneThread) {
+TEST(ReadInPartsTest, ProblemsInEveryPartAreShownInOrder) {
   TempDir dir;
   const std::string path = dir.File("games.pgn");
   std::string bytes;
@@ -303,21 +315,35 @@ TEST(ReadInPartsTest, ProblemsInEveryPartAreShownInOrderByOneThread) {
   ASSERT_EQ(one.problems.size(), 8u);
   const ReadOutcome many = ReadWith(path, Split(4, 256));
   ExpectSameRead(one, many, "problems everywhere");
-  // Eight parts, then the whole file again: the first part met a problem.
-  ASSERT_EQ(many.parts.size(), 9u);
-  EXPECT_EQ(many.parts.back(), std::make_pair(std::int64_t{0}, std::int64_t{-1}));
+  // Eight parts, a text that is no game in each, between two games: each
+  // part is read again in turn where the games and lines before it are
+  // known, and its games joined; the last reads on to the end.
+  ASSERT_EQ(many.parts.size(), 16u);
+  for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(many.parts[8 + k], many.parts[k]) << k;
 }
 
 TEST(ReadInPartsTest, AReadErrorInALaterPartIsTheFilesReadError) {
   TempDir dir;
   const std::string path = dir.File("games.pgn");
-  const std::string bytes = ManyGames(400);
+  // A text that is no game now and then: its problem is shown before the
+  // read fails, where it stands, as one thread shows it.
+  std::string bytes = ManyGames(400);
+  for (std::size_t at = bytes.size() / 10; at < bytes.size(); at += bytes.size() / 5) {
+    at = bytes.find("\n[Event", at) + 1;
+    bytes.insert(at, "stray words 1-0\n");
+  }
   WriteFileBytes(path, bytes);
   const auto size = static_cast<std::int64_t>(bytes.size());
   const ReadSplit split = Split(4, 256);
-  for (const std::int64_t fail_at : {size * 7 / 8, size * 3 / 8, std::int64_t{0}}) {
+  struct Case {
+    std::int64_t fail_at;
+    std::size_t problems;
+  };
+  for (const Case& c : {Case{size * 7 / 8, 4}, Case{size * 3 / 8, 2}, Case{0, 0}}) {
+    const std::int64_t fail_at = c.fail_at;
     const std::string what = "failing at " + std::to_string(fail_at);
     const ReadOutcome one = ReadWith(path, OneThread(), fail_at);
+    EXPECT_EQ(one.problems.size(), c.problems) << what;
     const ReadOutcome many = ReadWith(path, split, fail_at);
     ExpectSameRead(one, many, what);
     EXPECT_FALSE(many.read) << what;
