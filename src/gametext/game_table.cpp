@@ -2,6 +2,8 @@
 #include "gametext/game_table.h"
 
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 namespace quillon {
 
@@ -21,6 +23,26 @@ void FreeGameTable(GameTable& games) {
   }
   games.entries.clear();
   games.entries.shrink_to_fit();
+}
+
+void AppendGames(GameTable& to, GameTable&& from, std::int64_t lines_before) {
+  if (lines_before != 0) {
+    for (GameEntry& entry : from.entries) {
+      if (entry.source_line != 0) entry.source_line += lines_before;
+    }
+  }
+  const int before = to.count();
+  for (auto& [number, text] : from.texts_as_read)
+    to.texts_as_read.emplace(number + before, std::move(text));
+  if (to.entries.empty() && to.entries.capacity() < from.entries.size()) {
+    to.entries = std::move(from.entries);
+  } else {
+    to.entries.insert(to.entries.end(), std::make_move_iterator(from.entries.begin()),
+                      std::make_move_iterator(from.entries.end()));
+  }
+  from.entries.clear();
+  from.entries.shrink_to_fit();
+  from.texts_as_read.clear();
 }
 
 }  // namespace quillon

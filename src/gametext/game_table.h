@@ -75,4 +75,10 @@ inline void KeepTextAsRead(GameTable& games, int number) {
 // Releases every game text and empties the table.
 void FreeGameTable(GameTable& games);
 
+// Moves the games of `from` after those of `to`, in order, adding
+// `lines_before` to the source line of each (a table read from a later part
+// of the file counts its lines from that part's start); the texts move
+// without a copy, and `from` is left empty.
+void AppendGames(GameTable& to, GameTable&& from, std::int64_t lines_before = 0);
+
 }  // namespace quillon
