@@ -166,6 +166,11 @@ class LaterKeys {
   // their headers lie in memory. Sets `error` as the index build would.
   virtual void Build(IndexTable& index, std::span<IndexRec* const> records,
                      InternalError& error) = 0;
+  // The same for records whose later keys are wanted only for a while (to
+  // sort records that no step reads afterwards): kept apart, until Forget
+  // frees them and has the records wait again, key 1 as it was.
+  virtual void BuildForAWhile(std::span<IndexRec* const> records, InternalError& error) = 0;
+  virtual void Forget() = 0;
 };
 
 // References to the index records; sorting permutes the references, never

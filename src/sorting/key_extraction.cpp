@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gametext/moves_only.h"
@@ -445,22 +446,22 @@ bool DrawsAmong(const SortKeyTable& table, int first, int last) {
 // keeps. The error is the first stretch's that has one. Records of
 // different stretches share nothing but the games they read.
 template <typename Work>
-void InStretches(std::size_t count, int workers, IndexTable& index, InternalError& error,
-                 const Work& work) {
+void InStretches(std::size_t count, int workers, KeyArena& first_arena,
+                 std::vector<KeyArena>& more_arenas, InternalError& error, const Work& work) {
   if (workers <= 1) {
-    work(std::size_t{0}, count, index.key_bytes, error);
+    work(std::size_t{0}, count, first_arena, error);
     return;
   }
-  const std::size_t arenas = index.more_key_bytes.size();
-  index.more_key_bytes.resize(arenas + static_cast<std::size_t>(workers) - 1);
+  const std::size_t arenas = more_arenas.size();
+  more_arenas.resize(arenas + static_cast<std::size_t>(workers) - 1);
   std::vector<InternalError> errors(static_cast<std::size_t>(workers));
   const auto bound = [&](std::size_t k) { return k * count / static_cast<std::size_t>(workers); };
   std::vector<std::thread> threads;
   for (std::size_t k = 1; k < static_cast<std::size_t>(workers); ++k) {
     threads.emplace_back(
-        [&, k] { work(bound(k), bound(k + 1), index.more_key_bytes[arenas + k - 1], errors[k]); });
+        [&, k] { work(bound(k), bound(k + 1), more_arenas[arenas + k - 1], errors[k]); });
   }
-  work(std::size_t{0}, bound(1), index.key_bytes, errors[0]);
+  work(std::size_t{0}, bound(1), first_arena, errors[0]);
   for (std::thread& thread : threads) thread.join();
   for (const InternalError& stretch : errors) {
     if (stretch) {
@@ -478,15 +479,54 @@ class TiedLaterKeys : public LaterKeys {
       : games_(games), table_(table), moves_only_(moves_only) {}
 
   void Build(IndexTable& index, std::span<IndexRec* const> records, InternalError& error) override {
+    BuildInto(records, index.later_slots, index.key_bytes, index.more_key_bytes, nullptr, error);
+  }
+
+  void BuildForAWhile(std::span<IndexRec* const> records, InternalError& error) override {
+    Forget();
+    BuildInto(records, passing_.slots, passing_.arena, passing_.more_arenas, &passing_.homes,
+              error);
+  }
+
+  void Forget() override {
+    for (const auto& [record, home] : passing_.homes) {
+      home->key = std::move(record->key(1));
+      record->UsePoolSlots(home, 1, true);
+    }
+    passing_ = Passing();
+  }
+
+ private:
+  // Keys built for a while, and each record's slot of key 1 to go back to.
+  struct Passing {
+    std::vector<std::unique_ptr<KeySlot[]>> slots;
+    KeyArena arena;
+    std::vector<KeyArena> more_arenas;
+    std::vector<std::pair<IndexRec*, KeySlot*>> homes;
+  };
+
+  // Builds the later keys of the pending ones among `records`, their slots
+  // a new block of `blocks`, their characters in the arenas; each record
+  // and its old slot go to `homes` when given.
+  void BuildInto(std::span<IndexRec* const> records,
+                 std::vector<std::unique_ptr<KeySlot[]>>& blocks, KeyArena& arena,
+                 std::vector<KeyArena>& more_arenas,
+                 std::vector<std::pair<IndexRec*, KeySlot*>>* homes, InternalError& error) {
     std::vector<IndexRec*> pending;
     for (IndexRec* record : records) {
       if (record->LaterKeysPending()) pending.push_back(record);
     }
     if (pending.empty()) return;
     const auto keys = static_cast<std::size_t>(table_.key_count);
-    index.later_slots.push_back(std::make_unique<KeySlot[]>(pending.size() * keys));
-    KeySlot* slots = index.later_slots.back().get();
-    const auto build = [&](std::size_t begin, std::size_t end, KeyArena& arena,
+    blocks.push_back(std::make_unique<KeySlot[]>(pending.size() * keys));
+    KeySlot* slots = blocks.back().get();
+    if (homes != nullptr) {
+      for (IndexRec* record : pending) {
+        // KeySlot holds nothing but its key.
+        homes->emplace_back(record, reinterpret_cast<KeySlot*>(&record->key(1)));
+      }
+    }
+    const auto build = [&](std::size_t begin, std::size_t end, KeyArena& stretch_arena,
                            InternalError& stretch_error) {
       KeyBuilder builder(table_, 2, table_.key_count, moves_only_);
       std::mt19937 unused;  // later keys draw no random numbers
@@ -499,17 +539,19 @@ class TiedLaterKeys : public LaterKeys {
         KeySlot* own = slots + i * keys;
         own[0].key = std::move(record.key(1));
         record.UsePoolSlots(own, table_.key_count);
-        builder.Build(record, games_.game(record.game_number), unused, work, arena, stretch_error);
+        builder.Build(record, games_.game(record.game_number), unused, work, stretch_arena,
+                      stretch_error);
         if (stretch_error) return;
       }
     };
-    InStretches(pending.size(), KeyWorkers(pending.size(), false), index, error, build);
+    InStretches(pending.size(), KeyWorkers(pending.size(), false), arena, more_arenas, error,
+                build);
   }
 
- private:
   const GameTable& games_;
   const SortKeyTable table_;
   const bool moves_only_;
+  Passing passing_;
 };
 
 }  // namespace
@@ -652,7 +694,8 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
       }
     }
   };
-  InStretches(static_cast<std::size_t>(count), workers, index, error, build);
+  InStretches(static_cast<std::size_t>(count), workers, index.key_bytes, index.more_key_bytes, error,
+              build);
 }
 
 }  // namespace quillon

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -90,24 +91,12 @@ class RecordSorter {
   bool Order(InternalError& error) {
     equal_to_next_.assign(entries_.size(), 0);
     groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false, true});
-    for (;;) {
-      while (!groups_.empty()) {
-        const Group group = groups_.back();
-        groups_.pop_back();
-        if (progress_ != nullptr) progress_->Tick(placed_);
-        if (group.end - group.begin < 2) {
-          placed_ += group.end - group.begin;
-          continue;
-        }
-        if (group.key > table_.key_count) {
-          OrderByGameNumber(group);
-        } else {
-          Split(group);
-        }
-      }
-      if (waiting_.empty()) break;
-      if (!BuildWaitingKeys(error)) return false;
-    }
+    OrderGroups();
+    // Only groups on key 1 wait, so one round of building settles them.
+    if (!OrderPassingGroup(error)) return false;
+    if (waiting_.empty()) return true;
+    if (!BuildWaitingKeys(error)) return false;
+    OrderGroups();
     return true;
   }
 
@@ -261,23 +250,65 @@ class RecordSorter {
     }
   }
 
-  // Builds the later keys of the records of every waiting group, all in one
-  // go, and queues the groups again, to be taken in the order they would
-  // have been. The groups are apart, so the order they are taken in
-  // changes nothing but the progress shown.
-  bool BuildWaitingKeys(InternalError& error) {
-    // In file order, where the references still stand: the games' headers
-    // are then read in the order they lie in memory.
+  // Orders the queued groups and every group split from them.
+  void OrderGroups() {
+    while (!groups_.empty()) {
+      const Group group = groups_.back();
+      groups_.pop_back();
+      if (progress_ != nullptr) progress_->Tick(placed_);
+      if (group.end - group.begin < 2) {
+        placed_ += group.end - group.begin;
+        continue;
+      }
+      if (group.key > table_.key_count) {
+        OrderByGameNumber(group);
+      } else {
+        Split(group);
+      }
+    }
+  }
+
+  // The records of `groups`, in file order, where the references still
+  // stand: the games' headers are then read in the order they lie in memory.
+  std::vector<IndexRec*> RecordsInFileOrder(std::span<const Group> groups) const {
     std::vector<std::uint32_t> places;
-    for (const Group& group : waiting_) {
+    for (const Group& group : groups) {
       for (std::uint32_t i = group.begin; i < group.end; ++i) places.push_back(entries_[i].at());
     }
     std::sort(places.begin(), places.end());
     std::vector<IndexRec*> records;
     records.reserve(places.size());
     for (const std::uint32_t at : places) records.push_back(refs_[at].get());
-    places = {};
-    later_->Build(index_, records, error);
+    return records;
+  }
+
+  // The records absent on key 1 tie, but with at most one duplicate key
+  // they join no group, and no step reads their later keys once they are
+  // sorted (the games too short for a window, the games without moves): the
+  // keys are built for their sort alone and freed before the others are
+  // built.
+  bool OrderPassingGroup(InternalError& error) {
+    if (table_.dup_key_count > 1) return true;
+    const auto passing = std::find_if(waiting_.begin(), waiting_.end(), [this](const Group& group) {
+      return entries_[group.begin].size == 0;
+    });
+    if (passing == waiting_.end()) return true;
+    const Group group = *passing;
+    waiting_.erase(passing);
+    later_->BuildForAWhile(RecordsInFileOrder(std::span<const Group>(&group, 1)), error);
+    if (error) return false;
+    groups_.push_back(group);
+    OrderGroups();
+    later_->Forget();
+    return true;
+  }
+
+  // Builds the later keys of the records of every waiting group, all in one
+  // go, and queues the groups again, to be taken in the order they would
+  // have been. The groups are apart, so the order they are taken in
+  // changes nothing but the progress shown.
+  bool BuildWaitingKeys(InternalError& error) {
+    later_->Build(index_, RecordsInFileOrder(waiting_), error);
     if (error) return false;
     groups_.assign(waiting_.rbegin(), waiting_.rend());
     waiting_.clear();

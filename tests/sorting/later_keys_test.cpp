@@ -214,14 +214,17 @@ TEST(LaterKeysTest, SameOrderNotesAndGroupsAsEveryKeyBuilt) {
         }
         EXPECT_EQ(y.key(1), x.key(1));
         // Tied on key 1 with a neighbour: every key is there, as built in
-        // full; otherwise only key 1 is.
+        // full; otherwise only key 1 is. Records absent on key 1 tie too,
+        // but join no group unless a later key is a duplicate key: their
+        // later keys are built for their sort and freed again.
         const auto ties = [&](int q) {
           if (q < 1 || q > count) return false;
           const KeyString& other = full.index.at(q).key(1);
           if (x.key(1).empty() || other.empty()) return x.key(1).empty() && other.empty();
           return CompareKeyStrings(x.key(1), other) == 0;
         };
-        const bool tie = ties(p - 1) || ties(p + 1);
+        const bool passing = x.key(1).empty() && c.table.dup_key_count <= 1;
+        const bool tie = (ties(p - 1) || ties(p + 1)) && !passing;
         EXPECT_EQ(y.LaterKeysPending(), !tie) << "position " << p;
         if (!tie) continue;
         ++tied;
