@@ -24,12 +24,12 @@ void CheckTable(const quillon::GameTable& games, bool ok, const std::string& mes
   }
   if (games.count() < 1) Fail("game count out of range");
   for (const quillon::GameEntry& game : games.entries) {
-    const std::string& text = game.text;
+    const std::string_view text = game.text;
     if (text.empty()) Fail("empty game text");
     if (game.header_length < 0 || static_cast<std::size_t>(game.header_length) >= text.size()) {
       Fail("header length outside the text");
     }
-    if (game.starts_at_move_one) {
+    if (game.starts_at_move_one()) {
       if (text[static_cast<std::size_t>(game.header_length)] != '1') Fail("move 1 not at a 1");
       if (quillon::FindMoveOne(text) != game.header_length) Fail("header length not move 1");
     } else {
@@ -45,7 +45,7 @@ void CheckTable(const quillon::GameTable& games, bool ok, const std::string& mes
         text.size()) {
       Fail("move text beyond the text");
     }
-    if (game.result_code < 0 || game.result_code > 3) Fail("result code out of range");
+    if (game.result_code() < 0 || game.result_code() > 3) Fail("result code out of range");
     if (game.move_text_length < 0) Fail("negative move text length");
     if (text.find('\n') != std::string::npos) Fail("line feed inside a game text");
     if (text.find('\0') != std::string::npos) Fail("NUL inside a game text");
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const quillon::GameEntry& a = file_games.game(n);
     const quillon::GameEntry& b = memory_games.game(n);
     if (a.text != b.text || a.header_length != b.header_length ||
-        a.move_text_length != b.move_text_length || a.result_code != b.result_code) {
+        a.move_text_length != b.move_text_length || a.result_code() != b.result_code()) {
       Fail("stored games differ");
     }
   }

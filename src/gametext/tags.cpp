@@ -212,23 +212,20 @@ bool ReplaceTagValue(const TextProblemSink& report, GameTable& games, const std:
   if (!TagLine(tag_name, old_value, old_line) || !TagLine(tag_name, new_value, new_line)) {
     return false;
   }
-  std::string& text = game.text;
+  const GameText& text = game.text;
   const std::size_t found = old_line.empty() ? std::string::npos : text.find(old_line);
   if (found == std::string::npos) return false;
   const std::size_t new_size = text.size() - old_line.size() + new_line.size();
   if (new_size >= work_area) return false;
   KeepTextAsRead(games, game_number);
-  if (new_size <= text.capacity()) {
-    // The reader leaves room for the tags added to copies of a long game,
-    // so this is the usual case there: no new block, and no old one left
-    // behind.
-    text.replace(found, old_line.size(), new_line);
-  } else {
-    std::string changed;
-    changed.reserve(new_size);
-    changed.append(text, 0, found).append(new_line).append(text, found + old_line.size());
-    text.swap(changed);
-  }
+  // The changed text gets a block of its own; the bytes the text viewed
+  // stay where they were, unused.
+  GameText changed;
+  char* out = changed.Rewrite(new_size);
+  out = std::copy(text.begin(), text.begin() + found, out);
+  out = std::copy(new_line.begin(), new_line.end(), out);
+  std::copy(text.begin() + found + old_line.size(), text.end(), out);
+  game.text = std::move(changed);
   RecomputeGameLengths(report, games, game_number);
   return true;
 }
@@ -263,6 +260,6 @@ std::int16_t PlyOfText(const std::string& label) {
   return static_cast<std::int16_t>(ply);
 }
 
-std::string TextToString(const std::string& text) { return text.substr(0, kShortStringLength); }
+std::string TextToString(std::string_view text) { return std::string(text.substr(0, kShortStringLength)); }
 
 }  // namespace quillon

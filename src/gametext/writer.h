@@ -66,7 +66,7 @@ class GameWriter {
   explicit GameWriter(OutputFile& file) : file_(file) {}
   // Adds one game (see GameFileBytes); returns the error number of a failed
   // write, 0 on success.
-  int Write(const std::string& text);
+  int Write(std::string_view text);
   // The same for a stored game (see GameFileBytes of a game).
   int Write(const GameEntry& game);
   // Adds the games in order, as Write on each would, their bytes made by
@@ -77,7 +77,7 @@ class GameWriter {
   int Flush();
 
  private:
-  int Write(const std::string& text, std::size_t gap_after);
+  int Write(std::string_view text, std::size_t gap_after);
   // Makes room for `capacity` bytes, keeping those held.
   void Grow(std::size_t capacity);
 

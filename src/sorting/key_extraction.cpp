@@ -23,7 +23,7 @@ void ReplaceAllInText(std::string& text, std::string_view from, std::string_view
 // Offset of the first character after the move token that starts at
 // `offset`: the next CR or blank, or the end of the text. Tokens are a few
 // characters, so a plain loop beats a search for either of two bytes.
-std::size_t TokenEnd(const std::string& text, std::size_t offset) {
+std::size_t TokenEnd(std::string_view text, std::size_t offset) {
   std::size_t stop = offset;
   while (stop < text.size() && text[stop] != '\r' && text[stop] != ' ') ++stop;
   return stop;
@@ -386,7 +386,7 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
   if (ply_label.empty()) return -1;
   const bool black = ply_label.back() == 'b';
   const std::string number = ply_label.substr(0, ply_label.size() - 1) + ".";
-  const std::string& text = game.text;
+  const std::string_view text = game.text;
   const std::size_t move_start = static_cast<std::size_t>(std::max<int>(game.header_length, 0));
   const std::size_t found = FindFrom(text, number, move_start);
   if (found == std::string::npos) return -1;
@@ -429,6 +429,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
   // The moves-only reading has the shape of a stored game, so move-text keys
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves;
+  std::string moves_text;
   for (int i = 1; i <= count; ++i) {
     if (progress != nullptr) progress->Tick(static_cast<std::uint64_t>(i));
     if (i + kHeaderPrefetchDistance <= count)
@@ -446,7 +447,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     if (plan.names.size() != 0) {
       TagValuesOfSqueezed(plan.names, IndexHeaderView(game, header_buffer), values.data());
     }
-    if (moves_only) MovesOnlyGameInto(game, moves);
+    if (moves_only) MovesOnlyGameInto(game, moves, moves_text);
     for (int k = 1; k <= table.key_count; ++k) {
       const auto at = static_cast<std::size_t>(k - 1);
       const SortKey& key = table.key(k);

@@ -33,7 +33,7 @@ class FieldEditTest : public GroupFixture {
   };
   Snapshot Take() const {
     Snapshot s;
-    for (const GameEntry& g : games_.entries) s.texts.push_back(g.text);
+    for (const GameEntry& g : games_.entries) s.texts.push_back(g.text.str());
     for (const auto& r : index_.refs) s.keys.push_back(r->keys);
     return s;
   }
