@@ -59,15 +59,17 @@ std::size_t TextArena::reserved_bytes() const {
   return bytes;
 }
 
-std::string_view TextArena::StoreElsewhere(std::string_view bytes) {
-  if (bytes.size() > next_block_) {
+std::string_view TextArena::StoreElsewhere(std::string_view bytes, std::size_t room) {
+  const std::size_t taken = bytes.size() + 1 + room;
+  if (taken > next_block_) {
     // A block of its own; the current block keeps its room for the texts
     // that follow.
-    Block block{std::make_unique_for_overwrite<char[]>(bytes.size()), bytes.size()};
-    std::memcpy(block.bytes.get(), bytes.data(), bytes.size());
-    const std::string_view stored(block.bytes.get(), bytes.size());
+    Block block{std::make_unique_for_overwrite<char[]>(taken), taken};
+    char* at = block.bytes.get();
+    std::memcpy(at, bytes.data(), bytes.size());
+    at[bytes.size()] = static_cast<char>(room);
     blocks_.push_back(std::move(block));
-    return stored;
+    return std::string_view(at, bytes.size());
   }
   // The rest of the current block stays unused. Its pages were never
   // written, so they take no memory.
@@ -76,7 +78,33 @@ std::string_view TextArena::StoreElsewhere(std::string_view bytes) {
   room_ = block.size;
   blocks_.push_back(std::move(block));
   next_block_ = std::min(next_block_ * 2, kLargestBlock);
-  return Store(bytes);
+  return Store(bytes, room);
+}
+
+const TextArena::Block* TextArena::BlockOf(std::string_view text) const {
+  const auto place = reinterpret_cast<std::uintptr_t>(text.data());
+  for (const Block& block : blocks_) {
+    const auto start = reinterpret_cast<std::uintptr_t>(block.bytes.get());
+    if (place >= start && place - start < block.size && text.size() < block.size - (place - start))
+      return &block;
+  }
+  return nullptr;
+}
+
+std::string_view TextArena::Replace(std::string_view text, std::size_t at, std::size_t length,
+                                    std::string_view with) {
+  const Block* block = BlockOf(text);
+  if (block == nullptr || at > text.size() || length > text.size() - at) return {};
+  char* const start = block->bytes.get() + (text.data() - block->bytes.get());
+  const auto room = static_cast<unsigned char>(start[text.size()]);
+  if (with.size() > length + room) return {};
+  const std::size_t size = text.size() - length + with.size();
+  // The rest of the text moves first, so `with` may not be part of it.
+  std::memmove(start + at + with.size(), start + at + length, text.size() - at - length);
+  std::memcpy(start + at, with.data(), with.size());
+  // What is left of the room, at most what a byte tells.
+  start[size] = static_cast<char>(std::min(kMostRoom, text.size() + room - size));
+  return std::string_view(start, size);
 }
 
 }  // namespace quillon

@@ -142,6 +142,12 @@ static_assert(sizeof(GameText) == 12 && alignof(GameText) == 4);
 
 // The game texts as read, copied into large blocks that never move: each
 // text stays in one block, and a block is freed only with the arena.
+//
+// A text may be given room behind it to grow into, so that the tags that
+// mark copies (two conflict tags at most) go into a long text without a new
+// place: a changed long text in a new place would leave the old one unused
+// (with many changed, the memory of their texts twice). The byte after each
+// stored text tells how much room follows it.
 class TextArena {
  public:
   TextArena() = default;
@@ -150,17 +156,29 @@ class TextArena {
   TextArena(const TextArena&) = delete;
   TextArena& operator=(const TextArena&) = delete;
 
+  // The most room a text may get.
+  static constexpr std::size_t kMostRoom = 255;
+
   // A copy of `bytes` (at most GameText::kLongest) that stays in place
-  // until Clear or the arena's end.
-  std::string_view Store(std::string_view bytes) {
+  // until Clear or the arena's end, with `room` bytes (at most kMostRoom)
+  // behind it for Replace.
+  std::string_view Store(std::string_view bytes, std::size_t room = 0) {
     // Inline for the usual text that fits where the last one ended.
-    if (bytes.size() > room_) return StoreElsewhere(bytes);
+    const std::size_t taken = bytes.size() + 1 + room;
+    if (taken > room_) return StoreElsewhere(bytes, room);
     char* at = next_;
-    next_ += bytes.size();
-    room_ -= bytes.size();
-    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    next_ += taken;
+    room_ -= taken;
+    std::memcpy(at, bytes.data(), bytes.size());
+    at[bytes.size()] = static_cast<char>(room);
     return std::string_view(at, bytes.size());
   }
+  // `text`, a text Store handed out or Replace made, with its bytes
+  // [at, at + length) replaced by `with`, in its own place when the room
+  // behind it allows; otherwise an empty view (data() null) and the text
+  // is unchanged. Nothing else may view the old bytes.
+  std::string_view Replace(std::string_view text, std::size_t at, std::size_t length,
+                           std::string_view with);
   // Frees every block: no text may view them any more.
   void Clear();
   // Takes over every block of `from`, which is left empty: the texts that
@@ -182,7 +200,9 @@ class TextArena {
     std::size_t size = 0;
   };
   // Store for a text that does not fit the room of the current block.
-  std::string_view StoreElsewhere(std::string_view bytes);
+  std::string_view StoreElsewhere(std::string_view bytes, std::size_t room);
+  // The block that holds `text` and the byte after it, or null.
+  const Block* BlockOf(std::string_view text) const;
 
   std::vector<Block> blocks_;
   char* next_ = nullptr;

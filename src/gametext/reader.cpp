@@ -23,6 +23,13 @@ namespace {
 // The squeeze in place looks at most this much of a line; a longer line is
 // read whole by the general step.
 constexpr std::size_t kLineBufferLength = 65534;
+// Room behind a long text for the tags that mark copies (two conflict tags
+// at most), so that they go in where the text is (see TextArena).
+constexpr std::size_t kTagRoom = 64;
+// The shortest game text that gets that room: at most a sixteenth more. A
+// short one goes without: the room would be a large share of it, paid by
+// every game of a large file.
+constexpr std::size_t kRoomyText = 16 * kTagRoom;
 // What a step that keeps one line may store past the game text so far: the
 // longest line the squeeze in place looks at, its CR and the blocks its
 // stores may spill.
@@ -191,7 +198,7 @@ class GameReader {
     }
     int move_length = static_cast<int>(game.size()) - header - terminator_length - 1;
     // Appended to the table's blocks: no heap block a game.
-    entry.text = GameText::View(arena.Store(game));
+    entry.text = GameText::View(arena.Store(game, game.size() >= kRoomyText ? kTagRoom : 0));
     entry.header_length = header;
     entry.move_text_length = move_length < 0 ? 0 : move_length;
     entry.set_result_code(result);

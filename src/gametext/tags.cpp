@@ -218,14 +218,23 @@ bool ReplaceTagValue(const TextProblemSink& report, GameTable& games, const std:
   const std::size_t new_size = text.size() - old_line.size() + new_line.size();
   if (new_size >= work_area) return false;
   KeepTextAsRead(games, game_number);
-  // The changed text gets a block of its own; the bytes the text viewed
-  // stay where they were, unused.
-  GameText changed;
-  char* out = changed.Rewrite(new_size);
-  out = std::copy(text.begin(), text.begin() + found, out);
-  out = std::copy(new_line.begin(), new_line.end(), out);
-  std::copy(text.begin() + found + old_line.size(), text.end(), out);
-  game.text = std::move(changed);
+  // A text as read changes where it is when the room behind it allows and
+  // no kept text views it; otherwise it gets a block of its own, and the
+  // bytes it viewed stay where they were, unused.
+  std::string_view in_place;
+  if (!text.owns() && !games.keep_texts_as_read) {
+    in_place = games.arena.Replace(text, found, old_line.size(), new_line);
+  }
+  if (in_place.data() != nullptr) {
+    game.text = GameText::View(in_place);
+  } else {
+    GameText changed;
+    char* out = changed.Rewrite(new_size);
+    out = std::copy(text.begin(), text.begin() + found, out);
+    out = std::copy(new_line.begin(), new_line.end(), out);
+    std::copy(text.begin() + found + old_line.size(), text.end(), out);
+    game.text = std::move(changed);
+  }
   RecomputeGameLengths(report, games, game_number);
   return true;
 }

@@ -30,13 +30,13 @@ TEST(TextArenaTest, TextsFollowEachOtherAndOneThatWouldCrossABlockEndGoesToTheNe
                                           Filler(third, 'c'), Filler(10, 'd')};
   std::vector<std::string_view> stored;
   for (const std::string& text : texts) stored.push_back(arena.Store(text));
-  // The first two fill most of the first block, side by side; the third
-  // does not fit what is left and starts the next block whole, as does the
-  // short one after it.
-  EXPECT_EQ(stored[1].data(), stored[0].data() + third);
+  // The first two fill most of the first block, side by side but for the
+  // byte that tells the room behind each; the third does not fit what is
+  // left and starts the next block whole, as does the short one after it.
+  EXPECT_EQ(stored[1].data(), stored[0].data() + third + 1);
   EXPECT_EQ(arena.block_count(), 2u);
-  EXPECT_EQ(stored[3].data(), stored[2].data() + third);
-  EXPECT_FALSE(stored[2].data() == stored[1].data() + third);
+  EXPECT_EQ(stored[3].data(), stored[2].data() + third + 1);
+  EXPECT_FALSE(stored[2].data() == stored[1].data() + third + 1);
   for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(stored[i], texts[i]) << i;
   // Blocks grow: the second is twice the first.
   EXPECT_EQ(arena.reserved_bytes(), 3 * TextArena::kFirstBlock);
@@ -52,16 +52,43 @@ TEST(TextArenaTest, ATextLongerThanABlockGetsABlockOfItsOwn) {
   const std::string_view last = arena.Store(after);
   EXPECT_EQ(big, longest);
   // The current block keeps its room for the texts after it.
-  EXPECT_EQ(last.data(), first.data() + first.size());
+  EXPECT_EQ(last.data(), first.data() + first.size() + 1);
   EXPECT_EQ(first, before);
   EXPECT_EQ(last, after);
   EXPECT_EQ(arena.block_count(), 2u);
-  EXPECT_EQ(arena.reserved_bytes(), TextArena::kFirstBlock + longest.size());
+  EXPECT_EQ(arena.reserved_bytes(), TextArena::kFirstBlock + longest.size() + 1);
   // Empty texts take no room.
   EXPECT_TRUE(arena.Store("").empty());
   arena.Clear();
   EXPECT_EQ(arena.block_count(), 0u);
   EXPECT_EQ(arena.Store(after), after);
+}
+
+TEST(TextArenaTest, ATextChangesInItsPlaceWhileItsRoomLasts) {
+  TextArena arena;
+  const std::string_view roomy = arena.Store("[White \"Tal\"]\r1.e4 1-0", 8);
+  const std::string_view next = arena.Store("1.d4 0-1");
+  // Six bytes more, then two: the room is used up.
+  std::string_view changed = arena.Replace(roomy, 8, 3, "Botvinnik");
+  EXPECT_EQ(changed, "[White \"Botvinnik\"]\r1.e4 1-0");
+  EXPECT_EQ(changed.data(), roomy.data());
+  changed = arena.Replace(changed, 8, 9, "Botvinnik M");
+  EXPECT_EQ(changed, "[White \"Botvinnik M\"]\r1.e4 1-0");
+  EXPECT_EQ(arena.Replace(changed, 8, 11, "Botvinnik MM").data(), nullptr);
+  EXPECT_EQ(changed, "[White \"Botvinnik M\"]\r1.e4 1-0");
+  // A shorter text gives its bytes back to the room.
+  changed = arena.Replace(changed, 8, 11, "Tal");
+  changed = arena.Replace(changed, 8, 3, "Kasparov, G");
+  EXPECT_EQ(changed, "[White \"Kasparov, G\"]\r1.e4 1-0");
+  EXPECT_EQ(changed.data(), roomy.data());
+  EXPECT_EQ(next, "1.d4 0-1");
+  // A text without room, or not the arena's, does not change.
+  EXPECT_EQ(arena.Replace(next, 0, 1, "12").data(), nullptr);
+  EXPECT_NE(arena.Replace(next, 0, 1, "2").data(), nullptr);
+  EXPECT_EQ(next, "2.d4 0-1");
+  const std::string elsewhere = "1.c4 *";
+  EXPECT_EQ(arena.Replace(elsewhere, 0, 1, "2").data(), nullptr);
+  EXPECT_EQ(elsewhere, "1.c4 *");
 }
 
 TEST(GameTextTest, ViewsShareTheirBytesAndCopiesOwnTheirs) {
@@ -125,7 +152,7 @@ TEST(GameTextTest, ReadTextsViewTheTableAndAChangedOneMovesLeavingTheOthers) {
     places.push_back(game.text.data());
   }
   // One after the other in one block.
-  EXPECT_EQ(places[1], places[0] + games.game(1).text.size());
+  EXPECT_EQ(places[1], places[0] + games.game(1).text.size() + 1);
   const std::string as_read = games.game(2).text.str();
 
   ASSERT_TRUE(ReplaceTagValue({}, games, "Capablanca", "C", 2, "White"));
@@ -152,6 +179,43 @@ TEST(GameTextTest, ReadTextsViewTheTableAndAChangedOneMovesLeavingTheOthers) {
   EXPECT_EQ(games.count(), 0);
   EXPECT_TRUE(games.texts_as_read.empty());
   EXPECT_EQ(copy.text, "[White \"A\"]\r[Black \"B\"]\r1.e4 e5 1-0");
+}
+
+TEST(GameTextTest, ALongTextTakesTheTagsThatMarkCopiesWhereItIs) {
+  std::string moves;
+  for (int i = 1; i <= 120; ++i) moves += std::to_string(i) + ". Nf3 Nf6 ";
+  const std::string file = "[White \"A\"]\n[Result \"1-0\"]\n\n" + moves + "1-0\n\n" +
+                           "[White \"B\"]\n\n1. e4 e5 1-0\n";
+  for (const bool keep : {false, true}) {
+    GameTable games = testing::ReadGames(file);
+    games.keep_texts_as_read = keep;
+    ASSERT_EQ(games.count(), 2);
+    ASSERT_GE(games.game(1).text.size(), 1024u);
+    const std::string as_read = games.game(1).text.str();
+    const char* const place = games.game(1).text.data();
+    const std::string second = games.game(2).text.str();
+    // Two conflict tags, as a review adds them after the result.
+    for (const char* number : {"12", "34"}) {
+      ASSERT_TRUE(ReplaceTagValue({}, games, std::string("1-0\"]\r[Error \"conflict at move ") + number,
+                                  "1-0", 1, "Result"))
+          << number;
+    }
+    const GameEntry& game = games.game(1);
+    EXPECT_TRUE(game.text.starts_with(
+        "[White \"A\"]\r[Result \"1-0\"]\r[Error \"conflict at move 34\"]\r"
+        "[Error \"conflict at move 12\"]\r1.Nf3 Nf6 2.Nf3"))
+        << game.text;
+    EXPECT_TRUE(game.text.ends_with(" 120.Nf3 Nf6 1-0"));
+    EXPECT_EQ(game.text.substr(static_cast<std::size_t>(game.header_length), 5), "1.Nf3");
+    EXPECT_EQ(games.game(2).text, second);
+    // Where it was, unless the text as read is kept: that one stays there.
+    EXPECT_EQ(game.text.data() == place, !keep);
+    EXPECT_EQ(game.text.owns(), keep);
+    if (keep) {
+      EXPECT_EQ(games.TextAsRead(1), as_read);
+      EXPECT_EQ(games.TextAsRead(1).data(), place);
+    }
+  }
 }
 
 TEST(AppendGamesTest, TheGamesOfTheSecondTableFollowTheFirstsWhereTheyWere) {
