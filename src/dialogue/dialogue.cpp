@@ -42,17 +42,18 @@ bool ReadYesNo(Console& console) {
   return first == 'Y';
 }
 
-char AskExistingFile(Console& console, const std::string& name) {
+char AskExistingFile(Console& console, const std::string& name, char enter_means) {
   console.BlankLine();
   console.WriteLine(" The file " + name + " already exists");
   console.BlankLine();
   console.WriteLine(" Enter option...");
   console.BlankLine();
-  console.WriteLine("   a - append (default)");
-  console.WriteLine("   o - overwrite");
+  const bool append_first = enter_means != 'O';
+  console.WriteLine(append_first ? "   a - append (default)" : "   a - append");
+  console.WriteLine(append_first ? "   o - overwrite" : "   o - overwrite (default)");
   console.WriteLine("   c - cancel");
   std::string reply = ReadReply(console, " > ", 9);
-  if (reply.empty()) return 'A';
+  if (reply.empty()) return append_first ? 'A' : 'O';
   char first = reply[0];
   if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
   if (first == 'A' || first == 'C' || first == 'O') return first;

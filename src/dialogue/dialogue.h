@@ -37,7 +37,8 @@ void Beep(Console& console);
 bool ReadYesNo(Console& console);
 
 // Asks what to do with an existing output file; returns 'A', 'O' or 'C'.
-char AskExistingFile(Console& console, const std::string& name);
+// An empty reply is `enter_means` ('A' or 'O'), which the options mark.
+char AskExistingFile(Console& console, const std::string& name, char enter_means = 'A');
 
 // " Press Enter to continue... "; true when the reply was empty. A "q" reply
 // ends the program.

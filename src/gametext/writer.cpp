@@ -245,6 +245,15 @@ int GameWriter::Write(std::string_view text, std::size_t gap_after) {
   return used_ >= kWriteBlock ? Flush() : 0;
 }
 
+GameWriter::~GameWriter() { FinishPendingWrite(); }
+
+int GameWriter::FinishPendingWrite() {
+  if (pending_.joinable()) pending_.join();
+  const int error = pending_error_;
+  pending_error_ = 0;
+  return error;
+}
+
 int GameWriter::WriteMany(std::span<const GameEntry* const> games, int workers) {
   if (!WorthWorkers(games, workers)) {
     for (const GameEntry* game : games) {
@@ -252,13 +261,22 @@ int GameWriter::WriteMany(std::span<const GameEntry* const> games, int workers) 
     }
     return 0;
   }
+  // The bytes are made while the last batch's go to the file; only then
+  // may the held bytes, which come before this batch, follow them.
+  std::vector<GameBytesPiece>& pieces = pieces_[filling_];
+  ManyGameFileBytes(games, workers, pieces);
   if (int error = Flush()) return error;
-  ManyGameFileBytes(games, workers, pieces_);
-  for (const GameBytesPiece& piece : pieces_) {
-    if (piece.size == 0) continue;
-    int error = 0;
-    if (!file_.Write(piece.bytes(), error)) return error != 0 ? error : EIO;
-  }
+  filling_ = 1 - filling_;
+  pending_ = std::thread([this, &pieces] {
+    for (const GameBytesPiece& piece : pieces) {
+      if (piece.size == 0) continue;
+      int error = 0;
+      if (!file_.Write(piece.bytes(), error)) {
+        pending_error_ = error != 0 ? error : EIO;
+        return;
+      }
+    }
+  });
   return 0;
 }
 
@@ -272,6 +290,7 @@ void GameWriter::Grow(std::size_t capacity) {
 }
 
 int GameWriter::Flush() {
+  if (int error = FinishPendingWrite()) return error;
   if (used_ == 0) return 0;
   int error = 0;
   const bool written = file_.Write(std::string_view(held_.get(), used_), error);

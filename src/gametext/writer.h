@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -64,6 +65,10 @@ void PrefetchGameText(std::string_view text);
 class GameWriter {
  public:
   explicit GameWriter(OutputFile& file) : file_(file) {}
+  // Waits for a write still under way.
+  ~GameWriter();
+  GameWriter(const GameWriter&) = delete;
+  GameWriter& operator=(const GameWriter&) = delete;
   // Adds one game (see GameFileBytes); returns the error number of a failed
   // write, 0 on success.
   int Write(std::string_view text);
@@ -71,9 +76,13 @@ class GameWriter {
   int Write(const GameEntry& game);
   // Adds the games in order, as Write on each would, their bytes made by
   // `workers` threads at once (see ManyGameFileBytes); the error number of
-  // a failed write, 0 on success.
+  // a failed write, 0 on success. The bytes of a large batch go to the file
+  // on a thread of their own while the caller gathers the next batch and
+  // its bytes are made: a failed write is then told by the next call, or
+  // by Flush.
   int WriteMany(std::span<const GameEntry* const> games, int workers);
-  // Writes the games still held; the error number of a failed write, or 0.
+  // Writes the games still held, once the write under way is done; the
+  // error number of a failed write, or 0.
   int Flush();
 
  private:
@@ -82,8 +91,15 @@ class GameWriter {
   void Grow(std::size_t capacity);
 
   OutputFile& file_;
-  // The blocks WriteMany's threads write into.
-  std::vector<GameBytesPiece> pieces_;
+  // Waits for the write under way; its error number, or 0.
+  int FinishPendingWrite();
+  // The blocks WriteMany's threads write into, two sets: one is written to
+  // the file while the next batch is made in the other.
+  std::vector<GameBytesPiece> pieces_[2];
+  int filling_ = 0;
+  // The write of the other set, and its outcome.
+  std::thread pending_;
+  int pending_error_ = 0;
   // The bytes of held_[0, used_) wait to be written; capacity_ bytes fit.
   std::unique_ptr<char[]> held_;
   std::size_t capacity_ = 0;

@@ -181,6 +181,7 @@ void WriteOutput(Run& run) {
   }
   WriteChoices choices;
   choices.dropped_name = run.command_line.dropped;
+  choices.write_back = SameFileName(io, run.input_file_name, run.output_file_name);
   WriteCounts counts;
   if (!WriteSortedGames(io, run.settings, run.output_file_name, run.games, run.index,
                         {run.input_file_name, run.settings_file_name, run.command_line.dropped,

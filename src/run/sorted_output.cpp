@@ -92,7 +92,8 @@ std::string AskResolveName(const IOUnit& io, RunRec& settings, const std::string
 }  // namespace
 
 std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& name,
-                                           std::string& mode_word, ExistingFile existing) {
+                                           std::string& mode_word, ExistingFile existing,
+                                           bool enter_overwrites) {
   mode_word = "written";
   const std::string full = FullName(io, name);
   bool append = false;
@@ -104,7 +105,8 @@ std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& 
     }
     const char choice = existing == ExistingFile::kAppend    ? 'A'
                         : existing == ExistingFile::kReplace ? 'O'
-                                                             : AskExistingFile(io.console, full);
+                                                             : AskExistingFile(io.console, full,
+                                                                               enter_overwrites ? 'O' : 'A');
     switch (choice) {
       case 'A':
         append = true;
@@ -147,7 +149,7 @@ bool WriteSortedGames(const IOUnit& io, RunRec& settings, const std::string& out
   }
   std::string output_mode;
   std::unique_ptr<OutputFile> output =
-      OpenForWriting(io, output_name, output_mode, choices.existing);
+      OpenForWriting(io, output_name, output_mode, choices.existing, choices.write_back);
   if (!output) return false;
   SideFile dropped;
   if (!choices.dropped_name.empty()) {

@@ -27,14 +27,19 @@ namespace quillon {
 // "appended".
 // With `existing` other than kAsk an existing file is appended to or
 // replaced without the question; an unattended run with kAsk stops there
-// with status 2 (nothing is put in place).
+// with status 2 (nothing is put in place). Enter at the question appends,
+// or overwrites with `enter_overwrites`.
 std::unique_ptr<OutputFile> OpenForWriting(const IOUnit& io, const std::string& name,
                                            std::string& mode_word,
-                                           ExistingFile existing = ExistingFile::kAsk);
+                                           ExistingFile existing = ExistingFile::kAsk,
+                                           bool enter_overwrites = false);
 
 // The choices the writer takes from the command line instead of asking.
 struct WriteChoices {
   ExistingFile existing = ExistingFile::kAsk;
+  // The output is the input, written back: appended to, it would hold its
+  // games twice, so Enter at the question overwrites it.
+  bool write_back = false;
   // The resolve file, used without the question when not empty.
   std::string resolve_name;
   // Where every dropped game is written as well; none when empty.

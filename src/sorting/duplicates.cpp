@@ -13,10 +13,13 @@
 namespace quillon {
 namespace {
 
-// Enough of the text before a difference to hold the last move number token
-// ("123.Nxf7+ " and the black reply).
-constexpr std::size_t kMoveNumberPiece = 4;
-constexpr std::size_t kMaxMoveNumberDigits = 3;
+// The longest move number read: a game of four-digit moves is long but
+// real (a long endgame under the 50-move rule ends before move 6000), and
+// a number of more digits is no move number. The piece before the period
+// is one character longer, so that a longer number is seen whole and
+// refused rather than read by its last digits.
+constexpr std::size_t kMaxMoveNumberDigits = 4;
+constexpr std::size_t kMoveNumberPiece = kMaxMoveNumberDigits + 1;
 
 std::string_view ResultText(std::int16_t result_code) {
   switch (result_code) {

@@ -45,20 +45,27 @@ TEST(ReadYesNoTest, FirstCharacterDecides) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// Enter takes the marked option: append, or overwrite where the caller
+// asks for it (a file written back over itself).
 TEST(AskExistingFileTest, ShowsTheOptionsAndReadsOneLetter) {
   struct Case {
     const char* reply;
+    char enter_means;
     char option;
   };
-  const Case cases[] = {{"", 'A'},  {"a", 'A'}, {"o", 'O'}, {"Overwrite", 'O'},
-                        {"c", 'C'}, {"x", 'C'}, {"q", 'C'}};
+  const Case cases[] = {{"", 'A', 'A'},  {"a", 'A', 'A'},         {"o", 'A', 'O'},
+                        {"Overwrite", 'A', 'O'}, {"c", 'A', 'C'}, {"x", 'A', 'C'},
+                        {"q", 'A', 'C'},  {"", 'O', 'O'},         {"a", 'O', 'A'},
+                        {"c", 'O', 'C'}};
   for (const Case& c : cases) {
     ScriptedConsole console({c.reply});
-    EXPECT_EQ(AskExistingFile(console, "out.pgn"), c.option) << c.reply;
-    EXPECT_EQ(console.transcript(), std::string("\n The file out.pgn already exists\n\n Enter "
-                                                "option...\n\n   a - append (default)\n   o - "
-                                                "overwrite\n   c - cancel\n > ") +
-                                        c.reply + "\n");
+    EXPECT_EQ(AskExistingFile(console, "out.pgn", c.enter_means), c.option) << c.reply;
+    const std::string options = c.enter_means == 'A'
+                                    ? "   a - append (default)\n   o - overwrite\n"
+                                    : "   a - append\n   o - overwrite (default)\n";
+    EXPECT_EQ(console.transcript(),
+              "\n The file out.pgn already exists\n\n Enter option...\n\n" + options +
+                  "   c - cancel\n > " + c.reply + "\n");
   }
 }
 

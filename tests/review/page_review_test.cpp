@@ -60,8 +60,9 @@ TEST(MoveNumberTextTest, LastMoveNumberOfTheMoveText) {
       {"120.Kg1 Kg3 121.Kf1 Kf3 122.Ke1", "122"},
       // A mate sign further back than the last 28 characters does not count.
       {"10.Qxf7# 11.a3 a6 12.b3 b6 13.c3 c6 14.d3", " 14"},
-      // Four digits are not a move number.
-      {"1234.e4 e5 1235.d4", " "},
+      // A four-digit move widens the column; five digits are no move number.
+      {"1234.e4 e5 1235.d4", "1235"},
+      {"12345.e4 e5 12346.d4", " "},
       {"e4 e5 Nf3", " "},
       {"", " "},
   };

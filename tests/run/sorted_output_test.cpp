@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 
 #include "gametext/writer.h"
@@ -130,6 +131,10 @@ TEST(GameFileBytesTest, MatchesThePlainConversion) {
 struct Recorder : OutputFile {
   bool Write(std::string_view bytes, int& error) override {
     error = 0;
+    if (++writes == failing_write) {
+      error = ENOSPC;
+      return false;
+    }
     file.append(bytes);
     return true;
   }
@@ -138,6 +143,9 @@ struct Recorder : OutputFile {
     return true;
   }
   std::string file;
+  // The write that fails with ENOSPC, counted from 1; 0 for none.
+  int failing_write = 0;
+  int writes = 0;
 };
 
 // The games a writer is given reach the file whole and in order, whatever
@@ -211,6 +219,49 @@ TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
     ASSERT_EQ(writer.WriteMany(std::span(views).subspan(10), workers), 0);
     ASSERT_EQ(writer.Flush(), 0);
     EXPECT_TRUE(recorder.file == expected_all) << workers << " workers";
+  }
+}
+
+// A large batch goes to the file while the next is made: batches and
+// single games in turn still reach it in order, and a write of a batch that
+// fails is told by the next call or by Flush, with nothing written after it.
+TEST(GameWriterTest, BatchesWrittenBehindKeepTheOrderAndTellTheirFailure) {
+  std::vector<GameEntry> entries;
+  for (int i = 0; i < 9000; ++i) {
+    entries.push_back(GameEntry{.text = "[Event \"" + std::to_string(i) + "\"]\r1.e4 {" +
+                                        std::string(1500, 'c') + "} *"});
+  }
+  std::vector<const GameEntry*> views;
+  for (const GameEntry& entry : entries) views.push_back(&entry);
+  const std::span<const GameEntry* const> all(views);
+  std::string expected;
+  for (const GameEntry& entry : entries) expected += GameFileBytes(entry);
+
+  Recorder recorder;
+  {
+    GameWriter writer(recorder);
+    ASSERT_EQ(writer.WriteMany(all.subspan(0, 3000), 4), 0);
+    ASSERT_EQ(writer.Write(entries[3000]), 0);
+    ASSERT_EQ(writer.WriteMany(all.subspan(3001, 2999), 3), 0);
+    ASSERT_EQ(writer.WriteMany(all.subspan(6000), 4), 0);
+    ASSERT_EQ(writer.Flush(), 0);
+  }
+  EXPECT_TRUE(recorder.file == expected);
+
+  // The second batch's first piece fails (writes: four pieces, then it).
+  struct Case {
+    bool flush_first;  // told by Flush rather than by the next batch
+  };
+  for (const Case test : {Case{false}, Case{true}}) {
+    Recorder failing;
+    failing.failing_write = 5;
+    GameWriter writer(failing);
+    ASSERT_EQ(writer.WriteMany(all.subspan(0, 3000), 4), 0);
+    ASSERT_EQ(writer.WriteMany(all.subspan(3000, 3000), 4), 0);
+    const int error = test.flush_first ? writer.Flush() : writer.WriteMany(all.subspan(6000), 4);
+    EXPECT_EQ(error, ENOSPC) << test.flush_first;
+    EXPECT_EQ(failing.file, expected.substr(0, failing.file.size()));
+    EXPECT_EQ(failing.writes, 5) << "nothing more is written after the failure";
   }
 }
 

@@ -100,7 +100,9 @@ TEST(LastMoveNumberTest, Table) {
       // Only the last 28 characters are looked at.
       {"30.Rad1 Rfd8 Nxf7 Kxf7 Qxf7 Kxf7 Qxf7", 0},
       {"998.Kg1 Kg7 999.Kh1 K", 999},
-      {"999.Kg1 Kg7 1000.Kh1 K", 0},  // four digits are no move number
+      {"999.Kg1 Kg7 1000.Kh1 K", 1000},
+      {"5948.Kg1 Kg7 5949.Kh1", 5949},
+      {"Kg1 Kg7 12345.Kh1", 0},  // five digits are no move number
       {"1.e4 e5 {ply 00.} Nf3", 0},   // digits that make 0 are no move number
   };
   for (const Case& c : cases) {
@@ -217,17 +219,32 @@ TEST(MarkDuplicatesTest, MacroAtAKeyPromptGroupsWithoutTags) {
   EXPECT_EQ(run.index.at(2).group_number, 1);
 }
 
-TEST(MarkDuplicatesTest, FourDigitMoveNumberGivesNoTag) {
-  // The texts part right after move 1000 begins.
-  std::string common;
-  for (int move = 1; move <= 1000; ++move) common += std::to_string(move) + ".Nf3 ";
-  const std::string content =
-      "[Result \"*\"]\n\n" + common + "b *\n[Result \"*\"]\n\n" + common + "c *\n";
-  // Long games: the window of macro B is the same in both.
-  MarkedRun run = MarkFile(content, 'B', {});
-  ASSERT_EQ(run.groups, 1);
-  EXPECT_EQ(run.index.at(1).conflict_move, 0);
-  EXPECT_EQ(run.games.game(1).text.find("Error"), std::string::npos);
+// Long games part after a move of four digits, which is tagged; a move
+// number of five digits is none.
+TEST(MarkDuplicatesTest, FourDigitMoveNumberIsTaggedFiveDigitsAreNot) {
+  struct Case {
+    int last_common_move;
+    std::int16_t conflict_move;
+  };
+  for (const Case c : {Case{1000, 1000}, Case{10000, 0}}) {
+    // The texts part right after the last common move begins.
+    std::string common;
+    for (int move = 1; move <= c.last_common_move; ++move) common += std::to_string(move) + ".Nf3 ";
+    const std::string content =
+        "[Result \"*\"]\n\n" + common + "b *\n[Result \"*\"]\n\n" + common + "c *\n";
+    // Long games: the window of macro B is the same in both.
+    MarkedRun run = MarkFile(content, 'B', {});
+    ASSERT_EQ(run.groups, 1);
+    EXPECT_EQ(run.index.at(1).conflict_move, c.conflict_move) << c.last_common_move;
+    const std::string tag = "conflict at move " + std::to_string(c.conflict_move);
+    for (int game : {1, 2}) {
+      EXPECT_EQ(run.games.game(game).text.find(tag) != std::string::npos, c.conflict_move > 0)
+          << c.last_common_move;
+      if (c.conflict_move == 0) {
+        EXPECT_EQ(run.games.game(game).text.find("Error"), std::string::npos);
+      }
+    }
+  }
 }
 
 TEST(MarkDuplicatesTest, ShorterCopyGivesItsLastMoveNumber) {
