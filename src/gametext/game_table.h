@@ -81,7 +81,8 @@ struct GameEntry {
     high_ = (high_ & ~kOffsetHighMask) | static_cast<std::uint32_t>(kept >> 32);
   }
 
- private:
+ // The packed fields, public only so that an entry stays an aggregate
+  // (GameEntry{.text = ...}): read and set them through the accessors.
   // high_ holds, lowest first: the offset's bits from 32 on (16), the
   // line's bits from 32 on (8), the result code (2) and whether the game
   // does not start at move 1 (1).

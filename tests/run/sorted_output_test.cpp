@@ -30,12 +30,6 @@ const std::string kGame1 = "[Event \"One\"]\r[White \"A\"]\r1.e4 e5 2.Nf3 1-0";
 const std::string kGame2 = "[Event \"Two\"]\r1.d4 d5 1/2-1/2";
 const std::string kGame3 = "1.c4 c5 0-1";  // no header
 
-GameEntry EntryOf(std::string_view text) {
-  GameEntry entry;
-  entry.text = text;
-  return entry;
-}
-
 std::string Bytes1() { return "\r\n[Event \"One\"]\r\n[White \"A\"]\r\n\r\n1.e4 e5 2.Nf3 1-0\r\n"; }
 std::string Bytes2() { return "\r\n[Event \"Two\"]\r\n\r\n1.d4 d5 1/2-1/2\r\n"; }
 std::string Bytes3() { return "\r\n1.c4 c5 0-1\r\n"; }
@@ -185,7 +179,7 @@ TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
   for (int i = 0; i < 3000; ++i) texts[2000 + i] += std::string(1600, 'x') + "\r*";
 
   std::vector<GameEntry> entries;
-  for (const std::string& text : texts) entries.push_back(EntryOf(text));
+  for (const std::string& text : texts) entries.push_back(GameEntry{.text = text});
   // Some games that do not start at move 1: the empty line after their
   // header's first CR.
   for (std::size_t i = 0; i < entries.size(); i += 50) {
@@ -270,7 +264,7 @@ class WriterTest : public ::testing::Test {
   WriterTest() {
     SetDefaultSettings(settings_);
     for (const std::string& text : {kGame1, kGame2, kGame3}) {
-      games_.entries.push_back(EntryOf(text));
+      games_.entries.push_back(GameEntry{.text = text});
     }
   }
 
@@ -376,7 +370,7 @@ TEST_F(WriterTest, GamesForResolutionGoToTheResolveFile) {
 // a game for resolution in the middle of a batch included.
 TEST_F(WriterTest, ManyGamesKeepTheirOrderAcrossBatches) {
   const std::string long_game = "[Event \"Long\"]\r1.e4 {" + std::string(6000, 'c') + "\r} *";
-  games_.entries.push_back(EntryOf(long_game));
+  games_.entries.push_back(GameEntry{.text = long_game});
   std::vector<std::pair<int, int>> order;
   std::string output;
   std::string resolve;
@@ -480,7 +474,7 @@ TEST_F(WriterTest, CancelledResolveFileDropsItsGames) {
 }
 
 TEST_F(WriterTest, ManyGamesBeepBeforeTheResolveName) {
-  games_.entries.resize(501, EntryOf(kGame3));
+  games_.entries.resize(501, GameEntry{.text = kGame3});
   Order({{1, kToResolve}});
   std::string transcript;
   EXPECT_TRUE(Write({""}, &transcript));
@@ -546,7 +540,7 @@ TEST_F(WriterTest, FailedWriteStopsAndLeavesTheOldFile) {
 // the test writes to standard error stays below that).
 TEST_F(WriterTest, SystemRefusingAWriteLeavesTheOldFile) {
   WriteFileBytes(dir_.File("out.txt"), "old");
-  games_.entries.push_back(EntryOf("1.e4 {" + std::string(5000, 'x') + "} *"));
+  games_.entries.push_back(GameEntry{.text = "1.e4 {" + std::string(5000, 'x') + "} *"});
   Order({{1, kToOutput}, {4, kToOutput}});
   EXPECT_EXIT(
       {
