@@ -15,11 +15,17 @@ void FreeGameTable(GameTable& games) {
   games.arena.Clear();
 }
 
-void AppendGames(GameTable& to, GameTable&& from) {
+void AppendGames(GameTable& to, GameTable&& from, std::int64_t lines_before) {
   if (&to == &from) return;
+  if (lines_before != 0) {
+    for (GameEntry& entry : from.entries) {
+      if (entry.source_line() != 0) entry.set_source_line(entry.source_line() + lines_before);
+    }
+  }
   const int before = to.count();
   to.arena.TakeBlocksOf(std::move(from.arena));
-  if (to.entries.empty()) {
+  // An empty table that was given room for all the games keeps it.
+  if (to.entries.empty() && to.entries.capacity() < from.entries.size()) {
     to.entries = std::move(from.entries);
   } else {
     to.entries.insert(to.entries.end(), std::make_move_iterator(from.entries.begin()),

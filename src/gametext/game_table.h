@@ -134,10 +134,12 @@ inline void KeepTextAsRead(GameTable& games, int number) {
 // Releases every game text and empties the table.
 void FreeGameTable(GameTable& games);
 
-// Appends the games of `from` to those of `to`, in their order, and hands
-// `from`'s text blocks to `to`, so the texts moved stay where they are;
-// `from` is left empty. The texts kept as read in `from` (by its game
-// numbers) join `to`'s under the numbers their games get there.
-void AppendGames(GameTable& to, GameTable&& from);
+// Appends the games of `from` to those of `to`, in their order, adding
+// `lines_before` to the source line of each (a table read from a later part
+// of the file counts its lines from that part's start), and hands `from`'s
+// text blocks to `to`, so the texts moved stay where they are; `from` is
+// left empty. The texts kept as read in `from` (by its game numbers) join
+// `to`'s under the numbers their games get there.
+void AppendGames(GameTable& to, GameTable&& from, std::int64_t lines_before = 0);
 
 }  // namespace quillon

@@ -235,8 +235,13 @@ TEST(AppendGamesTest, TheGamesOfTheSecondTableFollowTheFirstsWhereTheyWere) {
   }
   const std::size_t blocks = to.arena.block_count() + from.arena.block_count();
 
-  AppendGames(to, std::move(from));
+  const std::int64_t second_line = from.game(2).source_line();
+  AppendGames(to, std::move(from), 100);
   ASSERT_EQ(to.count(), 5);
+  // The lines of the later table count on from those before it.
+  EXPECT_EQ(to.game(3).source_line(), 11);
+  EXPECT_EQ(to.game(4).source_line(), 101);
+  EXPECT_EQ(to.game(5).source_line(), second_line + 100);
   EXPECT_EQ(from.count(), 0);
   EXPECT_EQ(from.arena.block_count(), 0u);
   EXPECT_EQ(to.arena.block_count(), blocks);
@@ -252,9 +257,13 @@ TEST(AppendGamesTest, TheGamesOfTheSecondTableFollowTheFirstsWhereTheyWere) {
   EXPECT_EQ(to.TextAsRead(5), "[White \"H\"]\r1.Nf3 Nf6 *");
   EXPECT_EQ(to.TextAsRead(4), texts[3]);
 
-  // Into an empty table, the games come over as they are.
+  // Into an empty table, the games come over as they are, into the room
+  // made for them or with their own vector.
   GameTable empty;
+  empty.entries.reserve(8);
+  const GameEntry* const room = empty.entries.data();
   AppendGames(empty, std::move(to));
+  EXPECT_EQ(empty.entries.data(), room);
   EXPECT_EQ(empty.count(), 5);
   EXPECT_EQ(empty.game(1).text.data(), places[0]);
   EXPECT_EQ(empty.arena.Store("1.e4 *"), "1.e4 *");
