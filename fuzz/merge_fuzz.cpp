@@ -52,7 +52,7 @@ void CheckJoin(const std::vector<const quillon::GameEntry*>& copies, int kept) {
     if (taken.copy < 1 || taken.copy > static_cast<int>(copies.size()) || taken.copy == kept) {
       Fail("value taken from no other copy");
     }
-    const std::string& source = copies[static_cast<std::size_t>(taken.copy - 1)]->text;
+    const quillon::GameText& source = copies[static_cast<std::size_t>(taken.copy - 1)]->text;
     if (source.find("\"" + taken.value + "\"") == std::string::npos) Fail("value its copy lacks");
   }
   if (quillon::MovesOnlyText(quillon::GameMoveText(merge.game)) !=

@@ -169,7 +169,7 @@ class TextArena {
     char* at = next_;
     next_ += taken;
     room_ -= taken;
-    std::memcpy(at, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
     at[bytes.size()] = static_cast<char>(room);
     return std::string_view(at, bytes.size());
   }
