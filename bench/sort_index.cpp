@@ -54,8 +54,10 @@ SortKeyTable MacroKeys(char letter) {
 // Key extraction into fresh zero-filled records, then the sort: the steps
 // between the key dialogue and duplicate marking. With `allocate` the
 // records are made (and the previous ones freed) inside the timing too; with
-// `moves_only` the move-text keys are read from the moves alone.
-void BuildAndSort(benchmark::State& state, char letter, bool allocate, bool moves_only = false) {
+// `moves_only` the move-text keys are read from the moves alone. `building`
+// is as the run has it, unless the full build of every key is asked for.
+void BuildAndSort(benchmark::State& state, char letter, bool allocate, bool moves_only = false,
+                  KeyBuilding building = KeyBuilding::kLaterWhereTied) {
   const GameTable& games = Games();
   const SortKeyTable table = MacroKeys(letter);
   InternalError error;
@@ -66,7 +68,7 @@ void BuildAndSort(benchmark::State& state, char letter, bool allocate, bool move
     if (!allocate) state.PauseTiming();
     AllocateIndexTable(index, games.count());
     if (!allocate) state.ResumeTiming();
-    BuildIndexRecords(games, table, random, work, index, error, moves_only);
+    BuildIndexRecords(games, table, random, work, index, error, moves_only, nullptr, building);
     SortIndexTable(table, index, 1, index.count(), error);
     benchmark::DoNotOptimize(index.refs.data());
   }
@@ -143,7 +145,10 @@ void MarkGroups(benchmark::State& state, bool contained) {
 }
 
 BENCHMARK_CAPTURE(BuildAndSort, macro_A, 'A', false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, macro_A_every_key_built, 'A', false, false, KeyBuilding::kEvery)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildAndSort, macro_C, 'C', false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndSort, typed_white_date, ' ', false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildAndSort, macro_A_with_allocation, 'A', true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildAndSort, macro_C_with_allocation, 'C', true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BuildAndSort, macro_A_moves_only, 'A', false, true)

@@ -148,8 +148,12 @@ void BuildAndSortIndex(Run& run) {
   const auto count = static_cast<std::uint64_t>(run.games.count());
   Progress progress(run.console);
   progress.Start(" Building indexes", count);
+  // --contained reads the players of every game, not only of games whose
+  // moves tie with another's.
+  const KeyBuilding building =
+      run.options.contained ? KeyBuilding::kEvery : KeyBuilding::kLaterWhereTied;
   BuildIndexRecords(run.games, run.keys, run.random, run.key_work_buffer, run.index, error,
-                    run.options.moves_only, &progress);
+                    run.options.moves_only, &progress, building);
   progress.Finish();
   if (error) Terminate(run.console, error.message);
   ProgressLine(run.console, " Done building indexes");

@@ -82,7 +82,13 @@ bool SameDuplicate(const SortKeyTable& table, const IndexRec* a, const IndexRec*
   }
   int both_absent = 0;
   // The keys the sort already found equal for this very pair.
-  const unsigned known_equal = a->sorted_next == b ? a->keys_equal_to_next : 0;
+  const bool side_by_side = a->SortedRightBefore(*b);
+  const unsigned known_equal = side_by_side ? a->keys_equal_to_next : 0;
+  // The sort parts two records only where a key differs, and notes key 1
+  // whenever it notes any: side by side and not found equal on key 1, they
+  // differ on it. Most neighbours are told apart so, without a look at
+  // their keys.
+  if (side_by_side && (known_equal & 1) == 0) return false;
   for (int k = 1; k <= table.dup_key_count; ++k) {
     const KeyString& x = a->key(k);
     const KeyString& y = b->key(k);
@@ -114,7 +120,7 @@ int MarkDuplicates(Console& console, GameTable& games, const SortKeyTable& table
     if (same && keys_on_moves && (WithoutMoves(games, *a) || WithoutMoves(games, *b))) same = false;
     // Keys may change once the groups are made (edited tags): what the sort
     // found out holds no longer.
-    a->sorted_next = nullptr;
+    a->NoteSortedAt(0);
     if (!same) {
       previous_pair = false;
       continue;

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "gametext/moves_only.h"
 #include "gametext/tags.h"
@@ -322,24 +325,210 @@ std::string_view TagKeyValue(const TagSlots& slots, const std::string_view* valu
                                : values[slots.slot];
 }
 
-// What a key table looks up in every header: the names of its tag keys,
-// each tag key's slots among them, all found in one walk per game.
+// What a key table looks up in every header: the names of the tag keys
+// among keys first..last, each such key's slots among them, all found in one
+// walk per game.
 struct TagPlan {
   TagNames names;
   std::array<KeyKind, kMaxSortKeys> kinds{};
   std::array<TagSlots, kMaxSortKeys> tags{};
 
-  explicit TagPlan(const SortKeyTable& table) {
+  TagPlan(const SortKeyTable& table, int first, int last) {
     for (int k = 1; k <= table.key_count; ++k) {
       const auto at = static_cast<std::size_t>(k - 1);
       const SortKey& key = table.key(k);
       kinds[at] = KindOf(key);
-      if (kinds[at] == KeyKind::kTag) tags[at] = AddTagNames(names, table, key);
+      if (kinds[at] == KeyKind::kTag && k >= first && k <= last) {
+        tags[at] = AddTagNames(names, table, key);
+      }
     }
   }
 };
 
+// A key of a game of its own characters, kept in `arena`: as the game's
+// record holds it.
+inline KeyString KeptKey(KeyString found, KeyArena& arena) {
+  return found.breaks_are_blanks() ? Kept(found.str(), &arena) : found;
+}
+
+// Builds keys first..last of index records, one game after another: the
+// plan of tags to look up and the buffers, shared by every game of a build.
+class KeyBuilder {
+ public:
+  KeyBuilder(const SortKeyTable& table, int first, int last, bool moves_only)
+      : table_(table),
+        first_(first),
+        last_(last),
+        moves_only_(moves_only),
+        plan_(table, first, last) {
+    header_buffer_.reserve(kIndexHeaderLength);
+  }
+
+  // True when the keys read tags, so the headers are walked.
+  bool reads_headers() const { return plan_.names.size() != 0; }
+
+  // The keys of `record`, from `game`, their own characters in `arena`.
+  void Build(IndexRec& record, const GameEntry& game, std::mt19937& random, std::string& work,
+             KeyArena& arena, InternalError& error) {
+    // Every tag the keys need, found in one walk over the header.
+    if (reads_headers()) {
+      TagValuesOfSqueezed(plan_.names, IndexHeaderView(game, header_buffer_), values_.data());
+    }
+    bool moves_read = false;
+    for (int k = first_; k <= last_; ++k) {
+      const auto at = static_cast<std::size_t>(k - 1);
+      const SortKey& key = table_.key(k);
+      const KeyKind kind = plan_.kinds[at];
+      KeyString& found = record.key(k);
+      if (kind == KeyKind::kTag) {
+        found = TagKey(TagKeyValue(plan_.tags[at], values_.data(), work), key, error, &arena);
+      } else if (moves_only_ && kind == KeyKind::kMoveText) {
+        if (!moves_read) MovesOnlyGameInto(game, moves_, moves_text_);
+        moves_read = true;
+        // The reading is rebuilt for the next game, so a key in its text
+        // is copied.
+        found = KeptKey(UntaggedKey(kind, moves_, key, random, work, error, &arena), arena);
+      } else {
+        found = UntaggedKey(kind, game, key, random, work, error, &arena);
+      }
+      if (error) return;
+    }
+  }
+
+ private:
+  const SortKeyTable& table_;
+  const int first_;
+  const int last_;
+  const bool moves_only_;
+  const TagPlan plan_;
+  // One buffer for the header texts that cannot be read in place.
+  std::string header_buffer_;
+  std::array<std::string_view, TagNames::kMost> values_{};
+  // The moves-only reading has the shape of a stored game, so move-text keys
+  // and move searches work on it unchanged; one entry serves every game.
+  GameEntry moves_;
+  // The buffer moves_'s text views.
+  std::string moves_text_;
+};
+
+// The reading left most game texts out of the nearer caches, and a header
+// is read as soon as its game's turn comes: its first lines are asked for a
+// few games ahead, so the wait overlaps the work on the games between.
+constexpr int kHeaderPrefetchDistance = 4;
+
+void PrefetchHeader(const GameEntry& game) {
+  constexpr std::size_t kLine = 64;
+  const std::size_t end = std::min<std::size_t>(game.text.size(), kIndexHeaderLength);
+  for (std::size_t i = 0; i < end; i += kLine) __builtin_prefetch(game.text.data() + i);
+}
+
+// How many threads build the keys of `count` records: one for a small
+// table, or for keys that draw random numbers (drawn in game order, as the
+// user's seed gives them), otherwise up to four.
+int KeyWorkers(std::size_t count, bool draws) {
+  constexpr std::size_t kWorthAThread = 50000;
+  constexpr std::size_t kMostWorkers = 4;
+  if (draws || count < 2 * kWorthAThread) return 1;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<int>(std::min({count / kWorthAThread, cores, kMostWorkers}));
+}
+
+// True when one of keys first..last draws a random number.
+bool DrawsAmong(const SortKeyTable& table, int first, int last) {
+  for (int k = first; k <= last; ++k) {
+    if (KindOf(table.key(k)) == KeyKind::kRandom) return true;
+  }
+  return false;
+}
+
+// Runs work(begin, end, arena, error) on `workers` consecutive stretches of
+// 0..count - 1, the first on this thread with the table's own arena, each
+// other on a thread of its own with an arena of its own that the table
+// keeps. The error is the first stretch's that has one. Records of
+// different stretches share nothing but the games they read.
+template <typename Work>
+void InStretches(std::size_t count, int workers, IndexTable& index, InternalError& error,
+                 const Work& work) {
+  if (workers <= 1) {
+    work(std::size_t{0}, count, index.key_bytes, error);
+    return;
+  }
+  const std::size_t arenas = index.more_key_bytes.size();
+  index.more_key_bytes.resize(arenas + static_cast<std::size_t>(workers) - 1);
+  std::vector<InternalError> errors(static_cast<std::size_t>(workers));
+  const auto bound = [&](std::size_t k) { return k * count / static_cast<std::size_t>(workers); };
+  std::vector<std::thread> threads;
+  for (std::size_t k = 1; k < static_cast<std::size_t>(workers); ++k) {
+    threads.emplace_back(
+        [&, k] { work(bound(k), bound(k + 1), index.more_key_bytes[arenas + k - 1], errors[k]); });
+  }
+  work(std::size_t{0}, bound(1), index.key_bytes, errors[0]);
+  for (std::thread& thread : threads) thread.join();
+  for (const InternalError& stretch : errors) {
+    if (stretch) {
+      error.Set(stretch.message);
+      break;
+    }
+  }
+}
+
+// The keys after the first of a table whose first key seldom ties, built by
+// the sort for the records that tie on it.
+class TiedLaterKeys : public LaterKeys {
+ public:
+  TiedLaterKeys(const GameTable& games, const SortKeyTable& table, bool moves_only)
+      : games_(games), table_(table), moves_only_(moves_only) {}
+
+  void Build(IndexTable& index, std::span<IndexRec* const> records, InternalError& error) override {
+    std::vector<IndexRec*> pending;
+    for (IndexRec* record : records) {
+      if (record->LaterKeysPending()) pending.push_back(record);
+    }
+    if (pending.empty()) return;
+    const auto keys = static_cast<std::size_t>(table_.key_count);
+    index.later_slots.push_back(std::make_unique<KeySlot[]>(pending.size() * keys));
+    KeySlot* slots = index.later_slots.back().get();
+    const auto build = [&](std::size_t begin, std::size_t end, KeyArena& arena,
+                           InternalError& stretch_error) {
+      KeyBuilder builder(table_, 2, table_.key_count, moves_only_);
+      std::mt19937 unused;  // later keys draw no random numbers
+      std::string work;
+      for (std::size_t i = begin; i < end; ++i) {
+        if (i + kHeaderPrefetchDistance < end) {
+          PrefetchHeader(games_.game(pending[i + kHeaderPrefetchDistance]->game_number));
+        }
+        IndexRec& record = *pending[i];
+        KeySlot* own = slots + i * keys;
+        own[0].key = std::move(record.key(1));
+        record.UsePoolSlots(own, table_.key_count);
+        builder.Build(record, games_.game(record.game_number), unused, work, arena, stretch_error);
+        if (stretch_error) return;
+      }
+    };
+    InStretches(pending.size(), KeyWorkers(pending.size(), false), index, error, build);
+  }
+
+ private:
+  const GameTable& games_;
+  const SortKeyTable table_;
+  const bool moves_only_;
+};
+
 }  // namespace
+
+bool LaterKeysWaitForTies(const SortKeyTable& table) {
+  if (table.key_count < 2) return false;
+  const SortKey& first = table.key(1);
+  if (KindOf(first) != KeyKind::kMoveText || first.ply_range) return false;
+  for (int k = 2; k <= table.key_count; ++k) {
+    const SortKey& key = table.key(k);
+    const KeyKind kind = KindOf(key);
+    // A draw, a move-text window or a range that runs backwards could tell
+    // in another order, or for other games, than building every key does.
+    if (kind == KeyKind::kRandom || kind == KeyKind::kMoveText || key.from > key.to) return false;
+  }
+  return true;
+}
 
 void AllocateIndexTable(IndexTable& index, int game_count) {
   index.Clear();
@@ -347,8 +536,9 @@ void AllocateIndexTable(IndexTable& index, int game_count) {
   if (count == 0) return;
   index.pool = std::make_unique<IndexRec[]>(count);
   index.refs.reserve(count);
+  // The key slots come with the keys, when the table's keys are known.
   for (std::size_t i = 0; i < count; ++i) {
-    index.pool[i].pool_mark.pooled = true;
+    index.pool[i].UsePoolSlots(nullptr, 0);
     index.refs.emplace_back(&index.pool[i]);
   }
 }
@@ -401,72 +591,66 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
   return static_cast<int>(black_move);
 }
 
-namespace {
-
-// The reading left most game texts out of the nearer caches, and a header
-// is read as soon as its game's turn comes: its first lines are asked for a
-// few games ahead, so the wait overlaps the work on the games between.
-constexpr int kHeaderPrefetchDistance = 4;
-
-void PrefetchHeader(const GameEntry& game) {
-  constexpr std::size_t kLine = 64;
-  const std::size_t end = std::min<std::size_t>(game.text.size(), kIndexHeaderLength);
-  for (std::size_t i = 0; i < end; i += kLine) __builtin_prefetch(game.text.data() + i);
-}
-
-}  // namespace
-
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
                        std::string& work, IndexTable& index, InternalError& error, bool moves_only,
-                       Progress* progress) {
+                       Progress* progress, KeyBuilding building) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
-  // One buffer for the header texts that cannot be read in place.
-  std::string header_buffer;
-  header_buffer.reserve(kIndexHeaderLength);
-  const TagPlan plan(table);
-  std::array<std::string_view, TagNames::kMost> values;
-  // The moves-only reading has the shape of a stored game, so move-text keys
-  // and move searches work on it unchanged; one entry serves every game.
-  GameEntry moves;
-  std::string moves_text;
-  for (int i = 1; i <= count; ++i) {
-    if (progress != nullptr) progress->Tick(static_cast<std::uint64_t>(i));
-    if (i + kHeaderPrefetchDistance <= count)
-      PrefetchHeader(games.game(i + kHeaderPrefetchDistance));
-    RecordRef& ref = index.refs[static_cast<std::size_t>(i - 1)];
+  const bool later_wait = building == KeyBuilding::kLaterWhereTied && LaterKeysWaitForTies(table);
+  const int built = later_wait ? 1 : table.key_count;
+  index.later_keys.reset();
+  if (later_wait) index.later_keys = std::make_unique<TiedLaterKeys>(games, table, moves_only);
+  // The pool's records get just the slots of the keys built now.
+  const auto slot_count = static_cast<std::size_t>(built);
+  // Records left over beyond the games keep the slots they have.
+  if (index.slots != nullptr) index.later_slots.push_back(std::move(index.slots));
+  index.slots = index.pool == nullptr || slot_count == 0
+                    ? nullptr
+                    : std::make_unique<KeySlot[]>(static_cast<std::size_t>(count) * slot_count);
+  for (int i = 0; i < count; ++i) {
+    RecordRef& ref = index.refs[static_cast<std::size_t>(i)];
     if (!ref) ref = std::make_unique<IndexRec>();
-    IndexRec& record = *ref;
-    const GameEntry& game = games.game(i);
-    record.game_number = i;
-    record.group_number = 0;
-    record.disposition = kToOutput;
-    // The keys change, so what an earlier sort found about them is void.
-    record.sorted_next = nullptr;
-    // Every tag the keys need, found in one walk over the header.
-    if (plan.names.size() != 0) {
-      TagValuesOfSqueezed(plan.names, IndexHeaderView(game, header_buffer), values.data());
-    }
-    if (moves_only) MovesOnlyGameInto(game, moves, moves_text);
-    for (int k = 1; k <= table.key_count; ++k) {
-      const auto at = static_cast<std::size_t>(k - 1);
-      const SortKey& key = table.key(k);
-      const KeyKind kind = plan.kinds[at];
-      KeyString& found = record.key(k);
-      if (kind == KeyKind::kTag) {
-        found =
-            TagKey(TagKeyValue(plan.tags[at], values.data(), work), key, error, &index.key_bytes);
-      } else if (moves_only && kind == KeyKind::kMoveText) {
-        found = UntaggedKey(kind, moves, key, random, work, error, &index.key_bytes);
-        // The reading is rebuilt for the next game, so a key in its text
-        // is copied.
-        if (found.breaks_are_blanks()) found = Kept(found.str(), &index.key_bytes);
-      } else {
-        found = UntaggedKey(kind, game, key, random, work, error, &index.key_bytes);
-      }
-      if (error) return;
-    }
   }
+  const int workers = KeyWorkers(static_cast<std::size_t>(count), DrawsAmong(table, 1, built));
+  const auto build = [&](std::size_t begin, std::size_t end, KeyArena& arena,
+                         InternalError& stretch_error) {
+    KeyBuilder builder(table, 1, built, moves_only);
+    // Random numbers are drawn on this thread alone (KeyWorkers).
+    std::mt19937 unused;
+    std::mt19937& draws = begin == 0 ? random : unused;
+    std::string own_work;
+    std::string& keys_work = begin == 0 ? work : own_work;
+    for (int i = static_cast<int>(begin) + 1; i <= static_cast<int>(end); ++i) {
+      // The first stretch tells the progress of them all.
+      if (progress != nullptr && begin == 0) {
+        progress->Tick(static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(workers));
+      }
+      if (i + kHeaderPrefetchDistance <= static_cast<int>(end) && builder.reads_headers())
+        PrefetchHeader(games.game(i + kHeaderPrefetchDistance));
+      IndexRec& record = *index.refs[static_cast<std::size_t>(i - 1)];
+      const GameEntry& game = games.game(i);
+      record.game_number = i;
+      record.group_number = 0;
+      record.disposition = kToOutput;
+      // The keys change, so what an earlier sort found about them is void.
+      record.NoteSortedAt(0);
+      if (record.pooled()) {
+        KeySlot* slots = index.slots == nullptr
+                             ? nullptr
+                             : index.slots.get() + static_cast<std::size_t>(i - 1) * slot_count;
+        record.UsePoolSlots(slots, built, later_wait);
+      }
+      builder.Build(record, game, draws, keys_work, arena, stretch_error);
+      if (stretch_error) return;
+      // A record made alone has room for every key: it gets them all now.
+      if (later_wait && !record.pooled()) {
+        KeyBuilder(table, 2, table.key_count, moves_only)
+            .Build(record, game, draws, keys_work, arena, stretch_error);
+        if (stretch_error) return;
+      }
+    }
+  };
+  InStretches(static_cast<std::size_t>(count), workers, index, error, build);
 }
 
 }  // namespace quillon

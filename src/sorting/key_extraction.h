@@ -4,6 +4,7 @@
 // one key string per sort key, so sorting and duplicate marking never look
 // at the game texts.
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ constexpr std::size_t kKeyWorkBufferSize = kGameTextLimit + 1;
 // all made in its pool; the old records and key characters are dropped.
 void AllocateIndexTable(IndexTable& index, int game_count);
 
+// Which keys BuildIndexRecords builds: every key, or, for a table whose
+// first key seldom ties (LaterKeysWaitForTies), the first key only, the
+// others left to the sort for the records that tie on it.
+enum class KeyBuilding : std::uint8_t { kEvery, kLaterWhereTied };
+
 // Fills the record of every game in game-number order: game number, group
 // number 0, disposition 0 and key strings 1 to the key count (empty =
 // absent). Records missing from `index` are created. `work` is the key work
@@ -36,9 +42,23 @@ void AllocateIndexTable(IndexTable& index, int game_count);
 // and ends the filling there; anything a game lacks makes the key absent.
 // A key's characters of its own are kept in index.key_bytes, so every key
 // stays valid while the table holds its records (and the games their texts).
+// With kLaterWhereTied, a pooled record's keys after the first are built
+// by SortIndexTable, from `games` (which must stay), only where key 1 ties
+// with another record's: the sort's order, and every key of every record
+// in a duplicate group, are the same as with every key built. The other
+// records hold key 1 alone, so that only a step that reads nothing but
+// records tied on key 1 may ask for it (not --contained, which reads the
+// players of every game).
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
                        std::string& work, IndexTable& index, InternalError& error,
-                       bool moves_only = false, Progress* progress = nullptr);
+                       bool moves_only = false, Progress* progress = nullptr,
+                       KeyBuilding building = KeyBuilding::kEvery);
+
+// True when a table's keys after the first may wait for ties on the first:
+// the first is a move text over columns (the whole move text of macro A,
+// which copies alone share), and no later key draws a random number or
+// reads the moves.
+bool LaterKeysWaitForTies(const SortKeyTable& table);
 
 // The header text that tag keys are looked up in: the game's first 255
 // characters, squeezed, cut after the last tag (a tag cut by the 255 limit is

@@ -23,25 +23,29 @@ constexpr unsigned char Fold(char c) {
 // key by key and word by word (a most-significant-first radix sort on words),
 // so the long common openings of move texts are read once per record instead
 // of once per comparison. Each entry also keeps where the bytes of the key
-// being looked at lie and the record's game number: after the first pass a
-// pass reads the key text straight away instead of chasing record, key and
-// game text for every entry in an order that leaps about in memory.
+// being looked at lie: after the first pass a pass reads the key text
+// straight away instead of chasing record, key and game text for every entry
+// in an order that leaps about in memory. 24 bytes: a million games sort in
+// 24 MB besides their records.
 struct Entry {
   std::uint64_t word = 0;
   const char* bytes = nullptr;
   std::uint32_t size = 0;
-  std::uint32_t at = 0;
-  std::int32_t game_number = 0;
-  // The key whose bytes are kept (0: none yet).
-  std::uint8_t key = 0;
-  bool breaks_are_blanks = false;
+  // Where the record stood (below 2^31, as a table's count is) and, in the
+  // top bit, whether the key's bytes are a game text's, whose CRs read as
+  // blanks.
+  std::uint32_t place = 0;
 
+  static constexpr std::uint32_t kBreaksBit = std::uint32_t{1} << 31;
+  std::uint32_t at() const { return place & ~kBreaksBit; }
+  bool breaks_are_blanks() const { return (place & kBreaksBit) != 0; }
   std::string_view view() const { return {bytes, size}; }
 };
+static_assert(sizeof(Entry) == 24);
 
 // Entries this far ahead have their key text fetched while the current one
 // is read.
-constexpr std::uint32_t kPrefetchAhead = 8;
+constexpr std::uint32_t kPrefetchAhead = 24;
 
 // Entries begin..end agree on the keys before `key` and on the first `depth`
 // characters of `key`. Unless `measured`, the sort first looks how far
@@ -58,59 +62,88 @@ struct Group {
 
 class RecordSorter {
  public:
-  RecordSorter(const SortKeyTable& table, const std::vector<const IndexRec*>& records,
-               Progress* progress)
+  // Sorts the `count` records `refs` points at, of `index`; with `later`,
+  // their keys after the first are built where key 1 ties.
+  RecordSorter(const SortKeyTable& table, IndexTable& index, const RecordRef* refs,
+               std::uint32_t count, LaterKeys* later, Progress* progress)
       : table_(table),
-        records_(records),
+        index_(index),
+        refs_(refs),
+        later_(table.key_count > 1 ? later : nullptr),
         flip_(table.invert ? ~std::uint64_t{0} : 0),
         progress_(progress) {
     // In file order, so the records and their game texts are read in the
     // order they lie in memory.
-    entries_.resize(records.size());
-    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
-      entries_[i].at = i;
-      entries_[i].game_number = records[i]->game_number;
+    entries_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      entries_[i].place = i;
       Keep(entries_[i], 1);
     }
   }
 
-  // The records' positions in the order of Precedes; records equal on every
-  // key and in game number keep their order. Entry i of `equal_to_next`
-  // tells the keys on which the records at sorted positions i and i + 1
-  // compare equal (bit k - 1 for duplicate key k), as far as the sort found out.
-  std::vector<std::uint32_t> Order(std::vector<std::uint8_t>& equal_to_next) {
+  // Orders the entries as Precedes orders their records; records equal on
+  // every key and in game number keep their order. Then bit k - 1 of
+  // equal_to_next(i) whether the records at sorted positions i and i + 1
+  // compare equal on key k (a duplicate key) and the keys before it, as far
+  // as the sort found out. False, with `error` set, when later keys could
+  // not be built.
+  bool Order(InternalError& error) {
     equal_to_next_.assign(entries_.size(), 0);
     groups_.push_back({0, static_cast<std::uint32_t>(entries_.size()), 1, 0, false, true});
-    while (!groups_.empty()) {
-      const Group group = groups_.back();
-      groups_.pop_back();
-      // Groups are split into runs pushed left to right and so taken right
-      // to left: every entry after this group has its place already.
-      if (progress_ != nullptr) progress_->Tick(entries_.size() - group.end);
-      if (group.end - group.begin < 2) continue;
-      if (group.key > table_.key_count) {
-        OrderByGameNumber(group);
-      } else {
-        Split(group);
+    for (;;) {
+      while (!groups_.empty()) {
+        const Group group = groups_.back();
+        groups_.pop_back();
+        if (progress_ != nullptr) progress_->Tick(placed_);
+        if (group.end - group.begin < 2) {
+          placed_ += group.end - group.begin;
+          continue;
+        }
+        if (group.key > table_.key_count) {
+          OrderByGameNumber(group);
+        } else {
+          Split(group);
+        }
       }
+      if (waiting_.empty()) break;
+      if (!BuildWaitingKeys(error)) return false;
     }
-    std::vector<std::uint32_t> order;
-    order.reserve(entries_.size());
-    for (const Entry& entry : entries_) order.push_back(entry.at);
-    equal_to_next.swap(equal_to_next_);
-    return order;
+    return true;
   }
 
+  // Puts the references (those the sorter was made with) in the order found
+  // and, with `noted`, tells each record its position (counted from
+  // `first`) and what the sort found out about it and the next. The
+  // entries' words are spent, so they hold the records in between: no
+  // second table of references, and the records are looked up all at once
+  // rather than one after the other along the cycles of the order.
+  void PutInOrder(RecordRef* refs, std::uint32_t first, bool noted) {
+    for (Entry& entry : entries_) {
+      entry.word = reinterpret_cast<std::uintptr_t>(refs[entry.at()].get());
+    }
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      auto* record = reinterpret_cast<IndexRec*>(entries_[i].word);
+      // Every record is in one reference again once the loop ends.
+      static_cast<void>(refs[i].release());
+      refs[i].reset(record);
+      if (!noted) continue;
+      record->NoteSortedAt(first + i);
+      record->keys_equal_to_next = equal_to_next_[i];
+    }
+  }
+  std::uint8_t equal_to_next(std::uint32_t i) const { return equal_to_next_[i]; }
+
  private:
-  // Keeps where the bytes of the entry's key `key` lie.
+  const IndexRec& Record(std::uint32_t at) const { return *refs_[at]; }
+
+  // Keeps where the bytes of the entry's key `key` lie: once per entry and
+  // key, as the entry's group moves on to the key.
   void Keep(Entry& entry, int key) const {
-    if (entry.key == key) return;
-    const KeyString& kept = records_[entry.at]->key(key);
+    const KeyString& kept = Record(entry.at()).key(key);
     const std::string_view bytes = kept.bytes();
     entry.bytes = bytes.data();
     entry.size = static_cast<std::uint32_t>(bytes.size());
-    entry.breaks_are_blanks = kept.breaks_are_blanks();
-    entry.key = static_cast<std::uint8_t>(key);
+    entry.place = entry.at() | (kept.breaks_are_blanks() ? Entry::kBreaksBit : 0);
   }
 
   // Asks for the key text of the entry kPrefetchAhead past `i` at `depth`.
@@ -141,13 +174,13 @@ class RecordSorter {
       same_size = same_size && bytes.size() == lead_bytes.size();
       // Mostly the whole stretch is byte for byte the same.
       const bool same_bytes =
-          other.breaks_are_blanks == lead.breaks_are_blanks && bytes.size() >= agreed &&
+          other.breaks_are_blanks() == lead.breaks_are_blanks() && bytes.size() >= agreed &&
           agreed >= group.depth &&
           std::memcmp(bytes.data() + group.depth, lead_bytes.data() + group.depth,
                       agreed - group.depth) == 0;
       if (!same_bytes) {
-        agreed = CommonLength(lead_bytes, lead.breaks_are_blanks, bytes, other.breaks_are_blanks,
-                              group.depth, agreed);
+        agreed = CommonLength(lead_bytes, lead.breaks_are_blanks(), bytes,
+                              other.breaks_are_blanks(), group.depth, agreed);
       }
       if (agreed < lead_bytes.size() && agreed < group.depth + kWorthJumping) return group.depth;
     }
@@ -175,7 +208,7 @@ class RecordSorter {
     for (std::uint32_t i = group.begin; i < group.end; ++i) {
       Prefetch(i, group.end, depth);
       Entry& entry = entries_[i];
-      entry.word = OrderWord(entry.view(), entry.breaks_are_blanks, depth) ^ flip_;
+      entry.word = OrderWord(entry.view(), entry.breaks_are_blanks(), depth) ^ flip_;
     }
     const std::uint64_t lead = first->word;
     if (std::all_of(first, last, [lead](const Entry& e) { return e.word == lead; })) {
@@ -189,6 +222,8 @@ class RecordSorter {
       if (run_end - run > 1) {
         PushNext(group.key, depth, static_cast<std::uint32_t>(run - entries_.begin()),
                  static_cast<std::uint32_t>(run_end - entries_.begin()), run->word, true);
+      } else {
+        ++placed_;
       }
       run = run_end;
     }
@@ -211,13 +246,42 @@ class RecordSorter {
   // Queues entries begin..end, equal on `key`, for the key after it. They
   // stay together whatever the later keys do, so every two of them that end
   // up side by side compare equal on `key`. Only the keys duplicate
-  // marking looks at are noted.
+  // marking looks at are noted. Where the later keys are still to be
+  // built, the group waits for them.
   void PushNextKey(std::uint32_t begin, std::uint32_t end, int key) {
     if (key <= table_.dup_key_count) {
       const auto bit = static_cast<std::uint8_t>(1u << (key - 1));
       for (std::uint32_t i = begin; i + 1 < end; ++i) equal_to_next_[i] |= bit;
     }
-    groups_.push_back({begin, end, key + 1, 0, false, false});
+    const Group next{begin, end, key + 1, 0, false, false};
+    if (key == 1 && later_ != nullptr) {
+      waiting_.push_back(next);
+    } else {
+      groups_.push_back(next);
+    }
+  }
+
+  // Builds the later keys of the records of every waiting group, all in one
+  // go, and queues the groups again, to be taken in the order they would
+  // have been. The groups are apart, so the order they are taken in
+  // changes nothing but the progress shown.
+  bool BuildWaitingKeys(InternalError& error) {
+    // In file order, where the references still stand: the games' headers
+    // are then read in the order they lie in memory.
+    std::vector<std::uint32_t> places;
+    for (const Group& group : waiting_) {
+      for (std::uint32_t i = group.begin; i < group.end; ++i) places.push_back(entries_[i].at());
+    }
+    std::sort(places.begin(), places.end());
+    std::vector<IndexRec*> records;
+    records.reserve(places.size());
+    for (const std::uint32_t at : places) records.push_back(refs_[at].get());
+    places = {};
+    later_->Build(index_, records, error);
+    if (error) return false;
+    groups_.assign(waiting_.rbegin(), waiting_.rend());
+    waiting_.clear();
+    return true;
   }
 
   // Full ties: file order, never reversed.
@@ -225,28 +289,29 @@ class RecordSorter {
     const auto first = entries_.begin() + group.begin;
     const auto last = entries_.begin() + group.end;
     for (auto entry = first; entry != last; ++entry) {
-      const auto number = static_cast<std::uint32_t>(entry->game_number) ^ 0x80000000u;
-      entry->word = (std::uint64_t{number} << 32) | entry->at;
+      const auto number = static_cast<std::uint32_t>(Record(entry->at()).game_number) ^ 0x80000000u;
+      entry->word = (std::uint64_t{number} << 32) | entry->at();
     }
     std::sort(first, last, [](const Entry& a, const Entry& b) { return a.word < b.word; });
+    placed_ += group.end - group.begin;
   }
 
   const SortKeyTable& table_;
-  const std::vector<const IndexRec*>& records_;
+  IndexTable& index_;
+  const RecordRef* const refs_;
+  LaterKeys* const later_;
   // Reverses every word's order when the keys are inverted.
   const std::uint64_t flip_;
   std::vector<Entry> entries_;
   std::vector<Group> groups_;
+  // Groups equal on key 1 whose later keys are still to be built, in the
+  // order they were queued.
+  std::vector<Group> waiting_;
   std::vector<std::uint8_t> equal_to_next_;
+  // Entries whose place is settled.
+  std::uint64_t placed_ = 0;
   Progress* const progress_;
 };
-
-std::vector<std::uint32_t> SortedOrder(const SortKeyTable& table,
-                                       const std::vector<const IndexRec*>& records,
-                                       std::vector<std::uint8_t>& equal_to_next,
-                                       Progress* progress) {
-  return RecordSorter(table, records, progress).Order(equal_to_next);
-}
 
 }  // namespace
 
@@ -327,21 +392,21 @@ void SortIndexTable(const SortKeyTable& table, IndexTable& index, int first, int
     error.Set("Nil sort structure");
     return;
   }
-  std::vector<const IndexRec*> records;
-  records.reserve(static_cast<std::size_t>(end - begin));
-  for (auto ref = begin; ref != end; ++ref) records.push_back(ref->get());
-  std::vector<std::uint8_t> equal_to_next;
-  const std::vector<std::uint32_t> order = SortedOrder(table, records, equal_to_next, progress);
-  std::vector<RecordRef> sorted;
-  sorted.reserve(order.size());
-  for (const std::uint32_t at : order) sorted.push_back(std::move(begin[at]));
+  const auto count = static_cast<std::uint32_t>(end - begin);
+  RecordSorter sorter(table, index, &*begin, count, index.later_keys.get(), progress);
+  if (!sorter.Order(error)) return;
   // Told to each record for duplicate marking, when there is any.
-  for (std::size_t i = 0; table.dup_key_count > 0 && i < sorted.size(); ++i) {
-    IndexRec& record = *sorted[i];
-    record.sorted_next = i + 1 < sorted.size() ? sorted[i + 1].get() : nullptr;
-    record.keys_equal_to_next = equal_to_next[i];
+  const bool noted = table.dup_key_count > 0;
+  // Only this sort's positions may stand in the table, or a record outside
+  // the stretch could pass for the next of one inside.
+  const auto forget = [](RecordRef& ref) {
+    if (ref) ref->NoteSortedAt(0);
+  };
+  if (noted) {
+    std::for_each(index.refs.begin(), begin, forget);
+    std::for_each(end, index.refs.end(), forget);
   }
-  std::move(sorted.begin(), sorted.end(), begin);
+  sorter.PutInOrder(&*begin, static_cast<std::uint32_t>(first), noted);
 }
 
 }  // namespace quillon

@@ -34,7 +34,11 @@ class FieldEditTest : public GroupFixture {
   Snapshot Take() const {
     Snapshot s;
     for (const GameEntry& g : games_.entries) s.texts.push_back(g.text.str());
-    for (const auto& r : index_.refs) s.keys.push_back(r->keys);
+    for (const auto& r : index_.refs) {
+      std::array<KeyString, kMaxSortKeys> keys;
+      for (int k = 1; k <= kMaxSortKeys; ++k) keys[static_cast<std::size_t>(k - 1)] = r->key(k);
+      s.keys.push_back(keys);
+    }
     return s;
   }
 };

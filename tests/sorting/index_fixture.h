@@ -18,7 +18,8 @@ inline IndexTable MakeIndex(const std::vector<std::vector<std::string>>& keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     auto record = std::make_unique<IndexRec>();
     record->game_number = static_cast<std::int16_t>(i + 1);
-    for (std::size_t k = 0; k < keys[i].size(); ++k) record->keys[k] = keys[i][k];
+    for (std::size_t k = 0; k < keys[i].size(); ++k)
+      record->key(static_cast<int>(k) + 1) = keys[i][k];
     index.refs.push_back(std::move(record));
   }
   return index;

@@ -158,7 +158,7 @@ class TrickyTables {
       auto record = std::make_unique<IndexRec>();
       const int number = numbers[static_cast<std::size_t>(i)];
       record->game_number = static_cast<std::int16_t>(repeated_numbers ? number / 3 : number);
-      for (KeyString& key : record->keys) key = Key();
+      for (int k = 1; k <= kMaxSortKeys; ++k) record->key(k) = Key();
       index.refs.push_back(std::move(record));
     }
     return index;
@@ -303,7 +303,7 @@ TEST(SortIndexTableTest, KeysMarkedEqualToTheNextRecordAreEqual) {
     for (int i = 1; i < games; ++i) {
       const IndexRec& a = index.at(i);
       const IndexRec& b = index.at(i + 1);
-      ASSERT_EQ(a.sorted_next, table.key_count > 0 ? &b : nullptr);
+      ASSERT_EQ(a.SortedRightBefore(b), table.key_count > 0);
       for (int k = 1; k <= kMaxSortKeys; ++k) {
         if ((a.keys_equal_to_next >> (k - 1) & 1) == 0) continue;
         ASSERT_LE(k, table.key_count);
@@ -312,15 +312,13 @@ TEST(SortIndexTableTest, KeysMarkedEqualToTheNextRecordAreEqual) {
             << "round " << round << ", position " << i << ", key " << k;
       }
       IndexRec unmarked = a;
-      unmarked.sorted_next = nullptr;
+      unmarked.NoteSortedAt(0);
       for (table.dup_key_count = 0; table.dup_key_count <= table.key_count; ++table.dup_key_count) {
         ASSERT_EQ(SameDuplicate(table, &a, &b, error), SameDuplicate(table, &unmarked, &b, error))
             << "round " << round << ", position " << i;
       }
     }
-    if (games > 0) {
-      EXPECT_EQ(index.at(games).sorted_next, nullptr);
-    }
+    for (int j = 1; j <= games; ++j) EXPECT_FALSE(index.at(games).SortedRightBefore(index.at(j)));
   }
 }
 
@@ -333,6 +331,27 @@ TEST(SortIndexTableTest, SortsOnlyTheGivenStretch) {
   std::vector<int> order;
   for (int i = 1; i <= index.count(); ++i) order.push_back(index.at(i).game_number);
   EXPECT_EQ(order, (std::vector<int>{1, 4, 3, 2, 5}));
+}
+
+// After a stretch is sorted, a record outside it never passes for the one
+// sorted right before a record inside, whatever an earlier sort noted: the
+// duplicate test then compares their keys.
+TEST(SortIndexTableTest, NotesOfAnEarlierSortDoNotReachIntoTheStretch) {
+  IndexTable index = MakeIndex({{"x"}, {"a"}, {"b"}, {"a"}});
+  SortKeyTable table;
+  table.key_count = 1;
+  table.dup_key_count = 1;
+  // As an earlier sort would have left it: at position 2, parted from its
+  // next on key 1.
+  index.at(2).NoteSortedAt(2);
+  index.at(2).keys_equal_to_next = 0;
+  InternalError error;
+  SortIndexTable(table, index, 3, 4, error);
+  ASSERT_EQ(index.at(3).key(1), "a");
+  EXPECT_FALSE(index.at(2).SortedRightBefore(index.at(3)));
+  EXPECT_TRUE(SameDuplicate(table, &index.at(2), &index.at(3), error));
+  EXPECT_TRUE(index.at(3).SortedRightBefore(index.at(4)));
+  EXPECT_FALSE(SameDuplicate(table, &index.at(3), &index.at(4), error));
 }
 
 // Each look at the time is a second later, so every look shows a line.
