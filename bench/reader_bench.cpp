@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "dialogue/dialogue.h"
@@ -90,6 +91,79 @@ void BM_ReadGameText(benchmark::State& state) {
                           static_cast<std::int64_t>(file.bytes().size()));
 }
 BENCHMARK(BM_ReadGameText)->Unit(benchmark::kMillisecond);
+
+// A large file named by QUILLON_BENCH_COLLECTION (the generated collection
+// of bench/peers_lib.sh) read on one thread (argument 1) and on as many as
+// the reader takes (0). `line_sources` counts the line sources the reader
+// asked for: one a part, and one more when it read on from a part on one
+// thread.
+class CountingFileSystem : public RealFileSystem {
+ public:
+  int line_sources = 0;
+  std::unique_ptr<RangedFile> OpenRanges(const std::string& path, int& error) override {
+    std::unique_ptr<RangedFile> real = RealFileSystem::OpenRanges(path, error);
+    if (real == nullptr) return nullptr;
+    return std::make_unique<Counting>(std::move(real), line_sources);
+  }
+
+ private:
+  class Counting : public RangedFile {
+   public:
+    Counting(std::unique_ptr<RangedFile> real, int& count)
+        : real_(std::move(real)), count_(count) {}
+    std::int64_t Size() const override { return real_->Size(); }
+    long ReadAt(std::int64_t offset, char* data, std::size_t size, int& error) override {
+      return real_->ReadAt(offset, data, size, error);
+    }
+    std::unique_ptr<LineSource> Lines(std::int64_t from, std::int64_t to) override {
+      ++count_;
+      return real_->Lines(from, to);
+    }
+
+   private:
+    std::unique_ptr<RangedFile> real_;
+    int& count_;
+  };
+};
+
+void BM_ReadCollection(benchmark::State& state) {
+  const char* path = std::getenv("QUILLON_BENCH_COLLECTION");
+  if (path == nullptr) {
+    state.SkipWithError("QUILLON_BENCH_COLLECTION names no file");
+    return;
+  }
+  ReadSplit split;
+  split.threads = static_cast<int>(state.range(0));
+  int games_read = 0;
+  int line_sources = 0;
+  for (auto _ : state) {
+    CountingFileSystem files;
+    GameTable games;
+    std::string message;
+    bool reached_end = false;
+    if (!ReadGameFile(TextProblemSink(), files, path, games, message, reached_end, BlockForm::kBest,
+                      nullptr, split)) {
+      state.SkipWithError(message.c_str());
+      break;
+    }
+    games_read = games.count();
+    line_sources = files.line_sources;
+    benchmark::DoNotOptimize(games.entries.data());
+    // Freeing a million texts is no part of the read.
+    state.PauseTiming();
+    FreeGameTable(games);
+    state.ResumeTiming();
+  }
+  state.counters["games"] = games_read;
+  state.counters["line_sources"] = line_sources;
+}
+BENCHMARK(BM_ReadCollection)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace quillon

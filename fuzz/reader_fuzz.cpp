@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the game file reader, once from memory and once
 // through a real file, and checks that both give the same table and the same
-// dialogue, and that every stored game has the form the later steps rely on.
+// dialogue, and that every stored game has the form the later steps rely on;
+// once more cut into parts read on several threads, which must read what one
+// thread does.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "dialogue/dialogue.h"
 #include "gametext/reader.h"
@@ -57,6 +60,25 @@ void CheckTable(const quillon::GameTable& games, bool ok, const std::string& mes
   }
 }
 
+// Whether both tables hold the same games; with `places`, also where in the
+// file each starts.
+bool SameGames(const quillon::GameTable& first, const quillon::GameTable& second, bool places) {
+  if (first.count() != second.count()) return false;
+  for (int n = 1; n <= first.count(); ++n) {
+    const quillon::GameEntry& a = first.game(n);
+    const quillon::GameEntry& b = second.game(n);
+    if (a.text != b.text || a.header_length != b.header_length ||
+        a.move_text_length != b.move_text_length || a.result_code() != b.result_code() ||
+        a.starts_at_move_one() != b.starts_at_move_one()) {
+      return false;
+    }
+    if (places && (a.source_line() != b.source_line() || a.source_offset() != b.source_offset())) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,19 +101,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (file_ok != memory_ok || file_message != memory_message) Fail("file and memory disagree");
   if (file_console.transcript() != memory_console.transcript()) Fail("dialogues differ");
-  if (file_games.count() != memory_games.count()) Fail("game counts differ");
-  for (int n = 1; n <= file_games.count(); ++n) {
-    const quillon::GameEntry& a = file_games.game(n);
-    const quillon::GameEntry& b = memory_games.game(n);
-    if (a.text != b.text || a.header_length != b.header_length ||
-        a.move_text_length != b.move_text_length || a.result_code() != b.result_code()) {
-      Fail("stored games differ");
+  if (!SameGames(file_games, memory_games, false)) Fail("stored games differ");
+
+  // Cut into parts at up to eight line starts, read on a thread each: the
+  // same games, lines, offsets and dialogue as one thread's.
+  std::vector<std::int64_t> starts;
+  for (std::size_t i = 0; i + 1 < size; ++i) {
+    if (content[i] == '\n' || (content[i] == '\r' && content[i + 1] != '\n')) {
+      starts.push_back(static_cast<std::int64_t>(i + 1));
     }
   }
+  quillon::ReadSplit split;
+  split.cuts.push_back(0);
+  constexpr std::size_t kMostCuts = 8;
+  for (std::size_t k = 0; k < starts.size() && k < kMostCuts; ++k) {
+    split.cuts.push_back(starts[starts.size() <= kMostCuts ? k : k * starts.size() / kMostCuts]);
+  }
+  quillon::fuzz::FuzzConsole parts_console;
+  quillon::GameTable parts_games;
+  std::string parts_message;
+  bool parts_reached_end = false;
+  bool parts_ok = quillon::ReadGameFile(quillon::ShowingTextProblems(parts_console), files, path,
+                                        parts_games, parts_message, parts_reached_end,
+                                        quillon::BlockForm::kBest, nullptr, split);
+  if (parts_ok != file_ok || parts_message != file_message) Fail("parts and one thread disagree");
+  if (parts_console.transcript() != file_console.transcript()) Fail("parts' dialogue differs");
+  if (!SameGames(parts_games, file_games, true)) Fail("games read in parts differ");
 
   // Recomputing the lengths of an unchanged text must find the same move 1.
   for (int n = 1; n <= memory_games.count(); ++n) {
-    std::int16_t header = memory_games.game(n).header_length;
+    std::int32_t header = memory_games.game(n).header_length;
     quillon::RecomputeGameLengths(quillon::ShowingTextProblems(memory_console), memory_games, n);
     if (memory_games.game(n).header_length != header) Fail("recomputed header length differs");
   }

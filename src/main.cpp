@@ -26,5 +26,10 @@ int main(int argc, char** argv) {
     run.random.seed(static_cast<std::mt19937::result_type>(
         std::chrono::system_clock::now().time_since_epoch().count()));
   }
+  // The input is read on several threads, with the games one thread
+  // reads; QUILLON_READ_THREADS=1 reads it on one, to compare the two.
+  if (const char* threads = std::getenv("QUILLON_READ_THREADS")) {
+    run.read_threads = static_cast<int>(std::strtol(threads, nullptr, 10));
+  }
   quillon::RunProgram(run);
 }

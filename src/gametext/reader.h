@@ -4,8 +4,10 @@
 // their result words; every line is blank-squeezed, empty lines are dropped,
 // lines are joined by a single CR and blanks next to periods are removed.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gametext/game_bounds.h"
 #include "gametext/game_table.h"
@@ -25,14 +27,31 @@ namespace quillon {
 // start where its header lines end.
 bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::string& name,
                   GameTable& games, std::string& message);
+// How a large file is read on several threads at once, each taking the
+// next of its parts (twice as many as threads) not yet taken; the games,
+// their lines and offsets and the problems are those of one thread,
+// whatever the split.
+struct ReadSplit {
+  // The most threads; 0 for the machine's hardware threads (at most 8).
+  int threads = 0;
+  // The fewest bytes of a part: a file of less than two is read by one
+  // thread.
+  std::int64_t least_part = std::int64_t{16} << 20;
+  // Where the parts start, in order, the first at 0, each at a line's
+  // start: given by tests that cut a file anywhere. Empty: where a game most
+  // likely starts, near where even parts would.
+  std::vector<std::int64_t> cuts;
+};
+
 // The same, also telling whether the read got to the end of the input:
 // false after a read error (then the table does not hold all of the file,
 // and writing it back would lose the rest). `form` picks the form of the
 // line scan; each gives the same games. `progress`, when given, is told the
-// games read so far.
+// games read so far, from this thread.
 bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::string& name,
                   GameTable& games, std::string& message, bool& reached_end,
-                  BlockForm form = BlockForm::kBest, Progress* progress = nullptr);
+                  BlockForm form = BlockForm::kBest, Progress* progress = nullptr,
+                  const ReadSplit& split = {});
 
 // The same on a text held in memory (for tests and fuzzing); `name` is only
 // used in messages.

@@ -55,6 +55,25 @@ class LineSource {
   }
 };
 
+// A regular file opened once to be read in byte ranges, each by a line
+// source of its own, on several threads at once.
+class RangedFile {
+ public:
+  virtual ~RangedFile() = default;
+  // The file's size when it was opened.
+  virtual std::int64_t Size() const = 0;
+  // Reads at most `size` bytes from `offset` on: their count, 0 at the
+  // file's end, -1 (with `error`) when the read failed.
+  virtual long ReadAt(std::int64_t offset, char* data, std::size_t size, int& error) = 0;
+  // The lines of the bytes from `from`, the start of a line, up to `to`
+  // (the file's end when negative), split and cleaned as the whole file's
+  // lines are; a Ctrl-Z in the range ends the text when nothing but
+  // filler follows it up to the file's end. The source's offsets are the
+  // file's. Each source may be read on a thread of its own while others
+  // are; none may outlive the file.
+  virtual std::unique_ptr<LineSource> Lines(std::int64_t from, std::int64_t to) = 0;
+};
+
 // A file being written. Nothing reaches the target name until Commit: the
 // bytes go to a temporary file in the target's folder, which Commit renames
 // over the target. Abandoning (destroying without Commit) removes the
@@ -85,6 +104,13 @@ class FileSystem {
 
   // Opens a text file for reading; null (with `error`) when it cannot.
   virtual std::unique_ptr<LineSource> OpenLines(const std::string& path, int& error) = 0;
+  // Opens a text file for reading in ranges (see RangedFile); null (with
+  // `error`) when it cannot, and with `error` 0 from a file system that
+  // reads files only whole, through OpenLines.
+  virtual std::unique_ptr<RangedFile> OpenRanges(const std::string& /*path*/, int& error) {
+    error = 0;
+    return nullptr;
+  }
   // True when the file can be opened for reading.
   virtual bool CanRead(const std::string& path) = 0;
   // Reads at most `max_bytes` of the file into `bytes`, setting `size` to the
@@ -147,6 +173,7 @@ class RealFileSystem : public FileSystem {
  public:
   RealFileSystem();
   std::unique_ptr<LineSource> OpenLines(const std::string& path, int& error) override;
+  std::unique_ptr<RangedFile> OpenRanges(const std::string& path, int& error) override;
   bool CanRead(const std::string& path) override;
   bool ReadBlock(const std::string& path, std::size_t max_bytes, std::string& bytes,
                  std::int64_t& size, int& error) override;

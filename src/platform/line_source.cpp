@@ -52,11 +52,23 @@ bool IsBlankFiller(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0' || c == kCtrlZ;
 }
 
+// Reads at most `size` bytes of `fd` from `offset` on, without moving its
+// file position: their count, 0 at the end, -1 (with errno) on failure.
+long ReadFileAt(int fd, std::int64_t offset, char* data, std::size_t size) {
+  ssize_t got;
+  do {
+    got = ::pread(fd, data, size, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  return static_cast<long>(got);
+}
+
 // Splits a byte stream into lines, a chunk at a time. Subclasses say where
 // the bytes come from.
 class ChunkLineSource : public LineSource {
  public:
-  ChunkLineSource() : buffer_(kChunkSize + kBlockSize) {}
+  // `start` is the input offset of the first byte ReadNext hands out.
+  explicit ChunkLineSource(std::int64_t start = 0)
+      : buffer_(kChunkSize + kBlockSize), chunk_start_(start), next_offset_(start) {}
 
   // Both run once a line: their usual case, an unread byte in the chunk,
   // is decided here, the rest in Fill and SpareLineView out of line.
@@ -255,14 +267,59 @@ class FileLineSource : public ChunkLineSource {
     return static_cast<long>(got);
   }
   long ReadAt(std::int64_t offset, char* data, std::size_t size) override {
-    ssize_t got;
-    do {
-      got = ::pread(fd_, data, size, static_cast<off_t>(offset));
-    } while (got < 0 && errno == EINTR);
-    return static_cast<long>(got);
+    return ReadFileAt(fd_, offset, data, size);
   }
 
   int fd_;
+};
+
+// The bytes [from, to) of a file read by offset, so that sources over other
+// ranges of the same descriptor may read at the same time; the descriptor is
+// not closed. A look ahead for what follows a Ctrl-Z goes on past `to`, to
+// the file's end, as for the whole file.
+class FileRangeLineSource : public ChunkLineSource {
+ public:
+  FileRangeLineSource(int fd, std::int64_t from, std::int64_t to)
+      : ChunkLineSource(from), fd_(fd), pos_(from), to_(to) {}
+
+ private:
+  long ReadNext(char* data, std::size_t size) override {
+    if (to_ >= 0) {
+      if (pos_ >= to_) return 0;
+      size = std::min(size, static_cast<std::size_t>(to_ - pos_));
+    }
+    const long got = ReadAt(pos_, data, size);
+    if (got > 0) pos_ += got;
+    return got;
+  }
+  long ReadAt(std::int64_t offset, char* data, std::size_t size) override {
+    return ReadFileAt(fd_, offset, data, size);
+  }
+
+  int fd_;
+  std::int64_t pos_;
+  std::int64_t to_;
+};
+
+// A regular file's descriptor, read in ranges.
+class FileRanges : public RangedFile {
+ public:
+  FileRanges(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+  ~FileRanges() override { ::close(fd_); }
+
+  std::int64_t Size() const override { return size_; }
+  long ReadAt(std::int64_t offset, char* data, std::size_t size, int& error) override {
+    const long got = ReadFileAt(fd_, offset, data, size);
+    error = got < 0 ? errno : 0;
+    return got;
+  }
+  std::unique_ptr<LineSource> Lines(std::int64_t from, std::int64_t to) override {
+    return std::make_unique<FileRangeLineSource>(fd_, from, to);
+  }
+
+ private:
+  int fd_;
+  std::int64_t size_;
 };
 
 class MemoryLineSource : public ChunkLineSource {
@@ -290,6 +347,10 @@ class MemoryLineSource : public ChunkLineSource {
 }  // namespace
 
 std::unique_ptr<LineSource> FileLines(int fd) { return std::make_unique<FileLineSource>(fd); }
+
+std::unique_ptr<RangedFile> FileInRanges(int fd, std::int64_t size) {
+  return std::make_unique<FileRanges>(fd, size);
+}
 
 std::unique_ptr<LineSource> MemoryLines(const std::string& content) {
   return std::make_unique<MemoryLineSource>(content);

@@ -300,6 +300,13 @@ std::unique_ptr<LineSource> RealFileSystem::OpenLines(const std::string& path, i
   return FileLines(fd);
 }
 
+std::unique_ptr<RangedFile> RealFileSystem::OpenRanges(const std::string& path, int& error) {
+  struct stat st {};
+  int fd = OpenRegular(path, error, st);
+  if (fd < 0) return nullptr;
+  return FileInRanges(fd, static_cast<std::int64_t>(st.st_size));
+}
+
 bool RealFileSystem::CanRead(const std::string& path) {
   int error = 0;
   int fd = OpenRegular(path, error);

@@ -52,6 +52,9 @@ struct Run {
   // Texts of the input the reader could not take as games (reported as it
   // met them): the games table does not hold them either.
   int texts_not_taken = 0;
+  // The most threads that read the input at once; 0 as many as the machine
+  // and the file's size make worth it. Every count reads the same games.
+  int read_threads = 0;
   SortKeyTable keys;
   IndexTable index;
   std::string key_work_buffer;

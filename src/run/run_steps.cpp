@@ -48,8 +48,11 @@ void ReadGames(Run& run) {
   run.texts_not_taken = 0;
   Progress progress(run.console);
   progress.Start(" Reading games", 0);
-  const bool read = ReadGameFile(ReaderProblems(run), run.files, run.input_file_name, run.games,
-                                 message, run.input_read_to_end, BlockForm::kBest, &progress);
+  ReadSplit split;
+  split.threads = run.read_threads;
+  const bool read =
+      ReadGameFile(ReaderProblems(run), run.files, run.input_file_name, run.games, message,
+                   run.input_read_to_end, BlockForm::kBest, &progress, split);
   progress.Finish();
   if (!read) {
     // A failed read holds none of the file's games either.

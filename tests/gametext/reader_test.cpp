@@ -9,6 +9,7 @@
 
 #include "dialogue/dialogue.h"
 #include "gametext/writer.h"
+#include "support/ranged_files.h"
 #include "support/test_support.h"
 
 namespace quillon {
@@ -193,9 +194,9 @@ TEST(ReaderProblemsTest, EachBadGameGoesToTheSinkInFileOrder) {
 TEST(ReaderProblemsTest, GamesAndTextsKnowWhereTheyStart) {
   const std::string content =
       "\n  \n[White \"A\"]\r\n\r\n1.e4 e5 1-0\r\n"  // game 1 at line 3, byte 4
-      "no header\rxyz 0-1\r"                         // no game, line 6, byte 32
-      "\n\n1.d4 d5 *\n"                               // game 2 at line 9, byte 52
-      "  [Event \"Cut\"]\n1.c4";                        // trailing text, line 10, byte 62
+      "no header\rxyz 0-1\r"                        // no game, line 6, byte 32
+      "\n\n1.d4 d5 *\n"                             // game 2 at line 9, byte 52
+      "  [Event \"Cut\"]\n1.c4";                    // trailing text, line 10, byte 62
   for (BlockForm form : {BlockForm::kNarrow, BlockForm::kBest}) {
     std::vector<TextProblem> problems;
     GameTable games;
@@ -234,7 +235,8 @@ TEST(ReaderProblemsTest, GameStartsAcrossTheChunkEnd) {
     }
     starts.push_back(static_cast<std::int64_t>(content.size()));
     content += "[White \"X\"]\r\n\r\n1.d4 ";
-    content += std::string(kChunk - 2 - content.size() - std::string(" 1-0").size() + shift - 2, 'x');
+    content +=
+        std::string(kChunk - 2 - content.size() - std::string(" 1-0").size() + shift - 2, 'x');
     content += " 1-0\r\n\r\n";
     starts.push_back(static_cast<std::int64_t>(content.size()));
     content += "[White \"Y\"]\r\n1.c4 *\r\n";
@@ -326,32 +328,42 @@ TEST_F(ReaderTest, HeaderBlocksWithoutMoves) {
   };
   const std::string next = "[Event \"B\"]\n\n1. e4 0-1\n";
   const Case cases[] = {
-      {"an empty line, no Result tag", "[Event \"A\"]\n[White \"x\"]\n\n" + next,
+      {"an empty line, no Result tag",
+       "[Event \"A\"]\n[White \"x\"]\n\n" + next,
        {"[Event \"A\"]\r[White \"x\"]\r*", "[Event \"B\"]\r1.e4 0-1"}},
-      {"no empty line, a repeated Event tag", "[Event \"A\"]\n[Result \"1-0\"]\n" + next,
+      {"no empty line, a repeated Event tag",
+       "[Event \"A\"]\n[Result \"1-0\"]\n" + next,
        {"[Event \"A\"]\r[Result \"1-0\"]\r1-0", "[Event \"B\"]\r1.e4 0-1"}},
-      {"several empty and blank lines", "[Event \"A\"]\r\n[Result \"1/2-1/2\"]\r\n\r\n \t\r\n" + next,
+      {"several empty and blank lines",
+       "[Event \"A\"]\r\n[Result \"1/2-1/2\"]\r\n\r\n \t\r\n" + next,
        {"[Event \"A\"]\r[Result \"1/2-1/2\"]\r1/2-1/2", "[Event \"B\"]\r1.e4 0-1"}},
-      {"a Result tag that holds no result word", "[Event \"A\"]\n[Result \"?\"]\n\n" + next,
+      {"a Result tag that holds no result word",
+       "[Event \"A\"]\n[Result \"?\"]\n\n" + next,
        {"[Event \"A\"]\r[Result \"?\"]\r*", "[Event \"B\"]\r1.e4 0-1"}},
-      {"a blank before the next header", "[Event \"A\"]\n\n   [Event \"B\"]\n1. d4 1-0\n",
+      {"a blank before the next header",
+       "[Event \"A\"]\n\n   [Event \"B\"]\n1. d4 1-0\n",
        {"[Event \"A\"]\r*", "[Event \"B\"]\r1.d4 1-0"}},
-      {"an empty line, a tag seen before", "[White \"x\"]\n\n[White \"y\"]\n1. d4 1-0\n",
+      {"an empty line, a tag seen before",
+       "[White \"x\"]\n\n[White \"y\"]\n1. d4 1-0\n",
        {"[White \"x\"]\r*", "[White \"y\"]\r1.d4 1-0"}},
-      {"at the input's end", "1. d4 1-0\n[Event \"A\"]\n[Result \"0-1\"]\n\n\n",
+      {"at the input's end",
+       "1. d4 1-0\n[Event \"A\"]\n[Result \"0-1\"]\n\n\n",
        {"1.d4 1-0", "[Event \"A\"]\r[Result \"0-1\"]\r0-1"}},
-      {"at the input's end, no line end", "[Event \"A\"]",
-       {"[Event \"A\"]\r*"}},
+      {"at the input's end, no line end", "[Event \"A\"]", {"[Event \"A\"]\r*"}},
       // One sign alone opens no header: a tag other than Event seen twice,
       // an Event tag that no Event tag came before, a new tag after an
       // empty line.
-      {"a repeated Site tag", "[Event \"A\"]\n[Site \"s\"]\n[Site \"t\"]\n\n1. c4 *\n",
+      {"a repeated Site tag",
+       "[Event \"A\"]\n[Site \"s\"]\n[Site \"t\"]\n\n1. c4 *\n",
        {"[Event \"A\"]\r[Site \"s\"]\r[Site \"t\"]\r1.c4 *"}},
-      {"an Event tag after the first line", "[Site \"s\"]\n[Event \"A\"]\n\n1. c4 *\n",
+      {"an Event tag after the first line",
+       "[Site \"s\"]\n[Event \"A\"]\n\n1. c4 *\n",
        {"[Site \"s\"]\r[Event \"A\"]\r1.c4 *"}},
-      {"an empty line inside a header", "[Event \"A\"]\n\n[Site \"s\"]\n\n1. c4 *\n",
+      {"an empty line inside a header",
+       "[Event \"A\"]\n\n[Site \"s\"]\n\n1. c4 *\n",
        {"[Event \"A\"]\r[Site \"s\"]\r1.c4 *"}},
-      {"a line after it that ends in the result", "[Event \"A\"]\n\n[Event \"B\"] 1-0\n",
+      {"a line after it that ends in the result",
+       "[Event \"A\"]\n\n[Event \"B\"] 1-0\n",
        {"[Event \"A\"]\r[Event \"B\"] 1-0"}},
   };
   for (const Case& c : cases) {
@@ -486,62 +498,28 @@ TEST(ReadGameFileTest, MissingFileGivesTheIoMessage) {
   EXPECT_EQ(message, "I/O Result : 002 Could not open /nonexistent/x.pgn");
 }
 
-// The real file system, except that its game files fail to read after
-// their first `good_lines` lines.
-class FailingReadFileSystem : public RealFileSystem {
- public:
-  explicit FailingReadFileSystem(int good_lines) : good_lines_(good_lines) {}
-  std::unique_ptr<LineSource> OpenLines(const std::string& path, int& error) override {
-    std::unique_ptr<LineSource> real = RealFileSystem::OpenLines(path, error);
-    if (real == nullptr) return nullptr;
-    return std::make_unique<FailingSource>(std::move(real), good_lines_);
-  }
-
- private:
-  class FailingSource : public LineSource {
-   public:
-    FailingSource(std::unique_ptr<LineSource> real, int good_lines)
-        : real_(std::move(real)), left_(good_lines) {}
-    bool AtEnd() override {
-      if (real_->AtEnd()) return true;
-      failed_ = failed_ || left_ == 0;
-      return failed_;
-    }
-    void ReadLine(std::string& line, std::size_t max_chars, bool& truncated) override {
-      real_->ReadLine(line, max_chars, truncated);
-      --left_;
-    }
-    int ReadError() const override { return failed_ ? EIO : 0; }
-
-   private:
-    std::unique_ptr<LineSource> real_;
-    int left_;
-    bool failed_ = false;
-  };
-  int good_lines_;
-};
-
 TEST(ReadGameFileTest, AFailedReadIsNotTakenForTheEndOfTheFile) {
   TempDir dir;
   const std::string path = dir.File("games.pgn");
   WriteFileBytes(path, "1.e4 e5 1-0\n1.d4 d5 0-1\n1.c4 c5 *\n");
   struct Case {
-    int good_lines;
+    std::int64_t fail_at;
     bool read;
     int games;
   };
-  // With two lines read before the failure, two of the three games would
-  // seem to be the whole file; all three lines read is a clean end.
-  const Case cases[] = {{0, false, 0}, {2, false, 0}, {3, true, 3}};
+  // Failing after two lines (24 bytes), two of the three games would seem
+  // to be the whole file; failing after all three is a clean end.
+  const Case cases[] = {{0, false, 0}, {24, false, 0}, {35, true, 3}};
   for (const Case& c : cases) {
     ScriptedConsole console(std::vector<std::string>(8, ""));
-    FailingReadFileSystem files(c.good_lines);
+    testing::RangedTestFileSystem files;
+    files.fail_at = c.fail_at;
     GameTable games;
     std::string message;
     EXPECT_EQ(ReadGameFile(ShowingTextProblems(console), files, path, games, message), c.read)
-        << c.good_lines;
-    EXPECT_EQ(games.count(), c.games) << c.good_lines;
-    EXPECT_EQ(message, c.read ? "" : "I/O Result : 005 Could not open " + path) << c.good_lines;
+        << c.fail_at;
+    EXPECT_EQ(games.count(), c.games) << c.fail_at;
+    EXPECT_EQ(message, c.read ? "" : "I/O Result : 005 Could not open " + path) << c.fail_at;
   }
 }
 

@@ -365,6 +365,10 @@ TEST(FileSystemTest, FoldersAndFifosAreNamedAndNeverOpened) {
   EXPECT_EQ(error, EINVAL);
   EXPECT_EQ(files.OpenLines(dir.File("folder"), error), nullptr);
   EXPECT_EQ(error, EISDIR);
+  EXPECT_EQ(files.OpenRanges(dir.File("fifo"), error), nullptr);
+  EXPECT_EQ(error, EINVAL);
+  EXPECT_EQ(files.OpenRanges(dir.File("folder"), error), nullptr);
+  EXPECT_EQ(error, EISDIR);
   EXPECT_FALSE(files.CanRead(dir.File("fifo")));
   std::int64_t seconds = 0;
   EXPECT_FALSE(files.ModificationTime(dir.File("fifo"), seconds));
@@ -448,19 +452,75 @@ TEST(TerminalTextTest, ControlsFromGameTextsCannotSteerTheTerminal) {
 namespace quillon {
 namespace {
 
+// Every line of `source` and the offset where it starts.
+void ReadLinesAndStarts(LineSource& source, std::vector<std::string>& lines,
+                        std::vector<std::int64_t>& starts) {
+  while (!source.AtEnd()) {
+    starts.push_back(source.Offset());
+    std::string line;
+    bool truncated = false;
+    source.ReadLine(line, 100, truncated);
+    lines.push_back(line);
+  }
+}
+
 TEST(LineSourceOffsetTest, EachLineStartsWhereItsBytesStand) {
   // LF, CR LF, a lone CR, an empty line, a last line without an end.
   const std::string content = "ab\ncd\r\nef\rg\n\nhij";
   std::unique_ptr<LineSource> source = MemoryLines(content);
+  std::vector<std::string> lines;
   std::vector<std::int64_t> starts;
-  while (!source->AtEnd()) {
-    starts.push_back(source->Offset());
-    std::string line;
-    bool truncated = false;
-    source->ReadLine(line, 100, truncated);
-  }
+  ReadLinesAndStarts(*source, lines, starts);
   EXPECT_EQ(starts, (std::vector<std::int64_t>{0, 3, 7, 10, 12, 13}));
   EXPECT_EQ(source->Offset(), static_cast<std::int64_t>(content.size()));
+}
+
+// A part of a file read on its own: its lines and their offsets in the
+// file, as the whole file's lines hold them.
+TEST(RangedFileTest, APartHoldsItsLinesWhereTheFileHoldsThem) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::int64_t from;
+    std::int64_t to;
+    std::vector<std::string> lines;
+    std::vector<std::int64_t> starts;
+  };
+  const std::string tail(70000, ' ');
+  const Case cases[] = {
+      {"LF lines", "ab\ncd\nef\n", 3, 6, {"cd"}, {3}},
+      {"a lone CR and CR LF", "ab\rcd\r\nef\r\ngh", 3, 11, {"cd", "ef"}, {3, 7}},
+      {"to the file's end", "ab\ncd\nef", 3, -1, {"cd", "ef"}, {3, 6}},
+      {"a NUL", std::string("ab\nc\0d\nef\n", 11), 3, 7, {"c d"}, {3}},
+      // A Ctrl-Z is a blank while text follows it anywhere in the file, and
+      // the end of the text when only filler does, also past the part.
+      {"a Ctrl-Z with text after the part", "ab\n\x1A\n" + tail + "\nef\n", 3, 5, {" "}, {3}},
+      {"a Ctrl-Z that ends the text", "ab\ncd\x1A\n" + tail + "\n", 3, 7, {"cd"}, {3}},
+  };
+  RealFileSystem files;
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("f"), c.bytes);
+    int error = 0;
+    std::unique_ptr<RangedFile> file = files.OpenRanges(dir.File("f"), error);
+    ASSERT_NE(file, nullptr) << c.what;
+    EXPECT_EQ(file->Size(), static_cast<std::int64_t>(c.bytes.size())) << c.what;
+    std::unique_ptr<LineSource> source = file->Lines(c.from, c.to);
+    std::vector<std::string> lines;
+    std::vector<std::int64_t> starts;
+    ReadLinesAndStarts(*source, lines, starts);
+    EXPECT_EQ(lines, c.lines) << c.what;
+    EXPECT_EQ(starts, c.starts) << c.what;
+    EXPECT_EQ(source->ReadError(), 0) << c.what;
+  }
+  WriteFileBytes(dir.File("f"), "abcdef");
+  int error = 0;
+  std::unique_ptr<RangedFile> file = files.OpenRanges(dir.File("f"), error);
+  ASSERT_NE(file, nullptr);
+  char bytes[8] = {};
+  EXPECT_EQ(file->ReadAt(2, bytes, sizeof bytes, error), 4);
+  EXPECT_EQ(std::string(bytes, 4), "cdef");
+  EXPECT_EQ(file->ReadAt(6, bytes, sizeof bytes, error), 0);
 }
 
 }  // namespace
