@@ -25,8 +25,8 @@ std::unique_ptr<IndexRec> RecordOf(const GameEntry& game, int number, int group)
   const std::string header = TextToString(game.text);
   record->game_number = static_cast<std::int16_t>(number);
   record->group_number = static_cast<std::int16_t>(group);
-  std::string moves = game.text.substr(static_cast<std::size_t>(game.header_length),
-                                       static_cast<std::size_t>(game.move_text_length));
+  std::string moves(game.text.substr(static_cast<std::size_t>(game.header_length),
+                                     static_cast<std::size_t>(game.move_text_length)));
   for (char& c : moves) {
     if (c == '\r') c = ' ';
   }
@@ -61,7 +61,9 @@ void BM_ShowPageOfSevenPairs(benchmark::State& state) {
     const std::string line = "[White \"" + white + "\"]";
     const std::size_t at = copy_game.text.find(line);
     if (at != std::string::npos) {
-      copy_game.text.replace(at, line.size(), "[White \"" + surname + "\"]");
+      std::string text = copy_game.text.str();
+      text.replace(at, line.size(), "[White \"" + surname + "\"]");
+      copy_game.text = text;
       copy_game.header_length =
           static_cast<std::int16_t>(copy_game.header_length - (white.size() - surname.size()));
     }

@@ -35,8 +35,8 @@ std::vector<std::string> MoveTexts() {
                message);
   std::vector<std::string> texts;
   for (const GameEntry& game : games.entries) {
-    std::string moves = game.text.substr(static_cast<std::size_t>(game.header_length),
-                                         static_cast<std::size_t>(game.move_text_length));
+    std::string moves(game.text.substr(static_cast<std::size_t>(game.header_length),
+                                       static_cast<std::size_t>(game.move_text_length)));
     for (char& c : moves) {
       if (c == '\r') c = ' ';
     }

@@ -26,14 +26,14 @@ bool ReadsBackAsItself(const quillon::GameEntry& game) {
   quillon::fuzz::FuzzConsole console;
   quillon::GameTable again;
   std::string message;
-  if (!quillon::ReadGameText(quillon::ShowingTextProblems(console), game.text + "\r\n", "joined",
+  if (!quillon::ReadGameText(quillon::ShowingTextProblems(console), game.text.str() + "\r\n", "joined",
                              again, message) ||
       again.count() != 1) {
     return false;
   }
   const quillon::GameEntry& read = again.game(1);
   return read.text == game.text && read.header_length == game.header_length &&
-         read.move_text_length == game.move_text_length && read.result_code == game.result_code;
+         read.move_text_length == game.move_text_length && read.result_code() == game.result_code();
 }
 
 void CheckJoin(const std::vector<const quillon::GameEntry*>& copies, int kept) {
@@ -47,12 +47,12 @@ void CheckJoin(const std::vector<const quillon::GameEntry*>& copies, int kept) {
     Fail("move source outside the group");
   }
   if (!merge.Changes() && merge.game.text != own.text) Fail("a join of nothing changed the text");
-  if (merge.game.result_code != own.result_code) Fail("result code not the kept copy's");
+  if (merge.game.result_code() != own.result_code()) Fail("result code not the kept copy's");
   for (const quillon::TagTaken& taken : merge.header.taken) {
     if (taken.copy < 1 || taken.copy > static_cast<int>(copies.size()) || taken.copy == kept) {
       Fail("value taken from no other copy");
     }
-    const std::string& source = copies[static_cast<std::size_t>(taken.copy - 1)]->text;
+    const quillon::GameText& source = copies[static_cast<std::size_t>(taken.copy - 1)]->text;
     if (source.find("\"" + taken.value + "\"") == std::string::npos) Fail("value its copy lacks");
   }
   if (quillon::MovesOnlyText(quillon::GameMoveText(merge.game)) !=

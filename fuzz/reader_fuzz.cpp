@@ -27,12 +27,12 @@ void CheckTable(const quillon::GameTable& games, bool ok, const std::string& mes
   }
   if (games.count() < 1) Fail("game count out of range");
   for (const quillon::GameEntry& game : games.entries) {
-    const std::string& text = game.text;
+    const std::string_view text = game.text;
     if (text.empty()) Fail("empty game text");
     if (game.header_length < 0 || static_cast<std::size_t>(game.header_length) >= text.size()) {
       Fail("header length outside the text");
     }
-    if (game.starts_at_move_one) {
+    if (game.starts_at_move_one()) {
       if (text[static_cast<std::size_t>(game.header_length)] != '1') Fail("move 1 not at a 1");
       if (quillon::FindMoveOne(text) != game.header_length) Fail("header length not move 1");
     } else {
@@ -48,7 +48,7 @@ void CheckTable(const quillon::GameTable& games, bool ok, const std::string& mes
         text.size()) {
       Fail("move text beyond the text");
     }
-    if (game.result_code < 0 || game.result_code > 3) Fail("result code out of range");
+    if (game.result_code() < 0 || game.result_code() > 3) Fail("result code out of range");
     if (game.move_text_length < 0) Fail("negative move text length");
     if (text.find('\n') != std::string::npos) Fail("line feed inside a game text");
     if (text.find('\0') != std::string::npos) Fail("NUL inside a game text");
@@ -68,11 +68,11 @@ bool SameGames(const quillon::GameTable& first, const quillon::GameTable& second
     const quillon::GameEntry& a = first.game(n);
     const quillon::GameEntry& b = second.game(n);
     if (a.text != b.text || a.header_length != b.header_length ||
-        a.move_text_length != b.move_text_length || a.result_code != b.result_code ||
-        a.starts_at_move_one != b.starts_at_move_one) {
+        a.move_text_length != b.move_text_length || a.result_code() != b.result_code() ||
+        a.starts_at_move_one() != b.starts_at_move_one()) {
       return false;
     }
-    if (places && (a.source_line != b.source_line || a.source_offset != b.source_offset)) {
+    if (places && (a.source_line() != b.source_line() || a.source_offset() != b.source_offset())) {
       return false;
     }
   }
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Recomputing the lengths of an unchanged text must find the same move 1.
   for (int n = 1; n <= memory_games.count(); ++n) {
-    std::int16_t header = memory_games.game(n).header_length;
+    std::int32_t header = memory_games.game(n).header_length;
     quillon::RecomputeGameLengths(quillon::ShowingTextProblems(memory_console), memory_games, n);
     if (memory_games.game(n).header_length != header) Fail("recomputed header length differs");
   }

@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::string old_value = CheckedTagValue(name, quillon::TextToString(games.game(1).text));
-  const std::string before = games.game(1).text;
+  const std::string before = games.game(1).text.str();
   if (quillon::ReplaceTagValue(quillon::ShowingTextProblems(console), games, new_value, old_value,
                                1, name)) {
-    const std::string& after = games.game(1).text;
+    const std::string_view after = games.game(1).text;
     if (after.size() > 9049) Fail("replaced text beyond its work area");
     // The tag line is built with the name capitalised and cut to 255.
     std::string line_name = name;

@@ -135,7 +135,7 @@ const Terminator& HeaderBlockResult(std::string_view header) {
 
 void RecomputeGameLengths(const TextProblemSink& report, GameTable& games, int game_number) {
   GameEntry& game = games.game(game_number);
-  const std::string& text = game.text;
+  const std::string_view text = game.text;
   char last = text.empty() ? '\0' : text.back();
   int terminator_length;
   switch (last) {
@@ -160,7 +160,7 @@ void RecomputeGameLengths(const TextProblemSink& report, GameTable& games, int g
   }
   // A game without move 1 keeps its moves where its header lines end.
   int header =
-      game.starts_at_move_one ? FindMoveOne(text) : static_cast<int>(HeaderLinesLength(text));
+      game.starts_at_move_one() ? FindMoveOne(text) : static_cast<int>(HeaderLinesLength(text));
   // A text whose move 1 can no longer be found keeps its old lengths rather
   // than pointing before the text.
   if (header < 0) return;

@@ -131,23 +131,26 @@ std::string_view GameMoveText(const GameEntry& game) {
   return text.substr(start, length);
 }
 
-void MovesOnlyGameInto(const GameEntry& game, GameEntry& moves_only) {
+void MovesOnlyGameInto(const GameEntry& game, GameEntry& moves_only, std::string& out) {
   const std::string_view text(game.text);
   const std::string_view moves = GameMoveText(game);
   // The result word follows the move text and the one separator before it.
   const std::size_t result_start = std::min(
       text.size(), static_cast<std::size_t>(moves.data() - text.data()) + moves.size() + 1);
-  MovesOnlyTextInto(moves, moves_only.text);
+  MovesOnlyTextInto(moves, out);
   moves_only.header_length = 0;
-  moves_only.move_text_length = static_cast<std::int16_t>(moves_only.text.size());
-  moves_only.text += ' ';
-  moves_only.text += text.substr(result_start);
-  moves_only.result_code = game.result_code;
+  moves_only.move_text_length = static_cast<std::int32_t>(out.size());
+  out += ' ';
+  out += text.substr(result_start);
+  moves_only.text = GameText::View(out);
+  moves_only.set_result_code(game.result_code());
 }
 
 GameEntry MovesOnlyGame(const GameEntry& game) {
   GameEntry moves_only;
-  MovesOnlyGameInto(game, moves_only);
+  std::string text;
+  MovesOnlyGameInto(game, moves_only, text);
+  moves_only.text = text;
   return moves_only;
 }
 

@@ -29,8 +29,9 @@ std::string_view GameMoveText(const GameEntry& game);
 // header, followed by a blank and `game`'s result word, so move-text keys and
 // move searches see the same shape as in a stored game.
 GameEntry MovesOnlyGame(const GameEntry& game);
-// The same into an entry the caller keeps, so its text buffer is reused.
-void MovesOnlyGameInto(const GameEntry& game, GameEntry& moves_only);
+// The same into an entry and a buffer the caller keeps, so the buffer is
+// reused: the entry's text views `text` until the buffer changes.
+void MovesOnlyGameInto(const GameEntry& game, GameEntry& moves_only, std::string& text);
 
 // True when the two games' move texts are the same text, a line break
 // counting as a blank (as in a move-text key): copies that agree in more than

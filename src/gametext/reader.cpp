@@ -31,8 +31,12 @@ namespace {
 // The squeeze in place looks at most this much of a line; a longer line is
 // read whole by the general step.
 constexpr std::size_t kLineBufferLength = 65534;
+// Room behind a long text for the tags that mark copies (two conflict tags
+// at most), so that they go in where the text is (see TextArena).
 constexpr std::size_t kTagRoom = 64;
-// The shortest game text that gets that room: at most a sixteenth more.
+// The shortest game text that gets that room: at most a sixteenth more. A
+// short one goes without: the room would be a large share of it, paid by
+// every game of a large file.
 constexpr std::size_t kRoomyText = 16 * kTagRoom;
 // What a step that keeps one line may store past the game text so far: the
 // longest line the squeeze in place looks at, its CR and the blocks its
@@ -79,7 +83,7 @@ class GameReader {
         counted->store(static_cast<std::uint64_t>(games.count()), std::memory_order_relaxed);
       }
       GameEntry entry;
-      GameError error = ReadOneGame(entry, at_end);
+      GameError error = ReadOneGame(entry, games.arena, at_end);
       if (error == GameError::kNone) {
         games.entries.push_back(std::move(entry));
         ended_after_result_ = ended_at_result_;
@@ -113,7 +117,7 @@ class GameReader {
  private:
   // Inlined into ReadGames: the compiler would otherwise call it once a
   // game, and the reader's time shows the call.
-  [[gnu::always_inline]] GameError ReadOneGame(GameEntry& entry, bool& at_end) {
+  [[gnu::always_inline]] GameError ReadOneGame(GameEntry& entry, TextArena& arena, bool& at_end) {
     char* end = game_text_.get();
     game_line_ = 0;
     game_offset_ = 0;
@@ -222,25 +226,19 @@ class GameReader {
     // A header and a result without move 1 (a forfeit, a game from a set-up
     // position) is a game all the same; its moves, if any, start where its
     // header lines end.
-    entry.starts_at_move_one = header >= 0;
-    if (!entry.starts_at_move_one) {
+    entry.set_starts_at_move_one(header >= 0);
+    if (header < 0) {
       header = static_cast<int>(HeaderLinesLength(game));
       if (header == 0) return GameError::kNoMoveOne;
     }
     int move_length = static_cast<int>(game.size()) - header - terminator_length - 1;
-    // A little room beyond a long text lets the tags that mark copies (two
-    // conflict tags at most) go in without a new block: moved, a long text
-    // would leave a hole of its size that few other texts fit. A short one
-    // goes without: the room would be a large share of it, paid by every
-    // game of a large file, and the small hole a move leaves is soon
-    // filled by another short text.
-    entry.text.reserve(game.size() + (game.size() >= kRoomyText ? kTagRoom : 0));
-    entry.text.assign(game);
+    // Appended to the table's blocks: no heap block a game.
+    entry.text = GameText::View(arena.Store(game, game.size() >= kRoomyText ? kTagRoom : 0));
     entry.header_length = header;
     entry.move_text_length = move_length < 0 ? 0 : move_length;
-    entry.result_code = result;
-    entry.source_line = game_line_;
-    entry.source_offset = game_offset_;
+    entry.set_result_code(result);
+    entry.set_source_line(game_line_);
+    entry.set_source_offset(game_offset_);
     return GameError::kNone;
   }
 

@@ -212,22 +212,28 @@ bool ReplaceTagValue(const TextProblemSink& report, GameTable& games, const std:
   if (!TagLine(tag_name, old_value, old_line) || !TagLine(tag_name, new_value, new_line)) {
     return false;
   }
-  std::string& text = game.text;
+  const GameText& text = game.text;
   const std::size_t found = old_line.empty() ? std::string::npos : text.find(old_line);
   if (found == std::string::npos) return false;
   const std::size_t new_size = text.size() - old_line.size() + new_line.size();
   if (new_size >= work_area) return false;
   KeepTextAsRead(games, game_number);
-  if (new_size <= text.capacity()) {
-    // The reader leaves room for the tags added to copies of a long game,
-    // so this is the usual case there: no new block, and no old one left
-    // behind.
-    text.replace(found, old_line.size(), new_line);
+  // A text as read changes where it is when the room behind it allows and
+  // no kept text views it; otherwise it gets a block of its own, and the
+  // bytes it viewed stay where they were, unused.
+  std::string_view in_place;
+  if (!text.owns() && !games.keep_texts_as_read) {
+    in_place = games.arena.Replace(text, found, old_line.size(), new_line);
+  }
+  if (in_place.data() != nullptr) {
+    game.text = GameText::View(in_place);
   } else {
-    std::string changed;
-    changed.reserve(new_size);
-    changed.append(text, 0, found).append(new_line).append(text, found + old_line.size());
-    text.swap(changed);
+    GameText changed;
+    char* out = changed.Rewrite(new_size);
+    out = std::copy(text.begin(), text.begin() + found, out);
+    out = std::copy(new_line.begin(), new_line.end(), out);
+    std::copy(text.begin() + found + old_line.size(), text.end(), out);
+    game.text = std::move(changed);
   }
   RecomputeGameLengths(report, games, game_number);
   return true;
@@ -263,6 +269,6 @@ std::int16_t PlyOfText(const std::string& label) {
   return static_cast<std::int16_t>(ply);
 }
 
-std::string TextToString(const std::string& text) { return text.substr(0, kShortStringLength); }
+std::string TextToString(std::string_view text) { return std::string(text.substr(0, kShortStringLength)); }
 
 }  // namespace quillon

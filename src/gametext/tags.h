@@ -70,6 +70,6 @@ std::string PlyText(std::int16_t ply);
 // "17w" -> 33, "20b" -> 40; -1 for an empty or invalid label.
 std::int16_t PlyOfText(const std::string& label);
 // The first 255 characters of a text.
-std::string TextToString(const std::string& text);
+std::string TextToString(std::string_view text);
 
 }  // namespace quillon

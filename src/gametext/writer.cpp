@@ -115,7 +115,7 @@ char* WriteGameFileBytes(std::string_view text, std::size_t gap_after, char* out
 
 // Where a game's header gets its empty line: see WriteGameFileBytesWith.
 std::size_t GapAfter(const GameEntry& game) {
-  if (game.starts_at_move_one || game.header_length <= 0) return kGapAtMoveOne;
+  if (game.starts_at_move_one() || game.header_length <= 0) return kGapAtMoveOne;
   return static_cast<std::size_t>(game.header_length - 1);
 }
 
@@ -224,11 +224,11 @@ std::string GameFileBytes(const std::string& text, BlockForm form) {
   return bytes;
 }
 
-int GameWriter::Write(const std::string& text) { return Write(text, kGapAtMoveOne); }
+int GameWriter::Write(std::string_view text) { return Write(text, kGapAtMoveOne); }
 
 int GameWriter::Write(const GameEntry& game) { return Write(game.text, GapAfter(game)); }
 
-int GameWriter::Write(const std::string& text, std::size_t gap_after) {
+int GameWriter::Write(std::string_view text, std::size_t gap_after) {
   // The buffer is made once, large enough for a block and the game that
   // completes it, and grows only for a longer game; its bytes are written
   // over, never cleared.

@@ -71,7 +71,7 @@ class GameWriter {
   GameWriter& operator=(const GameWriter&) = delete;
   // Adds one game (see GameFileBytes); returns the error number of a failed
   // write, 0 on success.
-  int Write(const std::string& text);
+  int Write(std::string_view text);
   // The same for a stored game (see GameFileBytes of a game).
   int Write(const GameEntry& game);
   // Adds the games in order, as Write on each would, their bytes made by
@@ -86,7 +86,7 @@ class GameWriter {
   int Flush();
 
  private:
-  int Write(const std::string& text, std::size_t gap_after);
+  int Write(std::string_view text, std::size_t gap_after);
   // Makes room for `capacity` bytes, keeping those held.
   void Grow(std::size_t capacity);
 

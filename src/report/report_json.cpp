@@ -107,7 +107,7 @@ std::string RunLine(const RunReport& report, const GameTable& games) {
 // The header of a game text: everything before move 1, or, for a game
 // without move 1 (a forfeit, a header block alone, a set-up position), its
 // tag lines, as the reader takes them.
-std::string_view HeaderOf(const std::string& text) {
+std::string_view HeaderOf(std::string_view text) {
   const int header = FindMoveOne(text);
   const std::size_t length =
       header < 0 ? HeaderLinesLength(text) : static_cast<std::size_t>(header);
@@ -172,7 +172,7 @@ std::string GameLine(const RunReport& report, const GameTable& games, int input_
                      int game_number) {
   const GameRecord& record = report.game(game_number);
   const GameEntry& entry = games.game(game_number);
-  const std::string& as_read = games.TextAsRead(game_number);
+  const GameText& as_read = games.TextAsRead(game_number);
   const bool changed = &as_read != &entry.text;
   const std::vector<TagPair> read_pairs = HeaderTagPairs(HeaderOf(as_read));
 

@@ -163,9 +163,9 @@ GameMerge MergeGameCopies(const std::vector<const GameEntry*>& copies, int kept,
   // finds it.
   merge.game.header_length = static_cast<std::int32_t>(header_length);
   merge.game.move_text_length = static_cast<std::int32_t>(source.moves.size());
-  merge.game.starts_at_move_one =
-      copies[static_cast<std::size_t>(merge.move_source - 1)]->starts_at_move_one;
-  merge.game.result_code = copies[static_cast<std::size_t>(kept - 1)]->result_code;
+  merge.game.set_starts_at_move_one(
+      copies[static_cast<std::size_t>(merge.move_source - 1)]->starts_at_move_one());
+  merge.game.set_result_code(copies[static_cast<std::size_t>(kept - 1)]->result_code());
   merge.game.text = std::move(text);
   return merge;
 }

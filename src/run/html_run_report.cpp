@@ -15,7 +15,7 @@ namespace quillon {
 
 namespace {
 
-std::string_view HeaderOf(const std::string& text) {
+std::string_view HeaderOf(std::string_view text) {
   const int move_one = FindMoveOne(text);
   return std::string_view(text).substr(0, move_one < 0 ? 0 : static_cast<std::size_t>(move_one));
 }
@@ -40,9 +40,9 @@ std::vector<TagPair> TagsOf(std::string_view header) {
 // The move text of a game as the comparison replays it: blanks for its
 // line breaks, without the result word.
 std::string MovesOf(const GameEntry& game) {
-  std::string moves =
+  std::string moves(
       game.text.substr(static_cast<std::size_t>(game.header_length),
-                       static_cast<std::size_t>(std::max<int>(game.move_text_length, 0)));
+                       static_cast<std::size_t>(std::max<int>(game.move_text_length, 0))));
   for (char& c : moves) c = c == '\r' ? ' ' : c;
   return moves;
 }
@@ -111,7 +111,7 @@ HtmlGroup GroupOf(const RunReport& record, const GameTable& games, int number,
     const int member = source.members[i];
     const GameRecord& game = record.game(member);
     const GameEntry& entry = games.game(member);
-    const std::string& as_read = games.TextAsRead(member);
+    const GameText& as_read = games.TextAsRead(member);
     HtmlCopy copy;
     copy.game_number = member;
     copy.line = static_cast<long>(game.line);

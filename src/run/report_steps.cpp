@@ -154,8 +154,8 @@ void CollectGroups(Run& run) {
   report.group_kind = GroupKind(run);
   report.games.assign(static_cast<std::size_t>(run.games.count()), GameRecord{});
   for (int number = 1; number <= run.games.count(); ++number) {
-    report.game(number).line = run.games.game(number).source_line;
-    report.game(number).offset = run.games.game(number).source_offset;
+    report.game(number).line = run.games.game(number).source_line();
+    report.game(number).offset = run.games.game(number).source_offset();
   }
   for (int position = 1; position <= run.index.count(); ++position) {
     const IndexRec& record = run.index.at(position);

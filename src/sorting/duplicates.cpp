@@ -162,7 +162,7 @@ int LastMoveNumber(const std::string& text, std::string& number_text) {
 bool AddConflictTag(Console& console, GameTable& games, int game_number,
                     const std::string& number_text) {
   if (game_number < 1 || game_number > games.count()) return false;
-  const std::string result(ResultText(games.game(game_number).result_code));
+  const std::string result(ResultText(games.game(game_number).result_code()));
   // The new Result value closes its own line and opens the Error line, so
   // one replacement keeps the result and adds the tag after it.
   const std::string new_value = result + "\"]\r[Error \"conflict at move " + number_text;

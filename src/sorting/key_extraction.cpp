@@ -27,7 +27,7 @@ void ReplaceAllInText(std::string& text, std::string_view from, std::string_view
 // Offset of the first character after the move token that starts at
 // `offset`: the next CR or blank, or the end of the text. Tokens are a few
 // characters, so a plain loop beats a search for either of two bytes.
-std::size_t TokenEnd(const std::string& text, std::size_t offset) {
+std::size_t TokenEnd(std::string_view text, std::size_t offset) {
   std::size_t stop = offset;
   while (stop < text.size() && text[stop] != '\r' && text[stop] != ' ') ++stop;
   return stop;
@@ -384,7 +384,7 @@ class KeyBuilder {
       if (kind == KeyKind::kTag) {
         found = TagKey(TagKeyValue(plan_.tags[at], values_.data(), work), key, error, &arena);
       } else if (moves_only_ && kind == KeyKind::kMoveText) {
-        if (!moves_read) MovesOnlyGameInto(game, moves_);
+        if (!moves_read) MovesOnlyGameInto(game, moves_, moves_text_);
         moves_read = true;
         // The reading is rebuilt for the next game, so a key in its text
         // is copied.
@@ -408,6 +408,8 @@ class KeyBuilder {
   // The moves-only reading has the shape of a stored game, so move-text keys
   // and move searches work on it unchanged; one entry serves every game.
   GameEntry moves_;
+  // The buffer moves_'s text views.
+  std::string moves_text_;
 };
 
 // The reading left most game texts out of the nearer caches, and a header
@@ -620,7 +622,7 @@ int FindMove(const GameEntry& game, const std::string& ply_label) {
   if (ply_label.empty()) return -1;
   const bool black = ply_label.back() == 'b';
   const std::string number = ply_label.substr(0, ply_label.size() - 1) + ".";
-  const std::string& text = game.text;
+  const std::string_view text = game.text;
   const std::size_t move_start = static_cast<std::size_t>(std::max<int>(game.header_length, 0));
   const std::size_t found = FindFrom(text, number, move_start);
   if (found == std::string::npos) return -1;

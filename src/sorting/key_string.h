@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gametext/game_text.h"
+
 namespace quillon {
 
 class KeyString {
@@ -50,12 +52,16 @@ class KeyString {
   // breaks stand for blanks. The text is at most kLongestReferredText bytes. The stretch keeps its
   // place counted from the end of the text, so a header that grows or shrinks (a tag added or
   // edited) leaves it pointing at the same moves. `text` must outlive the key.
-  static KeyString InGameText(const std::string& text, std::size_t offset, std::size_t length) {
+  static KeyString InGameText(const GameText& text, std::size_t offset, std::size_t length) {
     KeyString key;
     key.game_text_ = &text;
     key.SetShape(Kind::kGameText, length, text.size() - offset);
     return key;
   }
+  // Not of a text made for the call (from a std::string, say): it would be
+  // gone before the key.
+  static KeyString InGameText(const GameText&& text, std::size_t offset,
+                              std::size_t length) = delete;
   // A view of characters kept elsewhere (an index table's KeyArena), which
   // must outlive the key and every copy of it.
   static KeyString Stored(std::string_view kept) {
@@ -147,7 +153,7 @@ class KeyString {
   // Never null, not even when empty: the bytes go to memcmp and the like.
   union {
     const char* bytes_ = "";
-    const std::string* game_text_;
+    const GameText* game_text_;
   };
   std::uint32_t length_ = 0;
   // The kind in the top bits; below them, for a stretch of a game text,

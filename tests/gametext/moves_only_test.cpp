@@ -97,7 +97,7 @@ TEST(MovesOnlyGameTest, HasTheShapeOfAStoredGame) {
   EXPECT_EQ(moves.text, "1.f3 e5 2.g4 Qh4# 0-1");
   EXPECT_EQ(moves.header_length, 0);
   EXPECT_EQ(moves.move_text_length, 17);
-  EXPECT_EQ(moves.result_code, kResultBlackWon);
+  EXPECT_EQ(moves.result_code(), kResultBlackWon);
   EXPECT_EQ(GameMoveText(moves), "1.f3 e5 2.g4 Qh4#");
 }
 

@@ -72,10 +72,10 @@ void ExpectSameRead(const ReadOutcome& one, const ReadOutcome& many, const std::
     EXPECT_EQ(b.text, a.text) << "game " << g;
     EXPECT_EQ(b.header_length, a.header_length) << "game " << g;
     EXPECT_EQ(b.move_text_length, a.move_text_length) << "game " << g;
-    EXPECT_EQ(b.result_code, a.result_code) << "game " << g;
-    EXPECT_EQ(b.source_line, a.source_line) << "game " << g;
-    EXPECT_EQ(b.source_offset, a.source_offset) << "game " << g;
-    EXPECT_EQ(b.starts_at_move_one, a.starts_at_move_one) << "game " << g;
+    EXPECT_EQ(b.result_code(), a.result_code()) << "game " << g;
+    EXPECT_EQ(b.source_line(), a.source_line()) << "game " << g;
+    EXPECT_EQ(b.source_offset(), a.source_offset()) << "game " << g;
+    EXPECT_EQ(b.starts_at_move_one(), a.starts_at_move_one()) << "game " << g;
   }
   ASSERT_EQ(many.problems.size(), one.problems.size());
   for (std::size_t k = 0; k < one.problems.size(); ++k) {

@@ -221,9 +221,9 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
       case 0: {
         GameEntry g;
         g.text = text;
-        g.starts_at_move_one = FindMoveOne(text) >= 0;
-        g.header_length = g.starts_at_move_one ? FindMoveOne(text) : 0;
-        if (!g.starts_at_move_one) {
+        g.set_starts_at_move_one(FindMoveOne(text) >= 0);
+        g.header_length = g.starts_at_move_one() ? FindMoveOne(text) : 0;
+        if (!g.starts_at_move_one()) {
           while (g.header_length < static_cast<int>(text.size()) && text[g.header_length] == '[' &&
                  text.find('\r', g.header_length) != std::string::npos) {
             g.header_length = static_cast<int>(text.find('\r', g.header_length)) + 1;
@@ -231,7 +231,7 @@ PlainResult PlainRead(const std::string& content, const std::string& name) {
         }
         g.move_text_length =
             std::max(0, static_cast<int>(text.size()) - g.header_length - terminator_length - 1);
-        g.result_code = result;
+        g.set_result_code(result);
         r.games.push_back(g);
         break;
       }
@@ -289,8 +289,8 @@ void ExpectSameAsPlain(const std::string& content, const std::string& label) {
         ASSERT_EQ(got.text, want.text) << in_form << " game " << i + 1;
         EXPECT_EQ(got.header_length, want.header_length) << in_form << " game " << i + 1;
         EXPECT_EQ(got.move_text_length, want.move_text_length) << in_form << " game " << i + 1;
-        EXPECT_EQ(got.result_code, want.result_code) << in_form << " game " << i + 1;
-        EXPECT_EQ(got.starts_at_move_one, want.starts_at_move_one) << in_form << " game " << i + 1;
+        EXPECT_EQ(got.result_code(), want.result_code()) << in_form << " game " << i + 1;
+        EXPECT_EQ(got.starts_at_move_one(), want.starts_at_move_one()) << in_form << " game " << i + 1;
       }
     }
   }

@@ -17,8 +17,8 @@ std::string SamplePath() { return std::string(QUILLON_SOURCE_DIR) + "/demo/Trial
 
 // Move text with line breaks turned into blanks, as duplicate keys see it.
 std::string MoveText(const GameEntry& game) {
-  std::string moves = game.text.substr(static_cast<std::size_t>(game.header_length),
-                                       static_cast<std::size_t>(game.move_text_length));
+  std::string moves(game.text.substr(static_cast<std::size_t>(game.header_length),
+                                     static_cast<std::size_t>(game.move_text_length)));
   std::replace(moves.begin(), moves.end(), '\r', ' ');
   return moves;
 }
@@ -43,10 +43,10 @@ TEST(SampleFileTest, ReadsEveryGameWithoutComplaint) {
   const GameEntry& loose = games.game(19);
   EXPECT_EQ(loose.text.substr(0, 4), "Teed");
   EXPECT_EQ(loose.header_length, 52);
-  EXPECT_EQ(loose.result_code, kResultWhiteWon);
+  EXPECT_EQ(loose.result_code(), kResultWhiteWon);
 
-  EXPECT_EQ(games.game(21).result_code, kResultDraw);
-  EXPECT_EQ(games.game(27).result_code, kResultUnfinished);
+  EXPECT_EQ(games.game(21).result_code(), kResultDraw);
+  EXPECT_EQ(games.game(27).result_code(), kResultUnfinished);
 
   // Full duplicates (same moves, poorer headers) and partial ones (cut short
   // or played on further).

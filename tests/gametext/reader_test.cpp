@@ -116,7 +116,7 @@ TEST_F(ReaderTest, StoresSqueezedLinesJoinedByCarriageReturns) {
   EXPECT_EQ(g.text, "[Event \"Casual\"]\r[White \"A\"]\r1.e4 e5 2.Nf3\rNc6 1-0");
   EXPECT_EQ(g.header_length, 29);
   EXPECT_EQ(g.move_text_length, static_cast<int>(g.text.size()) - 29 - 3 - 1);
-  EXPECT_EQ(g.result_code, kResultWhiteWon);
+  EXPECT_EQ(g.result_code(), kResultWhiteWon);
   EXPECT_EQ(console_->transcript(), "");
 }
 
@@ -125,7 +125,7 @@ TEST_F(ReaderTest, SplitsGamesAtTerminatorsAndKeepsFileOrder) {
   ASSERT_EQ(games_.count(), 3);
   EXPECT_EQ(games_.game(1).text, "1.e4 e5 1-0");
   EXPECT_EQ(games_.game(2).text, "1.d4 d5\r1/2");
-  EXPECT_EQ(games_.game(2).result_code, kResultDraw);
+  EXPECT_EQ(games_.game(2).result_code(), kResultDraw);
   EXPECT_EQ(games_.game(2).move_text_length, 7);
   EXPECT_EQ(games_.game(3).text, "1.c4 *");
   EXPECT_EQ(games_.game(3).header_length, 0);
@@ -135,7 +135,7 @@ TEST_F(ReaderTest, LooseHeadersEndAtTheirResultLine) {
   ASSERT_TRUE(Read("White: Morphy\nBlack: Duke\n1.e4 e5 2.Nf3 d6\nWhite won 1-0\n"));
   ASSERT_EQ(games_.count(), 1);
   EXPECT_EQ(games_.game(1).header_length, 26);
-  EXPECT_EQ(games_.game(1).result_code, kResultWhiteWon);
+  EXPECT_EQ(games_.game(1).result_code(), kResultWhiteWon);
 }
 
 TEST_F(ReaderTest, ReportsEachBadGameAndGoesOn) {
@@ -205,10 +205,10 @@ TEST(ReaderProblemsTest, GamesAndTextsKnowWhereTheyStart) {
     ASSERT_TRUE(ReadGameText([&](const TextProblem& problem) { problems.push_back(problem); },
                              content, "t", games, message, reached_end, form));
     ASSERT_EQ(games.count(), 2);
-    EXPECT_EQ(games.game(1).source_line, 3);
-    EXPECT_EQ(games.game(1).source_offset, 4);
-    EXPECT_EQ(games.game(2).source_line, 9);
-    EXPECT_EQ(games.game(2).source_offset, 52);
+    EXPECT_EQ(games.game(1).source_line(), 3);
+    EXPECT_EQ(games.game(1).source_offset(), 4);
+    EXPECT_EQ(games.game(2).source_line(), 9);
+    EXPECT_EQ(games.game(2).source_offset(), 52);
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].line, 6);
     EXPECT_EQ(problems[0].offset, 32);
@@ -247,7 +247,7 @@ TEST(ReaderProblemsTest, GameStartsAcrossTheChunkEnd) {
       ASSERT_TRUE(ReadGameText(nullptr, content, "t", games, message, reached_end, form));
       ASSERT_EQ(games.count(), static_cast<int>(starts.size())) << shift;
       for (int n = 1; n <= games.count(); ++n) {
-        EXPECT_EQ(games.game(n).source_offset, starts[static_cast<std::size_t>(n - 1)])
+        EXPECT_EQ(games.game(n).source_offset(), starts[static_cast<std::size_t>(n - 1)])
             << "game " << n << ", shift " << shift;
       }
     }
@@ -297,19 +297,19 @@ TEST_F(ReaderTest, GamesWithoutMoveOne) {
   ASSERT_EQ(games_.count(), 3);
   const GameEntry& forfeit = games_.game(1);
   EXPECT_EQ(forfeit.text, "[White \"A\"]\r[Result \"1-0\"]\r1-0");
-  EXPECT_FALSE(forfeit.starts_at_move_one);
+  EXPECT_FALSE(forfeit.starts_at_move_one());
   EXPECT_EQ(forfeit.header_length, 27);
   EXPECT_EQ(forfeit.move_text_length, 0);
-  EXPECT_EQ(forfeit.result_code, kResultWhiteWon);
+  EXPECT_EQ(forfeit.result_code(), kResultWhiteWon);
   const GameEntry& set_up = games_.game(2);
-  EXPECT_FALSE(set_up.starts_at_move_one);
+  EXPECT_FALSE(set_up.starts_at_move_one());
   EXPECT_EQ(set_up.text.substr(static_cast<std::size_t>(set_up.header_length)), "23.Nf3 Nf6 0-1");
   EXPECT_EQ(set_up.move_text_length, 10);
   // A line that starts with "[" and holds the result is the game's last
   // line, not a header line: without a header line before it, the first
   // game found after it is the next one.
   EXPECT_EQ(games_.game(3).text, "[White \"C\"]\r1.e4 *");
-  EXPECT_TRUE(games_.game(3).starts_at_move_one);
+  EXPECT_TRUE(games_.game(3).starts_at_move_one());
   EXPECT_EQ(console_->transcript(),
             "\nError in game text at or about Line 8, Game 2 or 3\n\nMove 1 not found"
             "\n\n Press Enter to continue... \n");
@@ -392,23 +392,23 @@ TEST(ReaderProblemsTest, HeaderBlockGamesAreForfeitsAndKnowWhereTheyStart) {
     const std::int64_t lines[] = {1, 3, 6};
     const std::int64_t offsets[] = {0, 29, 60};
     for (int n = 1; n <= 3; ++n) {
-      EXPECT_EQ(games.game(n).source_line, lines[n - 1]) << n;
-      EXPECT_EQ(games.game(n).source_offset, offsets[n - 1]) << n;
+      EXPECT_EQ(games.game(n).source_line(), lines[n - 1]) << n;
+      EXPECT_EQ(games.game(n).source_offset(), offsets[n - 1]) << n;
     }
     const GameEntry& block = games.game(2);
     EXPECT_EQ(block.text, "[Event \"B\"]\r[Result \"0-1\"]\r0-1");
-    EXPECT_FALSE(block.starts_at_move_one);
+    EXPECT_FALSE(block.starts_at_move_one());
     EXPECT_EQ(block.header_length, 27);
     EXPECT_EQ(block.move_text_length, 0);
-    EXPECT_EQ(block.result_code, kResultBlackWon);
+    EXPECT_EQ(block.result_code(), kResultBlackWon);
     GameTable again;
     ASSERT_TRUE(ReadGameText(nullptr, GameFileBytes(block), "t", again, message));
     ASSERT_EQ(again.count(), 1);
     EXPECT_EQ(again.game(1).text, block.text);
     EXPECT_EQ(again.game(1).header_length, block.header_length);
     EXPECT_EQ(again.game(1).move_text_length, block.move_text_length);
-    EXPECT_EQ(again.game(1).result_code, block.result_code);
-    EXPECT_EQ(again.game(1).starts_at_move_one, block.starts_at_move_one);
+    EXPECT_EQ(again.game(1).result_code(), block.result_code());
+    EXPECT_EQ(again.game(1).starts_at_move_one(), block.starts_at_move_one());
   }
 }
 
@@ -561,7 +561,7 @@ TEST(ReadGameFileTest, CorpusFilesHoldTheirGames) {
     EXPECT_EQ(console.transcript(), "") << c.file;
     int without_moves = 0;
     for (const GameEntry& g : games.entries) {
-      if (!g.starts_at_move_one) {
+      if (!g.starts_at_move_one()) {
         ++without_moves;
         EXPECT_EQ(g.move_text_length, 0) << c.file;
         EXPECT_EQ(g.text[static_cast<std::size_t>(g.header_length) - 2], ']') << c.file;

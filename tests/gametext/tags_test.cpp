@@ -190,7 +190,7 @@ GameEntry MakeGame(const std::string& header, const std::string& moves, std::int
   entry.text = header + moves;
   entry.header_length = static_cast<std::int16_t>(header.size());
   entry.move_text_length = static_cast<std::int16_t>(moves.size() - 4);
-  entry.result_code = result;
+  entry.set_result_code(result);
   return entry;
 }
 

@@ -33,7 +33,7 @@ class FieldEditTest : public GroupFixture {
   };
   Snapshot Take() const {
     Snapshot s;
-    for (const GameEntry& g : games_.entries) s.texts.push_back(g.text);
+    for (const GameEntry& g : games_.entries) s.texts.push_back(g.text.str());
     for (const auto& r : index_.refs) {
       std::array<KeyString, kMaxSortKeys> keys;
       for (int k = 1; k <= kMaxSortKeys; ++k) keys[static_cast<std::size_t>(k - 1)] = r->key(k);

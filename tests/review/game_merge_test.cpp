@@ -52,10 +52,10 @@ TEST(MergeGameCopiesTest, KeptHeaderWithTheRichestMoves) {
   EXPECT_EQ(merge.game.text, expected_header + expected_moves + " 1-0");
   EXPECT_EQ(merge.game.header_length, static_cast<int>(expected_header.size()));
   EXPECT_EQ(GameMoveText(merge.game), expected_moves);
-  EXPECT_EQ(merge.game.result_code, kResultWhiteWon);
+  EXPECT_EQ(merge.game.result_code(), kResultWhiteWon);
 
   // The joined game reads back as the same game.
-  const GameTable again = Read(merge.game.text + "\n");
+  const GameTable again = Read(merge.game.text.str() + "\n");
   ASSERT_EQ(again.count(), 1);
   EXPECT_EQ(again.game(1).text, merge.game.text);
   EXPECT_EQ(again.game(1).header_length, merge.game.header_length);
@@ -118,7 +118,7 @@ TEST(MergeGameCopiesTest, EndsInTheKeptCopysResultWord) {
   ASSERT_EQ(merge.refusal, MergeRefusal::kNone);
   EXPECT_EQ(merge.move_source, 2);
   EXPECT_EQ(merge.game.text, "[Event \"A\"]\r[Result \"1-0\"]\r1.e4 { [%clk 0:01:00] } e5 1-0");
-  EXPECT_EQ(merge.game.result_code, kResultWhiteWon);
+  EXPECT_EQ(merge.game.result_code(), kResultWhiteWon);
   ASSERT_EQ(merge.header.conflicts.size(), 1u);
   EXPECT_EQ(merge.header.conflicts[0].name, "Result");
 }
@@ -131,7 +131,7 @@ TEST(MergeGameCopiesTest, CommentsBeforeMoveOneTravelWithTheMoves) {
   ASSERT_EQ(merge.refusal, MergeRefusal::kNone);
   EXPECT_EQ(merge.move_source, 2);
   EXPECT_EQ(merge.game.text, "[Event \"A\"]\r[Round \"4\"]\r{A famous game} 1.e4 e5! 1-0");
-  const GameTable again = Read(merge.game.text + "\n");
+  const GameTable again = Read(merge.game.text.str() + "\n");
   ASSERT_EQ(again.count(), 1);
   EXPECT_EQ(again.game(1).header_length, merge.game.header_length);
 }

@@ -61,7 +61,7 @@ TEST_F(GroupDialogueTest, MovesOnlyListingSaysHowMuchTextACopyCarriesBeyondItsMo
     const std::size_t first_move_end =
         game.text.find(' ', static_cast<std::size_t>(game.header_length));
     const std::string& addition = additions[static_cast<std::size_t>(g - 2)];
-    game.text.insert(first_move_end, addition);
+    game.text = game.text.str().insert(first_move_end, addition);
     game.move_text_length = static_cast<std::int16_t>(game.move_text_length + addition.size());
   }
   context_.moves_only = true;

@@ -132,7 +132,7 @@ class GroupFixture : public ::testing::Test {
   GroupSlot& slot() { return state_.current().slot(1); }
   bool Dropped(int l) { return slot().member(l).dropped; }
   std::string Transcript() const { return console_.transcript(); }
-  const std::string& Text(int game) const { return games_.game(game).text; }
+  std::string Text(int game) const { return games_.game(game).text.str(); }
   std::string Key(int game, int k) const { return index_.at(game).key(k).str(); }
 
   // A session on the group, as the dialogue opens it, for the field commands.

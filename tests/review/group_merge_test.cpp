@@ -105,17 +105,18 @@ TEST_F(GroupMergeTest, ChoosingAnotherCopyTurnsTheJoinOff) {
 
 TEST_F(GroupMergeTest, ListingSaysWhyAGroupIsNotJoined) {
   SetUpPair();
-  std::string& moves = games_.game(2).text;
+  std::string moves = games_.game(2).text.str();
   const std::size_t first_move =
       moves.find("1.e4", static_cast<std::size_t>(games_.game(2).header_length));
   ASSERT_NE(first_move, std::string::npos);
   moves.replace(first_move, 4, "1.d4");  // a copy that only a move range grouped
+  games_.game(2).text = moves;
   EXPECT_EQ(MergeListing(context_, slot()),
             std::vector<std::string>{" Merge  none: the copies differ in their moves"});
   EXPECT_FALSE(MergeChangesSlot(context_, slot()));
 
   SetUpPair();
-  games_.game(2).text[0] = 'X';  // a header line of words
+  games_.game(2).text = "X" + std::string(games_.game(2).text.substr(1));  // a header line of words
   EXPECT_EQ(
       MergeListing(context_, slot()),
       std::vector<std::string>{" Merge  none: the header of copy 2 is not made of tag pairs"});

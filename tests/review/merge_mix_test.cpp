@@ -45,13 +45,13 @@ struct Tag {
 
 // The leading tag lines of a stored game, read plainly: name up to the
 // blank, value between the first and the last quote.
-std::vector<Tag> TagsOf(const std::string& text, std::size_t& tags_end) {
+std::vector<Tag> TagsOf(std::string_view text, std::size_t& tags_end) {
   std::vector<Tag> tags;
   std::size_t i = 0;
   while (i < text.size() && text[i] == '[') {
     const std::size_t end = text.find('\r', i);
     if (end == std::string::npos) break;
-    const std::string line = text.substr(i, end - i);
+    const std::string line(text.substr(i, end - i));
     const std::size_t blank = line.find(' ');
     const std::size_t open = line.find('"');
     const std::size_t close = line.rfind('"');
@@ -95,7 +95,7 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 // The annotation of everything after a game's tag lines.
-int AnnotationAfterTags(const std::string& text) {
+int AnnotationAfterTags(std::string_view text) {
   std::size_t tags_end = 0;
   TagsOf(text, tags_end);
   return AnnotationOf(std::string_view(text).substr(tags_end)).Total();
@@ -179,7 +179,7 @@ struct MixRun {
     std::string message;
     EXPECT_TRUE(ReadGameText(ShowingTextProblems(reader_console), file, "mix.pgn", games, message))
         << message;
-    for (const GameEntry& game : games.entries) originals.push_back(game.text);
+    for (const GameEntry& game : games.entries) originals.push_back(game.text.str());
     SetDefaultSettings(settings);
     RunOptions options{.moves_only = true, .merge = merge};
     InstallMacro('A', keys, options);
@@ -260,7 +260,7 @@ TEST(MergeMixTest, JoinedGamesHoldTheRichestMovesAndOnlyValuesOfTheirCopies) {
       }
     }
     ASSERT_NE(kept, 0) << "group " << group;
-    const std::string& text = merged.games.game(kept).text;
+    const GameText& text = merged.games.game(kept).text;
     const std::string& own = merged.originals[static_cast<std::size_t>(kept - 1)];
     if (text != own) ++changed;
     std::size_t ignored = 0;

@@ -459,7 +459,7 @@ void AddGameText(GameTable& games, const std::string& moves) {
   game.text = "[Event \"x\"]\r" + moves + " 1-0";
   game.header_length = 12;
   game.move_text_length = static_cast<std::int16_t>(moves.size());
-  game.result_code = kResultWhiteWon;
+  game.set_result_code(kResultWhiteWon);
   games.entries.push_back(game);
 }
 
@@ -836,7 +836,7 @@ TEST(ShowPageTest, CopiesWithEqualKeysShowAndScoreAsEachAlone) {
     Fixture f;
     // A White key kept in a game text, whose line break reads as a blank:
     // it reads as the plain copies' key.
-    const std::string text = "[White \"Morphy,\rPaul\"]\r1.e4";
+    const GameText text = "[White \"Morphy,\rPaul\"]\r1.e4";
     for (std::size_t g = 0; g < groups.size(); ++g) {
       for (const Header& h : groups[g]) AddGame(f.index, h, static_cast<int>(g) + 1);
     }

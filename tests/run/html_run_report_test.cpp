@@ -65,7 +65,7 @@ TEST(HtmlRunReportTest, GroupsCopiesAndPairsFromTheRecord) {
   games.keep_texts_as_read = true;
   KeepTextAsRead(games, 1);
   const std::size_t site = games.game(1).text.find("[White");
-  games.game(1).text.insert(site, "[Site \"Linares\"]\r");
+  games.game(1).text = games.game(1).text.str().insert(site, "[Site \"Linares\"]\r");
   RecomputeGameLengths([](const TextProblem&) { FAIL(); }, games, 1);
   const RunReport record = RecordOfTwoCopies();
   const HtmlReport report = HtmlReportOfRun(

@@ -70,10 +70,10 @@ TEST(GameFileBytesTest, AGameWithoutMoveOneGetsTheGapAfterItsHeader) {
       GameEntry game;
       game.text = c.text;
       game.header_length = c.header_length;
-      game.starts_at_move_one = false;
+      game.set_starts_at_move_one(false);
       EXPECT_EQ(GameFileBytes(game, form), c.bytes) << c.text;
       // A game that starts at move 1 keeps the rule of the text alone.
-      game.starts_at_move_one = true;
+      game.set_starts_at_move_one(true);
       EXPECT_EQ(GameFileBytes(game, form), GameFileBytes(c.text, form)) << c.text;
     }
   }
@@ -185,7 +185,7 @@ TEST(GameFileBytesTest, ManyTextsOnSeveralThreadsMatchOneThread) {
   for (std::size_t i = 0; i < entries.size(); i += 50) {
     const std::size_t cr = entries[i].text.find('\r');
     if (cr == std::string::npos) continue;
-    entries[i].starts_at_move_one = false;
+    entries[i].set_starts_at_move_one(false);
     entries[i].header_length = static_cast<std::int32_t>(cr + 1);
   }
   std::vector<const GameEntry*> views;

@@ -128,7 +128,7 @@ TEST(AddConflictTagTest, InsertsAnErrorLineAfterTheResultLine) {
     const std::string header = "[White \"A\"]\n[Result \"" + c.result_tag + "\"]\n\n";
     ASSERT_TRUE(ReadGameText(ShowingTextProblems(console),
                              header + "1.e4 e5 " + c.result_word + "\n", "t", games, message));
-    const std::string before = games.game(1).text;
+    const std::string before = games.game(1).text.str();
     EXPECT_EQ(AddConflictTag(console, games, 1, "23"), c.expected) << c.result_tag;
     if (c.expected) {
       EXPECT_EQ(games.game(1).text, "[White \"A\"]\r[Result \"" + c.result_tag +

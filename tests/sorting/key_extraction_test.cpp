@@ -267,8 +267,8 @@ TEST(IndexHeaderTextTest, CutsAfterTheLastTagOrClosesACutTag) {
 
 // The header text step by step: the first 255 characters squeezed, cut
 // after the last "]" (or a cut tag closed), blanks inside brackets removed.
-std::string PlainHeaderText(const std::string& text) {
-  std::string header = text.substr(0, kIndexHeaderLength);
+std::string PlainHeaderText(std::string_view text) {
+  std::string header(text.substr(0, kIndexHeaderLength));
   SqueezeText(header);
   const std::size_t last_close = header.rfind(']');
   const std::size_t last_open = header.rfind('[');
@@ -296,9 +296,10 @@ TEST(IndexHeaderTextTest, MatchesThePlainSteps) {
       "[Date \"1990.??.??\"]\r"};
   for (int round = 0; round < 3000; ++round) {
     GameEntry game;
-    game.text = testing::RandomPieces(random, pieces, 30);
+    std::string text = testing::RandomPieces(random, pieces, 30);
     // Every other start squeezed already, as the reader stores them.
-    if (round % 2 == 0) SqueezeText(game.text);
+    if (round % 2 == 0) SqueezeText(text);
+    game.text = text;
     const std::string header = IndexHeaderText(game);
     ASSERT_EQ(header, PlainHeaderText(game.text)) << ::testing::PrintToString(game.text);
     // Tag keys rely on it: their values are not squeezed again.
@@ -324,7 +325,7 @@ TEST(FindMoveTest, WhiteAndBlackMoves) {
   game.text = "[White \"A\"]\r17.e4 e5 18.Nf3\rNc6 19.Bb5 *";
   game.header_length = 12;
   game.move_text_length = static_cast<std::int16_t>(game.text.size() - 12 - 2);
-  const std::string& text = game.text;
+  const std::string_view text = game.text;
   struct Case {
     std::string label;
     std::string starts_with;  // empty = not found

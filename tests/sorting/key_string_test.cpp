@@ -130,9 +130,11 @@ TEST(KeyStringTest, CommonLengthCountsCharactersThatReadAlike) {
   std::replace(blanks.begin(), blanks.end(), '\r', ' ');
   std::vector<KeyString> keys = {"", moves, blanks, "1.E4 e5 2.Nf3",
                                  "1.e4 e5 2.Nf3 Nc6 3.Bb5 a6 4.Ba4 Nf5"};
+  const GameText moves_text = moves;
+  const GameText blanks_text = blanks;
   for (std::size_t cut = 0; cut < moves.size(); cut += 13) {
-    keys.push_back(KeyString::InGameText(moves, 0, moves.size() - cut));
-    keys.push_back(KeyString::InGameText(blanks, 0, blanks.size() - cut));
+    keys.push_back(KeyString::InGameText(moves_text, 0, moves.size() - cut));
+    keys.push_back(KeyString::InGameText(blanks_text, 0, blanks.size() - cut));
     std::string changed = blanks;
     changed[cut] = '!';
     keys.emplace_back(changed);
@@ -159,7 +161,7 @@ TEST(KeyStringTest, CommonLengthCountsCharactersThatReadAlike) {
 // move and replace one another without losing or sharing characters that
 // go away (the sanitizers watch the ends).
 TEST(KeyStringTest, CopiesMovesAndReplacementsKeepTheCharacters) {
-  const std::string text = "[White \"Tal\"]\r\r1.e4 e5\r2.Nf3 1-0";
+  const GameText text = "[White \"Tal\"]\r\r1.e4 e5\r2.Nf3 1-0";
   KeyArena arena;
   const std::string long_name = "Capablanca, Jose Raul";
   std::vector<KeyString> kinds = {KeyString(), KeyString(long_name), KeyString("Tal"),

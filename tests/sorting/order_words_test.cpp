@@ -56,7 +56,8 @@ TEST(OrderWordTest, WordsOrderKeysAsCompareKeyStringsDoes) {
     keys.emplace_back("abcdef" + std::string(1, c));
     keys.emplace_back("abcdefg" + std::string(1, c) + "x");
   }
-  for (const std::string& text : texts) {
+  const std::vector<GameText> game_texts(texts.begin(), texts.end());
+  for (const GameText& text : game_texts) {
     for (std::size_t from = 0; from < text.size(); from += 3) {
       keys.push_back(KeyString::InGameText(text, from, text.size() - from));
       keys.push_back(KeyString::InGameText(text, 0, text.size() - from));
@@ -81,7 +82,7 @@ TEST(OrderWordTest, HoldsSevenCharactersAndTheCountLeft) {
   EXPECT_EQ(OrderWord("abcdefgh", 0), 0x4142434445464708u);
   EXPECT_EQ(OrderWord("abcdefgh", 7), 0x4800000000000001u);
   EXPECT_EQ(OrderWord("a\rb", 0), 0x410D420000000003u) << "a CR of a key of its own stays";
-  const std::string text = "a\rb";
+  const GameText text = "a\rb";
   EXPECT_EQ(OrderWord(KeyString::InGameText(text, 0, 3), 0), 0x4120420000000003u);
 }
 

@@ -232,7 +232,7 @@ class TrickyTables {
   }
 
   std::mt19937 random_;
-  std::deque<std::string> texts_;
+  std::deque<GameText> texts_;
   std::vector<std::string> pool_;
 };
 
