@@ -434,10 +434,10 @@ int KeyWorkers(std::size_t count, bool draws) {
   return static_cast<int>(std::min({count / kWorthAThread, cores, kMostWorkers}));
 }
 
-// True when one of keys first..last draws a random number.
-bool DrawsAmong(const SortKeyTable& table, int first, int last) {
+// True when one of keys first..last is of `kind`.
+bool KindAmong(const SortKeyTable& table, int first, int last, KeyKind kind) {
   for (int k = first; k <= last; ++k) {
-    if (KindOf(table.key(k)) == KeyKind::kRandom) return true;
+    if (KindOf(table.key(k)) == kind) return true;
   }
   return false;
 }
@@ -642,7 +642,11 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
                        Progress* progress, KeyBuilding building) {
   const int count = games.count();
   if (index.count() < count) index.refs.resize(static_cast<std::size_t>(count));
-  const bool later_wait = building == KeyBuilding::kLaterWhereTied && LaterKeysWaitForTies(table);
+  // The moves alone are read once for a game's keys: a later key on them
+  // would have them read a second time for every tied game.
+  const bool later_wait =
+      building == KeyBuilding::kLaterWhereTied && LaterKeysWaitForTies(table) &&
+      !(moves_only && KindAmong(table, 2, table.key_count, KeyKind::kMoveText));
   const int built = later_wait ? 1 : table.key_count;
   index.later_keys.reset();
   if (later_wait) index.later_keys = std::make_unique<TiedLaterKeys>(games, table, moves_only);
@@ -657,7 +661,7 @@ void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::m
     RecordRef& ref = index.refs[static_cast<std::size_t>(i)];
     if (!ref) ref = std::make_unique<IndexRec>();
   }
-  const int workers = KeyWorkers(static_cast<std::size_t>(count), DrawsAmong(table, 1, built));
+  const int workers = KeyWorkers(static_cast<std::size_t>(count), KindAmong(table, 1, built, KeyKind::kRandom));
   const auto build = [&](std::size_t begin, std::size_t end, KeyArena& arena,
                          InternalError& stretch_error) {
     KeyBuilder builder(table, 1, built, moves_only);

@@ -49,6 +49,9 @@ enum class KeyBuilding : std::uint8_t { kEvery, kLaterWhereTied };
 // records hold key 1 alone, so that only a step that reads nothing but
 // records tied on key 1 may ask for it (not --contained, which reads the
 // players of every game).
+// With `moves_only`, a table with a move-text key after the first (the
+// partial macros) has every key built at once, so the moves alone are read
+// once a game.
 void BuildIndexRecords(const GameTable& games, const SortKeyTable& table, std::mt19937& random,
                        std::string& work, IndexTable& index, InternalError& error,
                        bool moves_only = false, Progress* progress = nullptr,

@@ -184,7 +184,6 @@ TEST(LaterKeysTest, SameOrderNotesAndGroupsAsEveryKeyBuilt) {
   InstallMacro('C', c_alone, options);
   c_alone.dup_key_count = 1;
   cases.push_back({"macro C typed after the first prompt", c_alone, false});
-  cases.push_back({"macro C, moves alone", c_alone, true});
   SortKeyTable c_noted = c_alone;
   c_noted.dup_key_count = kMaxSortKeys;
   c_noted.invert = true;
@@ -260,6 +259,24 @@ TEST(LaterKeysTest, WaitOnlyBehindAMoveTextWithNoDrawOrBackwardRangeLater) {
   EXPECT_FALSE(LaterKeysWaitForTies(Typed({"NOTA", "RAND"}, 1)));
   EXPECT_TRUE(LaterKeysWaitForTies(Typed({"NOTA", "WHITE", "NOTA 5-20"}, 1)));
   EXPECT_TRUE(LaterKeysWaitForTies(Typed({"NOTA", "HEAD 1-40", "INVE"}, 1)));
+  // With the moves alone, a later key on the moves would read them twice:
+  // the partial macros then build every key at once, macro A still waits.
+  GameTable games = ReadGames(TieFile(2, 30));
+  for (const char letter : {'A', 'C'}) {
+    SortKeyTable macro;
+    InstallMacro(letter, macro, options);
+    macro.dup_key_count = 1;
+    const Sorted built = BuildSortAndMark(games, macro, true, KeyBuilding::kLaterWhereTied);
+    int waiting = 0;
+    for (int p = 1; p <= built.index.count(); ++p) {
+      waiting += built.index.at(p).LaterKeysPending() ? 1 : 0;
+    }
+    if (letter == 'A') {
+      EXPECT_GT(waiting, 0);
+    } else {
+      EXPECT_EQ(waiting, 0);
+    }
+  }
   // A range that runs backwards sets its error only for the games it is
   // built for.
   SortKeyTable backwards = Typed({"NOTA", "WHITE", "DATE"}, 1);
