@@ -47,7 +47,14 @@ constexpr std::size_t kLineRoom = kLineBufferLength + 1 + 8 * ByteBlock::kSize;
 constexpr std::size_t kGameTextRoom = kGameTextLimit + kLineRoom;
 
 // Why a text could not be stored as a game.
-enum class GameError { kNone, kBlankEnd, kTrailingText, kNoMoveOne };
+// What every reader of one read is given: the form of the line scan and
+// the longest text taken as a game.
+struct ReadHow {
+  BlockForm form;
+  std::size_t longest_game;
+};
+
+enum class GameError { kNone, kBlankEnd, kTrailingText, kNoMoveOne, kTooLong };
 
 // Where a run of lines taken for a game stopped: before more lines, at the
 // game's result word, or before a tag line that opens the next game's header
@@ -58,14 +65,15 @@ class GameReader {
  public:
   // `lines_before` is the count of the input's lines before the source's
   // first, from which the lines the problems name are counted on.
-  GameReader(const TextProblemSink& report, LineSource& source, BlockForm form,
+  GameReader(const TextProblemSink& report, LineSource& source, const ReadHow& how,
              std::int64_t lines_before = 0)
       : report_(report),
         source_(source),
         game_text_(std::make_unique_for_overwrite<char[]>(kGameTextRoom)),
         capacity_(kGameTextRoom),
         line_counter_(lines_before),
-        wide_(UseWideBlocks(form)) {
+        longest_game_(how.longest_game),
+        wide_(UseWideBlocks(how.form)) {
     line_.reserve(kLineBufferLength + 1);
   }
 
@@ -98,6 +106,9 @@ class GameReader {
           break;
         case GameError::kNoMoveOne:
           ReportText(Location(games.count()), "Move 1 not found", games);
+          break;
+        case GameError::kTooLong:
+          ReportText(Location(games.count()), "Too much game text preceding terminator", games);
           break;
         default:
           break;
@@ -222,6 +233,9 @@ class GameReader {
       game = HeaderBlockGame(game, lines_end == LinesEnd::kReadOn, result, terminator_length);
       if (game.empty()) return GameError::kTrailingText;
     }
+    // A text past what a stored game can hold (its lengths are 32-bit
+    // numbers) is no game: cut, it would be written shorter than it is.
+    if (game.size() > longest_game_) return GameError::kTooLong;
     int header = FindMoveOne(game);
     // A header and a result without move 1 (a forfeit, a game from a set-up
     // position) is a game all the same; its moves, if any, start where its
@@ -500,6 +514,8 @@ class GameReader {
   // last one stored did with nothing but blank lines after it.
   bool ended_at_result_ = false;
   bool ended_after_result_ = false;
+  // The longest text taken as a game.
+  const std::size_t longest_game_;
   // Whether the simple lines are scanned 32 bytes at a time.
   const bool wide_;
 };
@@ -513,13 +529,13 @@ std::string CannotOpenMessage(int error, const std::string& name) {
 // `lines_before` lines on, after the games `games` holds (those of the
 // lines before).
 bool ReadOnto(const TextProblemSink& report, LineSource& source, const std::string& name,
-              GameTable& games, std::string& message, bool& reached_end, BlockForm form,
+              GameTable& games, std::string& message, bool& reached_end, const ReadHow& how,
               Progress* progress, std::int64_t lines_before) {
   const bool empty = source.AtEnd() && games.count() == 0;
   reached_end = true;
   if (!source.AtEnd()) {
     if (games.entries.capacity() == 0) games.entries.reserve(256);
-    GameReader reader(report, source, form, lines_before);
+    GameReader reader(report, source, how, lines_before);
     reader.ReadGames(games, progress);
   }
   // A read that failed part way would otherwise look like the end of the
@@ -543,10 +559,10 @@ bool ReadOnto(const TextProblemSink& report, LineSource& source, const std::stri
 }
 
 bool ReadFromSource(const TextProblemSink& report, LineSource& source, const std::string& name,
-                    GameTable& games, std::string& message, bool& reached_end, BlockForm form,
+                    GameTable& games, std::string& message, bool& reached_end, const ReadHow& how,
                     Progress* progress) {
   FreeGameTable(games);
-  return ReadOnto(report, source, name, games, message, reached_end, form, progress, 0);
+  return ReadOnto(report, source, name, games, message, reached_end, how, progress, 0);
 }
 
 // --- Reading on several threads ------------------------------------------
@@ -632,11 +648,11 @@ struct PartRead {
   alignas(64) std::atomic<std::uint64_t> counted{0};
 };
 
-void ReadPart(PartRead& part, BlockForm form) {
+void ReadPart(PartRead& part, const ReadHow& how) {
   const TextProblemSink noted = [&part](const TextProblem&) { part.problem = true; };
   if (!part.source->AtEnd()) {
     part.games.entries.reserve(256);
-    GameReader reader(noted, *part.source, form);
+    GameReader reader(noted, *part.source, how);
     reader.ReadGames(part.games, nullptr, &part.counted);
     part.counted.store(part.games.entries.size(), std::memory_order_relaxed);
     part.lines = reader.lines();
@@ -652,13 +668,13 @@ void ReadPart(PartRead& part, BlockForm form) {
 // not end cleanly this time. A failed read gives the file's message, after
 // the problems met before it, as the one reader would.
 bool ReadAgain(const TextProblemSink& report, RangedFile& file, std::int64_t from, std::int64_t to,
-               const std::string& name, GameTable& games, std::string& message, BlockForm form,
+               const std::string& name, GameTable& games, std::string& message, const ReadHow& how,
                Progress* progress, std::int64_t& lines_before) {
   std::vector<TextProblem> problems;
   const TextProblemSink kept = [&problems](const TextProblem& p) { problems.push_back(p); };
   std::unique_ptr<LineSource> source = file.Lines(from, to);
   const std::size_t before = games.entries.size();
-  GameReader reader(kept, *source, form, lines_before);
+  GameReader reader(kept, *source, how, lines_before);
   if (!source->AtEnd()) reader.ReadGames(games, progress);
   const int error = source->ReadError();
   if (error == 0 && !reader.ended_after_result()) {
@@ -683,7 +699,7 @@ bool ReadAgain(const TextProblemSink& report, RangedFile& file, std::int64_t fro
 // `progress` the games read meanwhile, and joins them.
 bool ReadInParts(const TextProblemSink& report, RangedFile& file,
                  const std::vector<std::int64_t>& starts, int read_threads, const std::string& name,
-                 GameTable& games, std::string& message, bool& reached_end, BlockForm form,
+                 GameTable& games, std::string& message, bool& reached_end, const ReadHow& how,
                  Progress* progress) {
   FreeGameTable(games);
   const std::size_t count = starts.size();
@@ -696,9 +712,9 @@ bool ReadInParts(const TextProblemSink& report, RangedFile& file,
   std::condition_variable finished;
   std::size_t done = 0;
   std::atomic<std::size_t> next{0};
-  const auto read_parts = [&parts, &next, count, form, &mutex, &finished, &done] {
+  const auto read_parts = [&parts, &next, count, how, &mutex, &finished, &done] {
     for (std::size_t k = next++; k < count; k = next++) {
-      ReadPart(parts[k], form);
+      ReadPart(parts[k], how);
       const std::lock_guard<std::mutex> lock(mutex);
       ++done;
       finished.notify_one();
@@ -737,7 +753,7 @@ bool ReadInParts(const TextProblemSink& report, RangedFile& file,
   const auto read_on_from = [&](std::size_t k) {
     for (std::size_t later = k; later < count; ++later) FreeGameTable(parts[later].games);
     std::unique_ptr<LineSource> rest = file.Lines(parts[k].start, -1);
-    return ReadOnto(report, *rest, name, games, message, reached_end, form, progress, lines_before);
+    return ReadOnto(report, *rest, name, games, message, reached_end, how, progress, lines_before);
   };
   for (std::size_t k = 0; k < count; ++k) {
     PartRead& part = parts[k];
@@ -754,7 +770,7 @@ bool ReadInParts(const TextProblemSink& report, RangedFile& file,
     // again here, where the games and lines before it are known, so that
     // its problems name their lines and games as the one reader's do.
     FreeGameTable(part.games);
-    if (!ReadAgain(report, file, part.start, parts[k + 1].start, name, games, message, form,
+    if (!ReadAgain(report, file, part.start, parts[k + 1].start, name, games, message, how,
                    progress, lines_before)) {
       if (message.empty()) return read_on_from(k);  // it read differently (the file changed)
       for (std::size_t later = k + 1; later < count; ++later) FreeGameTable(parts[later].games);
@@ -773,6 +789,7 @@ bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::s
                   Progress* progress, const ReadSplit& split) {
   message.clear();
   reached_end = false;
+  const ReadHow how{form, split.longest_game};
   int error = 0;
   std::unique_ptr<RangedFile> file = files.OpenRanges(name, error);
   if (file != nullptr) {
@@ -781,11 +798,11 @@ bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::s
     const std::vector<std::int64_t> starts =
         threads > 1 ? PartStarts(*file, split, threads) : std::vector<std::int64_t>{0};
     if (starts.size() > 1) {
-      return ReadInParts(report, *file, starts, threads, name, games, message, reached_end, form,
+      return ReadInParts(report, *file, starts, threads, name, games, message, reached_end, how,
                          progress);
     }
     std::unique_ptr<LineSource> source = file->Lines(0, -1);
-    return ReadFromSource(report, *source, name, games, message, reached_end, form, progress);
+    return ReadFromSource(report, *source, name, games, message, reached_end, how, progress);
   }
   std::unique_ptr<LineSource> source =
       error == 0 ? files.OpenLines(name, error) : std::unique_ptr<LineSource>();
@@ -794,7 +811,7 @@ bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::s
     message = CannotOpenMessage(error, name);
     return false;
   }
-  return ReadFromSource(report, *source, name, games, message, reached_end, form, progress);
+  return ReadFromSource(report, *source, name, games, message, reached_end, how, progress);
 }
 
 bool ReadGameFile(const TextProblemSink& report, FileSystem& files, const std::string& name,
@@ -808,7 +825,8 @@ bool ReadGameText(const TextProblemSink& report, const std::string& content,
                   bool& reached_end, BlockForm form) {
   message.clear();
   std::unique_ptr<LineSource> source = MemoryLines(content);
-  return ReadFromSource(report, *source, name, games, message, reached_end, form, nullptr);
+  return ReadFromSource(report, *source, name, games, message, reached_end,
+                        ReadHow{form, ReadSplit{}.longest_game}, nullptr);
 }
 
 bool ReadGameText(const TextProblemSink& report, const std::string& content,

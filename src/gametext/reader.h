@@ -11,6 +11,7 @@
 
 #include "gametext/game_bounds.h"
 #include "gametext/game_table.h"
+#include "gametext/game_text.h"
 #include "platform/files.h"
 #include "platform/progress.h"
 #include "text/block_form.h"
@@ -41,6 +42,10 @@ struct ReadSplit {
   // start: given by tests that cut a file anywhere. Empty: where a game most
   // likely starts, near where even parts would.
   std::vector<std::int64_t> cuts;
+  // The longest text taken as a game (tests make it small): a game's
+  // lengths are 32-bit numbers, and a few tags may still be added to it. A
+  // longer text is told as "Too much game text preceding terminator".
+  std::size_t longest_game = GameText::kLongest - (std::size_t{1} << 20);
 };
 
 // The same, also telling whether the read got to the end of the input:

@@ -322,6 +322,38 @@ TEST(ReadInPartsTest, ProblemsInEveryPartAreShownInOrder) {
   for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(many.parts[8 + k], many.parts[k]) << k;
 }
 
+// A text longer than a stored game can hold is told, not stored cut short;
+// the games around it are kept, one thread or many.
+TEST(ReadGameFileTest, ATextPastTheLongestGameIsToldAndTheOthersKept) {
+  TempDir dir;
+  const std::string path = dir.File("games.pgn");
+  const std::string long_game = "[Event \"Long\"]\n1.e4 {" + std::string(300, 'x') + "} e5 1-0\n";
+  std::string bytes;
+  for (int g = 0; g < 400; ++g) {
+    bytes += g == 200 ? long_game : "[Event \"E\"]\n1.e4 e5 1-0\n";
+  }
+  WriteFileBytes(path, bytes);
+  ReadSplit one = OneThread();
+  one.longest_game = 200;
+  ReadSplit many = Split(4, 256);
+  many.longest_game = 200;
+  for (const ReadSplit& split : {one, many}) {
+    const ReadOutcome outcome = ReadWith(path, split);
+    EXPECT_TRUE(outcome.read);
+    EXPECT_TRUE(outcome.reached_end);
+    EXPECT_EQ(outcome.games.count(), 399);
+    ASSERT_EQ(outcome.problems.size(), 1u);
+    EXPECT_EQ(outcome.problems[0].message, "Too much game text preceding terminator");
+    EXPECT_EQ(outcome.problems[0].location,
+              "Error in game text at or about Line 402, Game 200 or 201");
+    EXPECT_EQ(outcome.problems[0].line, 401);
+  }
+  // Within the limit the same game is one like any other.
+  const ReadOutcome whole = ReadWith(path, OneThread());
+  EXPECT_EQ(whole.games.count(), 400);
+  EXPECT_TRUE(whole.problems.empty());
+}
+
 TEST(ReadInPartsTest, AReadErrorInALaterPartIsTheFilesReadError) {
   TempDir dir;
   const std::string path = dir.File("games.pgn");
