@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "gametext/game_table.h"
+#include "platform/stretches.h"
 #include "text/byte_words.h"
 
 namespace quillon {
@@ -195,12 +197,9 @@ void ManyGameFileBytes(std::span<const GameEntry* const> games, int workers,
       pieces[k].capacity = most;
     }
   }
-  std::vector<std::thread> threads;
-  for (std::size_t k = 1; k < count; ++k) {
-    threads.emplace_back([&, k] { PieceBytes(games, bound(k), bound(k + 1), form, pieces[k]); });
-  }
-  PieceBytes(games, 0, bound(1), form, pieces[0]);
-  for (std::thread& thread : threads) thread.join();
+  InStretchesAtOnce(games.size(), count, [&](std::size_t k, std::size_t begin, std::size_t end) {
+    PieceBytes(games, begin, end, form, pieces[k]);
+  });
 }
 
 int CopyWorkers() {
@@ -267,7 +266,7 @@ int GameWriter::WriteMany(std::span<const GameEntry* const> games, int workers) 
   ManyGameFileBytes(games, workers, pieces);
   if (int error = Flush()) return error;
   filling_ = 1 - filling_;
-  pending_ = std::thread([this, &pieces] {
+  const auto write = [this, &pieces] {
     for (const GameBytesPiece& piece : pieces) {
       if (piece.size == 0) continue;
       int error = 0;
@@ -276,7 +275,14 @@ int GameWriter::WriteMany(std::span<const GameEntry* const> games, int workers) 
         return;
       }
     }
-  });
+  };
+  try {
+    pending_ = std::thread(write);
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit of the system): written here, at once.
+    write();
+    return FinishPendingWrite();
+  }
   return 0;
 }
 

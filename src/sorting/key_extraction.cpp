@@ -12,6 +12,7 @@
 
 #include "gametext/moves_only.h"
 #include "gametext/tags.h"
+#include "platform/stretches.h"
 #include "text/byte_words.h"
 #include "text/strings.h"
 
@@ -457,14 +458,11 @@ void InStretches(std::size_t count, int workers, KeyArena& first_arena,
   const std::size_t arenas = more_arenas.size();
   more_arenas.resize(arenas + static_cast<std::size_t>(workers) - 1);
   std::vector<InternalError> errors(static_cast<std::size_t>(workers));
-  const auto bound = [&](std::size_t k) { return k * count / static_cast<std::size_t>(workers); };
-  std::vector<std::thread> threads;
-  for (std::size_t k = 1; k < static_cast<std::size_t>(workers); ++k) {
-    threads.emplace_back(
-        [&, k] { work(bound(k), bound(k + 1), more_arenas[arenas + k - 1], errors[k]); });
-  }
-  work(std::size_t{0}, bound(1), first_arena, errors[0]);
-  for (std::thread& thread : threads) thread.join();
+  InStretchesAtOnce(count, static_cast<std::size_t>(workers),
+                    [&](std::size_t k, std::size_t begin, std::size_t end) {
+                      work(begin, end, k == 0 ? first_arena : more_arenas[arenas + k - 1],
+                           errors[k]);
+                    });
   for (const InternalError& stretch : errors) {
     if (stretch) {
       error.Set(stretch.message);
